@@ -1,0 +1,70 @@
+#include "magazine/magazine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+Magazine::Magazine(const std::string& fileName) : Magazine(std::make_unique<Archive>(fileName)) {}
+
+Magazine::Magazine(std::unique_ptr<Archive> a) : archive(std::move(a)) {
+    if (!archive) archive = std::make_unique<Archive>(std::unique_ptr<Ripper>{});
+    contents = std::make_unique<ContentsList>(archive->slotData(4), archive->slotLength(4));
+    font = std::make_unique<BitmapFont>(archive->slotData(3), archive->slotLength(3));
+    framebuffer = std::make_unique<uint32_t[]>(kPictureBytes);
+
+    for (int32_t line = 0; line <= contents->lineCount; ++line) {
+        if (contents->itemNumber(line) != 0) {
+            selectedLine = line;
+            break;
+        }
+    }
+    readTitle();
+    settleLayout();
+}
+
+Magazine::~Magazine() {
+    // Released in this order: the open article, the framebuffer, the font, the
+    // contents, and last the archive with the issue image everything points into.
+    article.reset();
+    framebuffer.reset();
+    font.reset();
+    contents.reset();
+    archive.reset();
+}
+
+void Magazine::readTitle() {
+    const uint8_t* data = archive->slotData(5);
+    const int32_t length = std::min(archive->slotLength(5), kTitleBytes - 1);
+    if (data && length > 0) std::memcpy(title, data, static_cast<size_t>(length));
+    // Drop the CR LF that ends the title line.
+    const size_t measured = std::strlen(title);
+    if (measured >= 2) title[measured - 2] = 0;
+}
+
+namespace {
+
+// "Zephyrine %d.": the word as written, then white space, a sign and digits.
+int32_t readIssueNumber(const char* title) {
+    static constexpr char kWord[] = "Zephyrine";
+    if (std::strncmp(title, kWord, sizeof kWord - 1) != 0) return 0;
+    const char* s = title + sizeof kWord - 1;
+    while (std::isspace(static_cast<unsigned char>(*s))) ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    int64_t value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*s)); ++s) {
+        value = std::min<int64_t>(value * 10 + (*s - '0'), int64_t{1} << 31);
+    }
+    if (negative) value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+void Magazine::settleLayout() {
+    issueNumber = readIssueNumber(title);
+    const bool compact = issueNumber == 8 || issueNumber == 9;
+    linesPerColumn = compact ? 24 : 21;
+    textTop = compact ? 28 : 82;
+    textLeft = 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// CR/LF text read line by line where it lies in the issue image, without an index.
+// Reading a line rewrites its NUL bytes as spaces in place, for good.
+class TextBlock {
+public:
+    static constexpr uint8_t kHasLf = 1;
+    static constexpr uint8_t kHasCr = 2;
+
+    TextBlock(uint8_t* text, int32_t length);
+
+    // Number of CR LF pairs; lines 0 to countLines() can be read.
+    int32_t countLines() const;
+
+    // Copies line `line` (at most bufferSize - 1 bytes) into `buffer` as a
+    // NUL-terminated string; an empty string for a line that does not exist.
+    void getLine(int32_t line, char* buffer, int32_t bufferSize);
+
+    uint8_t* text;
+    int32_t length;
+    uint8_t flags = 0;
+
+private:
+    bool isBreakAt(int64_t i) const { return text[i] == 13 && i + 1 < length && text[i + 1] == 10; }
+};
