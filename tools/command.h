@@ -1,0 +1,23 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// What a zptool subcommand writes to and the exit code it leaves:
+// 0 success, 1 the job failed, 2 a usage error.
+struct CommandContext {
+    std::ostream& out;
+    std::ostream& err;
+    int exitCode = 0;
+
+    // One line on stderr, "zptool: MESSAGE", and the exit code.
+    void fail(const std::string& message, int code = 1);
+};
+
+// Each subcommand adds itself to the application; its callback runs the job.
+void addInfoCommand(CLI::App& app, CommandContext& context);
+
+// Runs zptool with the arguments after the program name; returns the exit code.
+int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,0 +1,7 @@
+#include <iostream>
+
+#include "tools/command.h"
+
+int main(int argc, char** argv) {
+    return runZptool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

@@ -1,0 +1,45 @@
+#include <iostream>
+#include <ostream>
+
+#include "tools/command.h"
+
+void CommandContext::fail(const std::string& message, int code) {
+    err << "zptool: " << message << '\n';
+    exitCode = code;
+}
+
+int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandContext context{out, err};
+    CLI::App app{"Inspect, render, extract and pack issues of the Zephyrine disk magazine.", "zptool"};
+    app.set_version_flag("--version", std::string("zptool ") + ZP_VERSION);
+    app.require_subcommand(1);
+    app.fallthrough(false);
+
+    addInfoCommand(app, context);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << '\n';
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        // A subcommand's --help arrives as a CallForHelp from that subcommand.
+        if (e.get_exit_code() == 0) {
+            const CLI::App* shown = &app;
+            for (const CLI::App* sub : app.get_subcommands()) shown = sub;
+            out << shown->help();
+            return 0;
+        }
+        err << "zptool: " << e.what() << '\n';
+        err << "Run 'zptool --help' for usage.\n";
+        return 2;
+    }
+    return context.exitCode;
+}
