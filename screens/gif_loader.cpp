@@ -1,0 +1,168 @@
+#include "screens/gif_loader.h"
+
+#include <gif_lib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "magazine/archive.h"
+
+namespace {
+
+// giflib's input state: the slot's bytes still to be delivered.
+struct GifMemoryReader {
+    const uint8_t* position;
+    const uint8_t* end;
+};
+
+// giflib's input function. Delivers at most what is left of the slot, so a
+// truncated GIF ends in giflib's read error instead of a read past the slot.
+int ReadGifMemory(GifFileType* gif, GifByteType* buffer, int count) {
+    auto* reader = static_cast<GifMemoryReader*>(gif->UserData);
+    if (count <= 0) return 0;
+    const int64_t left = reader->end - reader->position;
+    const int64_t n = left < count ? left : count;
+    std::memcpy(buffer, reader->position, static_cast<size_t>(n));
+    reader->position += n;
+    return static_cast<int>(n);
+}
+
+void reportGifError(int code) {
+    if (const char* text = GifErrorString(code)) {
+        std::fprintf(stderr, "\nGIF-LIB error: %s.\n", text);
+    } else {
+        std::fprintf(stderr, "\nGIF-LIB undefined error %d.\n", code);
+    }
+}
+
+// Closes the handle on the early-return paths; there its result does not matter.
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int ignored = 0;
+        DGifCloseFile(gif, &ignored);
+    }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+// Writes the map's colours into the 6-bit palette; entries past the map stay.
+bool applyColourMap(const ColorMapObject* map, uint8_t* palette) {
+    if (!map) return true;
+    if (map->ColorCount < 0 || map->ColorCount > 256 || !map->Colors) return false;
+    for (int i = map->ColorCount - 1; i >= 0; --i) {
+        palette[3 * i] = map->Colors[i].Red >> 2;
+        palette[3 * i + 1] = map->Colors[i].Green >> 2;
+        palette[3 * i + 2] = map->Colors[i].Blue >> 2;
+    }
+    return true;
+}
+
+// The image's data blocks, read and dropped: an image without pixels has no
+// rows to ask for, yet its data stands between it and the next record.
+bool skipImageData(GifFileType* gif) {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return false;
+    while (block) {
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+bool decodeRows(GifFileType* gif, uint8_t* picture, int64_t pitch) {
+    const GifImageDesc& image = gif->Image;
+    const auto decodeRow = [&](int64_t row) {
+        uint8_t* line = picture + pitch * (image.Top + row) + image.Left;
+        return DGifGetLine(gif, line, image.Width) != GIF_ERROR;
+    };
+    if (!image.Interlace) {
+        for (int64_t row = 0; row < image.Height; ++row) {
+            if (!decodeRow(row)) return false;
+        }
+        return true;
+    }
+    static constexpr int kPassStart[4] = {0, 4, 2, 1};
+    static constexpr int kPassStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int64_t row = kPassStart[pass]; row < image.Height; row += kPassStep[pass]) {
+            if (!decodeRow(row)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int LoadGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette) {
+    if (!data || length < 0) return 1;
+    GifMemoryReader reader{data, data + length};
+    int openError = 0;
+    GifHandle gif(DGifOpen(&reader, ReadGifMemory, &openError));
+    if (!gif) {
+        reportGifError(openError);
+        return 1;
+    }
+
+    const int64_t width = gif->SWidth;
+    const int64_t height = gif->SHeight;
+    if (width < 0 || height < 0 || width * height > kPictureBytes) return 1;
+    // The first row is laid even for a screen without rows.
+    const int64_t rows = height > 0 ? height : 1;
+    std::memset(picture, gif->SBackGroundColor & 0xFF, static_cast<size_t>(width * rows));
+
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    do {
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
+            reportGifError(gif->Error);
+            return 1;
+        }
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+                reportGifError(gif->Error);
+                return 1;
+            }
+            // giflib keeps a copy of every descriptor for its high-level API;
+            // drop them so that a GIF of many images costs no more than one.
+            GifFreeSavedImages(gif.get());
+            gif->ImageCount = 0;
+
+            const GifImageDesc& image = gif->Image;
+            if (!applyColourMap(image.ColorMap ? image.ColorMap : gif->SColorMap, palette)) {
+                return 1;
+            }
+            if (image.Left < 0 || image.Top < 0 || image.Width < 0 || image.Height < 0 ||
+                int64_t{image.Left} + image.Width > width ||
+                int64_t{image.Top} + image.Height > height) {
+                return 1;
+            }
+            const bool read = image.Width == 0 || image.Height == 0
+                                  ? skipImageData(gif.get())
+                                  : decodeRows(gif.get(), picture, width);
+            if (!read) {
+                reportGifError(gif->Error);
+                return 1;
+            }
+        } else if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
+                reportGifError(gif->Error);
+                return 1;
+            }
+            while (block) {
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
+                    reportGifError(gif->Error);
+                    return 1;
+                }
+            }
+        }
+    } while (record != TERMINATE_RECORD_TYPE);
+
+    // giflib frees the handle even when closing fails.
+    int closeError = 0;
+    if (DGifCloseFile(gif.release(), &closeError) == GIF_ERROR) {
+        reportGifError(closeError);
+        return 1;
+    }
+    return 0;
+}
