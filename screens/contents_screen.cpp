@@ -1,0 +1,50 @@
+// The table of contents: two columns of contents lines, the title, the page
+// counter and the inverted bar over the selected line.
+#include <cstdio>
+#include <cstring>
+
+#include "magazine/magazine.h"
+
+namespace {
+
+constexpr int32_t kLineBuffer = 200;
+constexpr int32_t kVisibleColumns = 40;
+constexpr int32_t kColumnWidth = 320;
+constexpr int32_t kRowHeight = 16;
+constexpr int32_t kTopLine = 3;
+constexpr int32_t kCounterX = 584;
+
+}  // namespace
+
+void Magazine::drawContentsScreen() {
+    drawBackground();
+    const uint32_t normal = normalColour();
+    const uint32_t highlight = highlightColour();
+    uint32_t* pixels = framebuffer.get();
+
+    font->drawText(pixels, textLeft, kTopLine, title, highlight, highlight);
+
+    const int32_t lines = contents->textBlock->countLines();
+    const int32_t perColumn = linesPerColumn;
+    char buffer[kLineBuffer] = {};
+    std::snprintf(buffer, sizeof buffer, "%03d/%03d", contentsPage,
+                  perColumn > 0 ? lines / perColumn / 2 : 0);
+    font->drawText(pixels, kCounterX, kTopLine, buffer, highlight, highlight);
+
+    // Column 0 is the left one; the right column ends where the left one did.
+    for (int32_t column = 0; column < 2; ++column) {
+        const int64_t first = (2 * static_cast<int64_t>(contentsPage) + column) * perColumn;
+        const int32_t x = textLeft + column * kColumnWidth;
+        for (int32_t k = 0; k < perColumn; ++k) {
+            const int64_t n = first + k;
+            if (n >= lines) break;
+            const int32_t y = textTop + kRowHeight * k;
+            std::memset(buffer, 0, sizeof buffer);
+            contents->textBlock->getLine(static_cast<int32_t>(n), buffer, kLineBuffer);
+            // Only the visible part: the item number from column 40 on never shows.
+            std::memset(buffer + kVisibleColumns, 0, kLineBuffer - kVisibleColumns);
+            font->drawText(pixels, x, y, buffer, normal, highlight);
+            if (n == selectedLine) invertRect(x, y, x + kColumnWidth, y + kRowHeight);
+        }
+    }
+}
