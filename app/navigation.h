@@ -30,3 +30,7 @@ void navigate(Magazine& magazine);
 void openSelectedItem(Magazine& magazine);
 void saveArticle(Magazine& magazine);
 void seekItemLine(Magazine& magazine, int direction);
+
+// One pass of the reader: drawScreen, then navigate. The main loop and the
+// offline renderer both run exactly this.
+void readerPass(Magazine& magazine);

@@ -1,0 +1,182 @@
+#include "app/navigation.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "magazine/magazine.h"
+#include "screens/gif_loader.h"
+
+uint8_t g_keyDown[256] = {};
+int32_t g_quit = 0;
+
+namespace {
+
+constexpr int32_t kLastArticleItem = 500;
+// Entry 255 is left alone: clearing covers key codes 0 to 254.
+constexpr size_t kClearedKeys = 255;
+
+bool carriesItem(Magazine& magazine, int32_t line) {
+    return magazine.contents->itemNumber(line) != 0;
+}
+
+void actOnKey(Magazine& magazine, int key, int& direction) {
+    Magazine& m = magazine;
+    const int32_t perColumn = m.linesPerColumn;
+    switch (m.state) {
+        case ReaderState::Title:
+            if (key == kVkEscape || key == kVkReturn) m.state = ReaderState::Contents;
+            if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
+            break;
+        case ReaderState::Contents:
+            if (key == kVkLeft) m.selectedLine -= perColumn, direction = -1;
+            if (key == kVkRight) m.selectedLine += perColumn, direction = +1;
+            if (key == kVkUp) m.selectedLine -= 1, direction = -1;
+            if (key == kVkDown) m.selectedLine += 1, direction = +1;
+            if (key == kVkReturn) openSelectedItem(m);
+            if (key == kVkEscape) g_quit = 1;
+            if (key != kVkS) m.dirty = 1;
+            break;
+        case ReaderState::Article: {
+            const int32_t lastPage =
+                m.article && perColumn > 0 ? m.article->countLines() / perColumn : 0;
+            if (key == kVkLeft && m.articlePage > 0) m.articlePage -= 1;
+            if (key == kVkRight && m.articlePage < lastPage) m.articlePage += 1;
+            if (key == kVkReturn) openSelectedItem(m);
+            if (key == kVkEscape) m.state = ReaderState::Contents;
+            if (key == kVkS) saveArticle(m);
+            if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
+            break;
+        }
+        case ReaderState::Picture:
+            if (key == kVkReturn) openSelectedItem(m);
+            if (key == kVkEscape) m.state = ReaderState::Contents;
+            if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
+            break;
+    }
+}
+
+}  // namespace
+
+void clearKeys() { std::memset(g_keyDown, 0, kClearedKeys); }
+
+void drawScreen(Magazine& magazine) {
+    if (!magazine.dirty) return;
+    switch (magazine.state) {
+        case ReaderState::Title:
+            magazine.drawTitleScreen();
+            break;
+        case ReaderState::Contents:
+            magazine.drawContentsScreen();
+            break;
+        case ReaderState::Article:
+            magazine.drawArticleScreen();
+            break;
+        case ReaderState::Picture:
+            magazine.drawPictureScreen();
+            break;
+    }
+    magazine.dirty = 0;
+}
+
+void navigate(Magazine& magazine) {
+    static constexpr int kKeyOrder[] = {kVkLeft,   kVkRight,  kVkUp, kVkDown,
+                                        kVkReturn, kVkEscape, kVkS};
+    int direction = +1;
+    const int32_t before = magazine.selectedLine;
+    for (const int key : kKeyOrder) {
+        if (!g_keyDown[key]) continue;
+        actOnKey(magazine, key, direction);
+        clearKeys();
+        break;
+    }
+    if (magazine.state == ReaderState::Contents) {
+        seekItemLine(magazine, direction);
+        // A contents without any item line: keys do not move the selection.
+        if (!carriesItem(magazine, magazine.selectedLine)) magazine.selectedLine = before;
+    }
+    if (magazine.linesPerColumn > 0) {
+        magazine.contentsPage = magazine.selectedLine / (2 * magazine.linesPerColumn);
+    }
+}
+
+void openSelectedItem(Magazine& magazine) {
+    const int32_t item = magazine.contents->itemNumber(magazine.selectedLine);
+    if (item == 0) return;  // only when no contents line carries an item: nothing to open
+    magazine.currentItem = item;
+    const Archive& archive = *magazine.archive;
+    if (item > kLastArticleItem) {
+        const int32_t slot = item - kLastArticleItem;
+        // A picture that fails to decode still shows whatever the buffer holds.
+        LoadGif(archive.slotData(slot), archive.slotLength(slot), magazine.picture,
+                magazine.palette);
+        magazine.state = ReaderState::Picture;
+    } else {
+        magazine.article.reset();
+        magazine.article =
+            std::make_unique<TextBlock>(archive.slotData(item), archive.slotLength(item));
+        magazine.state = ReaderState::Article;
+    }
+    magazine.articlePage = 0;
+}
+
+void saveArticle(Magazine& magazine) {
+    if (magazine.state != ReaderState::Article || !magazine.article) return;
+    char name[260] = {};
+    std::snprintf(name, sizeof name, "cikk_%03d.txt", magazine.currentItem);
+    // Written beside the target and renamed over it, so that a failed write
+    // leaves an earlier file of that name as it was.
+    const std::string temporary = std::string(name) + ".tmp";
+
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return;
+    const TextBlock& article = *magazine.article;
+    bool written = true;
+    if (article.text && article.length > 0) {
+        const auto length = static_cast<size_t>(article.length);
+        written = std::fwrite(article.text, 1, length, file) == length;
+    }
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+
+    std::error_code error;
+    if (written) std::filesystem::rename(temporary, name, error);
+    if (!written || error) std::filesystem::remove(temporary, error);
+}
+
+void seekItemLine(Magazine& magazine, int direction) {
+    int32_t& line = magazine.selectedLine;
+    if (carriesItem(magazine, line)) return;
+    const int32_t start = line;
+    const int32_t lastLine = magazine.contents->lineCount;
+    const int step = direction < 0 ? -1 : +1;
+    // Each walk gives up once it has tried every line from 0 to the line count.
+    for (;;) {
+        line += step;
+        if (line <= 0 && step < 0) {
+            for (; !carriesItem(magazine, line); ++line) {
+                if (line > lastLine) {
+                    line = start;
+                    return;
+                }
+            }
+            return;
+        }
+        if (line > lastLine && step > 0) {
+            for (; !carriesItem(magazine, line); --line) {
+                if (line < 0) {
+                    line = start;
+                    return;
+                }
+            }
+            return;
+        }
+        if (carriesItem(magazine, line)) return;
+    }
+}
+
+void readerPass(Magazine& magazine) {
+    drawScreen(magazine);
+    navigate(magazine);
+}
