@@ -18,6 +18,9 @@ struct CommandContext {
 
 // Each subcommand adds itself to the application; its callback runs the job.
 void addInfoCommand(CLI::App& app, CommandContext& context);
+void addRenderCommand(CLI::App& app, CommandContext& context);
+void addExtractCommand(CLI::App& app, CommandContext& context);
+void addPackCommand(CLI::App& app, CommandContext& context);
 
 // Runs zptool with the arguments after the program name; returns the exit code.
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -16,6 +16,9 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
     app.fallthrough(false);
 
     addInfoCommand(app, context);
+    addRenderCommand(app, context);
+    addExtractCommand(app, context);
+    addPackCommand(app, context);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -1,0 +1,102 @@
+// zptool render: runs the reader's passes offline over a key list and writes
+// the framebuffer the reader would show as a PNG.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "app/navigation.h"
+#include "magazine/magazine.h"
+#include "screens/bitmap_font.h"
+#include "tools/command.h"
+#include "tools/png_io.h"
+
+namespace {
+
+std::optional<int> keyCode(std::string name) {
+    const auto first = name.find_first_not_of(" \t");
+    name = first == std::string::npos
+               ? ""
+               : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::pair<const char*, int> kNames[] = {
+        {"left", kVkLeft},    {"right", kVkRight},   {"up", kVkUp}, {"down", kVkDown},
+        {"enter", kVkReturn}, {"escape", kVkEscape}, {"s", kVkS},
+    };
+    for (const auto& [known, code] : kNames) {
+        if (name == known) return code;
+    }
+    return std::nullopt;
+}
+
+// Empty when the file can be opened for reading, else the reason.
+std::string openFailure(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::strerror(EISDIR);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::strerror(errno);
+    std::fclose(file);
+    return {};
+}
+
+struct RenderOptions {
+    std::string issue;
+    std::string keys;
+    std::string output = "screen.png";
+};
+
+void render(const RenderOptions& options, CommandContext& context) {
+    std::vector<int> keys;
+    std::stringstream list(options.keys);
+    for (std::string name; std::getline(list, name, ',');) {
+        const std::optional<int> code = keyCode(name);
+        if (!code) {
+            context.fail(
+                "unknown key '" + name + "' (keys: Left, Right, Up, Down, Enter, Escape, S)", 2);
+            return;
+        }
+        keys.push_back(*code);
+    }
+    if (const std::string reason = openFailure(options.issue); !reason.empty()) {
+        context.fail("cannot open '" + options.issue + "': " + reason);
+        return;
+    }
+
+    // Every run starts like a fresh reader.
+    std::memset(g_keyDown, 0, sizeof g_keyDown);
+    g_quit = 0;
+    const auto magazine = std::make_unique<Magazine>(options.issue);
+    readerPass(*magazine);
+    for (const int key : keys) {
+        if (g_quit) break;
+        g_keyDown[key] = 1;
+        readerPass(*magazine);
+    }
+    if (!g_quit) drawScreen(*magazine);
+
+    const std::string failure =
+        writeRgbPng(options.output, magazine->framebuffer.get(), kScreenWidth, kScreenHeight);
+    if (!failure.empty()) {
+        context.fail("cannot write '" + options.output + "': " + failure);
+        return;
+    }
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& app, CommandContext& context) {
+    auto* command = app.add_subcommand(
+        "render", "Draw the screen the reader shows after a sequence of key presses, as a PNG");
+    auto options = std::make_shared<RenderOptions>();
+    command->add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
+    command->add_option("--keys", options->keys,
+                        "Comma-separated keys pressed one per pass: Left, Right, Up, Down, "
+                        "Enter, Escape, S (any letter case)");
+    command->add_option("-o,--output", options->output, "The PNG to write")->capture_default_str();
+    command->callback([&context, options] { render(*options, context); });
+}
