@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,22 @@ std::string writeRgbPng(const std::string& path, const uint32_t* pixels, int wid
 
 // Reads any PNG as 8-bit RGB. Empty result on success, else the reason.
 std::string readRgbPng(const std::string& path, RgbImage& image);
+
+// A palette picture: one byte a pixel, and its palette as RGB triples
+// (3 bytes an entry, at most 256 entries).
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> palette;
+};
+
+// Writes an indexed PNG whose palette is `palette` (RGB triples). Empty result
+// on success, else the reason.
+std::string writeIndexedPng(const std::string& path, std::span<const uint8_t> pixels, int width,
+                            int height, std::span<const uint8_t> palette);
+
+// Reads a PNG that must be indexed (colour type palette); pixels and palette
+// come back as stored, without gamma or colour conversion. Empty result on
+// success, else the reason ("not an indexed PNG" for any other colour type).
+std::string readIndexedPng(const std::string& path, IndexedImage& image);
