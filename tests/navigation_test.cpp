@@ -1,0 +1,251 @@
+#include "app/navigation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "magazine/magazine.h"
+#include "support/fixtures.h"
+
+using namespace fixtures;
+
+namespace {
+
+enum Key {
+    L = kVkLeft,
+    R = kVkRight,
+    U = kVkUp,
+    D = kVkDown,
+    Ent = kVkReturn,
+    Esc = kVkEscape,
+    S = kVkS
+};
+
+// Contents with headings at 0, 2, 20-22 and 50; item 6 is a 42-line article,
+// item 7 an empty slot, line 41 the picture item 508; other items have no slot.
+std::vector<std::string> contentsLines() {
+    std::vector<std::string> lines;
+    for (int n = 0; n <= 50; ++n) {
+        int item = 100 + n;
+        if (n == 0 || n == 2 || (n >= 20 && n <= 22) || n == 50) item = 0;
+        if (n == 1) item = 6;
+        if (n == 3) item = 7;
+        if (n == 41) item = 508;
+        lines.push_back(contentsLine("Line " + std::to_string(n), item));
+    }
+    return lines;
+}
+
+Bytes fortyTwoLines() {
+    std::vector<std::string> lines(42, "text");
+    return crlfLines(lines);
+}
+
+std::unique_ptr<Magazine> open(const Issue& issue) {
+    return std::make_unique<Magazine>(
+        std::make_unique<Archive>(std::make_unique<Ripper>(issue.build())));
+}
+
+std::unique_ptr<Magazine> openFixture() {
+    Issue issue;
+    issue.contents = crlfLines(contentsLines());
+    issue.extra = {fortyTwoLines(), {}, text("not a GIF")};  // slots 6, 7, 8
+    return open(issue);
+}
+
+class Navigation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::memset(g_keyDown, 0, sizeof g_keyDown);
+        g_quit = 0;
+    }
+    void TearDown() override { g_quit = 0; }
+
+    // One navigate per key, each key down alone; dirty is cleared before each,
+    // as the drawing of the pass would.
+    static void press(Magazine& m, const std::vector<Key>& keys) {
+        for (const Key key : keys) {
+            m.dirty = 0;
+            g_keyDown[key] = 1;
+            navigate(m);
+        }
+    }
+};
+
+// Runs in a scratch directory and comes back.
+class InDirectory {
+  public:
+    explicit InDirectory(const std::filesystem::path& dir)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~InDirectory() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_F(Navigation, KeySequences) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        ReaderState state;
+        int selected, contentsPage, articlePage, dirty, quit;
+    };
+    using RS = ReaderState;
+    const Case cases[] = {
+        {"start on the first item", {}, RS::Title, 1, 0, 0, 1, 0},
+        {"enter on title", {Ent}, RS::Contents, 1, 0, 0, 1, 0},
+        {"escape on title", {Esc}, RS::Contents, 1, 0, 0, 1, 0},
+        {"right on title redraws", {R}, RS::Title, 1, 0, 0, 1, 0},
+        {"up on title does nothing", {U}, RS::Title, 1, 0, 0, 0, 0},
+        {"up on the first item", {Ent, U}, RS::Contents, 1, 0, 0, 1, 0},
+        {"down skips a heading", {Ent, D}, RS::Contents, 3, 0, 0, 1, 0},
+        {"left in the first column", {Ent, L}, RS::Contents, 1, 0, 0, 1, 0},
+        {"right onto headings moves on", {Ent, R}, RS::Contents, 23, 0, 0, 1, 0},
+        {"up over headings", {Ent, R, U}, RS::Contents, 19, 0, 0, 1, 0},
+        {"line 41 is on page 0", {Ent, R, R, U, U, U}, RS::Contents, 41, 0, 0, 1, 0},
+        {"line 42 is on page 1", {Ent, R, R, U, U}, RS::Contents, 42, 1, 0, 1, 0},
+        {"left back a column", {Ent, R, R, L}, RS::Contents, 23, 0, 0, 1, 0},
+        {"right past the end: last item", {Ent, R, R, R}, RS::Contents, 49, 1, 0, 1, 0},
+        {"down on the last item", {Ent, R, R, R, D}, RS::Contents, 49, 1, 0, 1, 0},
+        {"s on contents does nothing", {Ent, S}, RS::Contents, 1, 0, 0, 0, 0},
+        {"escape on contents quits", {Ent, Esc}, RS::Contents, 1, 0, 0, 1, 1},
+        {"enter opens an article", {Ent, Ent}, RS::Article, 1, 0, 0, 1, 0},
+        {"right to the last page", {Ent, Ent, R, R, R}, RS::Article, 1, 0, 2, 1, 0},
+        {"left on page 0", {Ent, Ent, L}, RS::Article, 1, 0, 0, 1, 0},
+        {"enter starts again", {Ent, Ent, R, Ent}, RS::Article, 1, 0, 0, 1, 0},
+        {"up on article does nothing", {Ent, Ent, U}, RS::Article, 1, 0, 0, 0, 0},
+        {"escape from article", {Ent, Ent, R, Esc}, RS::Contents, 1, 0, 1, 1, 0},
+        {"empty article has one page", {Ent, D, Ent, R}, RS::Article, 3, 0, 0, 1, 0},
+        {"picture item", {Ent, R, R, U, U, U, Ent}, RS::Picture, 41, 0, 0, 1, 0},
+        {"enter on picture", {Ent, R, R, U, U, U, Ent, Ent}, RS::Picture, 41, 0, 0, 1, 0},
+        {"left on picture redraws", {Ent, R, R, U, U, U, Ent, L}, RS::Picture, 41, 0, 0, 1, 0},
+        {"escape from picture", {Ent, R, R, U, U, U, Ent, Esc}, RS::Contents, 41, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_quit = 0;
+        auto m = openFixture();
+        press(*m, c.keys);
+        EXPECT_EQ(m->state, c.state);
+        EXPECT_EQ(m->selectedLine, c.selected);
+        EXPECT_EQ(m->contentsPage, c.contentsPage);
+        EXPECT_EQ(m->articlePage, c.articlePage);
+        EXPECT_EQ(m->dirty, c.dirty);
+        EXPECT_EQ(g_quit, c.quit);
+    }
+}
+
+TEST_F(Navigation, OpeningSetsTheItemAndItsText) {
+    auto m = openFixture();
+    press(*m, {Ent, Ent});
+    EXPECT_EQ(m->currentItem, 6);
+    ASSERT_NE(m->article, nullptr);
+    EXPECT_EQ(m->article->countLines(), 42);
+
+    press(*m, {Esc, R, R, U, U, U, Ent});
+    EXPECT_EQ(m->currentItem, 508);
+    EXPECT_EQ(m->article->countLines(), 42);  // a picture leaves the article open
+}
+
+TEST_F(Navigation, OnlyTheFirstOfTwoKeysActsAndBothAreCleared) {
+    auto m = openFixture();
+    press(*m, {Ent, D});
+    g_keyDown[kVkUp] = 1;
+    g_keyDown[kVkDown] = 1;
+    navigate(*m);
+    EXPECT_EQ(m->selectedLine, 1);
+    EXPECT_EQ(g_keyDown[kVkUp], 0);
+    EXPECT_EQ(g_keyDown[kVkDown], 0);
+}
+
+TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
+    Issue issue;
+    issue.contents = crlfLines({"Heading", "", "Another heading"});
+    auto m = open(issue);
+    press(*m, {Ent, D, R, L, U, Ent});
+    EXPECT_EQ(m->state, ReaderState::Contents);
+    EXPECT_EQ(m->selectedLine, 0);
+    EXPECT_EQ(m->article, nullptr);
+    EXPECT_EQ(g_quit, 0);
+}
+
+TEST_F(Navigation, ItemFiveHundredOpensAsAnArticle) {
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Last article", 500)});
+    auto m = open(issue);
+    press(*m, {Ent, Ent});
+    EXPECT_EQ(m->state, ReaderState::Article);
+    EXPECT_EQ(m->currentItem, 500);
+}
+
+TEST_F(Navigation, SaveWritesTheArticleBytesAsTheyStand) {
+    TempDir dir;
+    InDirectory here(dir.path());
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Story", 6)});
+    issue.extra = {text(std::string("ab\0c\r\nxy\0z", 10))};
+    auto m = open(issue);
+    write(dir / "cikk_006.txt", text("an earlier save"));
+
+    press(*m, {Ent, Ent});
+    char line[200];
+    m->article->getLine(0, line, sizeof line);  // as drawing does: the NUL becomes a space
+    m->dirty = 0;
+    g_keyDown[kVkS] = 1;
+    navigate(*m);
+
+    EXPECT_EQ(readFile(dir / "cikk_006.txt"), std::string("ab c\r\nxy\0z", 10));
+    EXPECT_EQ(m->dirty, 0);
+    EXPECT_EQ(m->state, ReaderState::Article);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(Navigation, FailedSaveKeepsTheEarlierFileAndLeavesNoTemporary) {
+    struct Case {
+        const char* name;
+        void (*obstruct)(const std::filesystem::path& temporary);
+    };
+    const Case cases[] = {
+        // The temporary name is taken by a directory: it cannot be created.
+        {"cannot create", [](const auto& t) { std::filesystem::create_directory(t); }},
+        // The temporary is a full device: created, but the write fails.
+        {"disk full", [](const auto& t) { std::filesystem::create_symlink("/dev/full", t); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "disk full" && !std::filesystem::exists("/dev/full")) continue;
+        TempDir dir;
+        InDirectory here(dir.path());
+        Issue issue;
+        issue.contents = crlfLines({contentsLine("Story", 12)});
+        issue.extra = std::vector<Bytes>(7);
+        issue.extra[6] = text("new text\r\n");  // slot 12
+        auto m = open(issue);
+        write(dir / "cikk_012.txt", text("earlier"));
+        const auto temporary = dir / "cikk_012.txt.tmp";
+        c.obstruct(temporary);
+        const bool wasDirectory = std::filesystem::is_directory(temporary);
+
+        press(*m, {Ent, Ent, S});
+        EXPECT_EQ(readFile(dir / "cikk_012.txt"), "earlier");
+        EXPECT_EQ(m->state, ReaderState::Article);
+        // A directory that was there is not ours to remove; a file we wrote is.
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(temporary)),
+                  wasDirectory);
+    }
+}
