@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "magazine/magazine.h"
+#include "support/fixtures.h"
+#include "tools/command.h"
+#include "tools/png_io.h"
+
+using namespace fixtures;
+
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out, err;
+};
+
+ToolRun zptool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = runZptool(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+Issue fixtureIssue() {
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Heading", 0), contentsLine("Story", 6),
+                                contentsLine("Heading", 0), contentsLine("Other", 7)});
+    std::vector<std::string> lines;
+    for (int n = 0; n < 30; ++n) lines.push_back("Line " + std::to_string(n));
+    issue.extra = {crlfLines(lines), crlfLines({"Short"})};  // slots 6 and 7
+    return issue;
+}
+
+void expectFramebuffer(const std::filesystem::path& png, const Magazine& expected) {
+    RgbImage image;
+    ASSERT_EQ(readRgbPng(png.string(), image), "");
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    for (int n = 0; n < 640 * 480; ++n) {
+        const uint32_t p = expected.framebuffer[n] & 0x00FFFFFF;  // the bar sets the top byte
+        const uint32_t got = (uint32_t{image.rgb[3 * n]} << 16) |
+                             (uint32_t{image.rgb[3 * n + 1]} << 8) | image.rgb[3 * n + 2];
+        ASSERT_EQ(got, p) << "pixel " << n % 640 << "," << n / 640;
+    }
+}
+
+}  // namespace
+
+TEST(RenderCommand, DrawsTheScreenAfterTheKeys) {
+    TempDir dir;
+    const auto issue = write(dir / "zp7.exe", fixtureIssue().build());
+    struct Case {
+        const char* keys;
+        std::function<void(Magazine&)> draw;  // the screen the keys lead to
+    };
+    const Case cases[] = {
+        // Escape on the contents ends the run: the contents drawn in that pass stay.
+        {"Enter,Escape,Down", [](Magazine& m) { m.drawContentsScreen(); }},
+        {"", [](Magazine& m) { m.drawTitleScreen(); }},
+        // The last key is drawn too: the selection has moved to line 3.
+        {"enter,DOWN",
+         [](Magazine& m) {
+             m.selectedLine = 3;
+             m.drawContentsScreen();
+         }},
+        {"Enter,Enter,Right",
+         [](Magazine& m) {
+             m.article =
+                 std::make_unique<TextBlock>(m.archive->slotData(6), m.archive->slotLength(6));
+             m.currentItem = 6;
+             m.articlePage = 1;
+             m.drawArticleScreen();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const auto png = dir / "out.png";
+        const ToolRun run =
+            zptool({"render", issue.string(), "--keys", c.keys, "-o", png.string()});
+        ASSERT_EQ(run.code, 0) << run.err;
+        Magazine expected(issue.string());
+        c.draw(expected);
+        expectFramebuffer(png, expected);
+    }
+}
+
+TEST(RenderCommand, SavesArticlesInTheCurrentDirectory) {
+    TempDir dir;
+    const auto issue = write(dir / "zp7.exe", fixtureIssue().build());
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const ToolRun run = zptool({"render", issue.string(), "--keys", "Enter,Down,Enter,S"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "cikk_007.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "screen.png"));
+}
+
+TEST(RenderCommand, AnyReadableFileGivesAPicture) {
+    TempDir dir;
+    const auto issue = write(dir / "broken.exe", text("\xff\xff\xff\x7f not an issue"));
+    const ToolRun run = zptool({"render", issue.string(), "--keys", "Enter,Enter,Right", "-o",
+                                (dir / "out.png").string()});
+    EXPECT_EQ(run.code, 0) << run.err;
+    RgbImage image;
+    EXPECT_EQ(readRgbPng((dir / "out.png").string(), image), "");
+    EXPECT_EQ(image.width, 640);
+}
+
+TEST(RenderCommand, Failures) {
+    TempDir dir;
+    const auto issue = write(dir / "zp7.exe", fixtureIssue().build());
+    const std::string missing = (dir / "nothing.exe").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"render", missing},
+         1,
+         "zptool: cannot open '" + missing + "': No such file or directory\n"},
+        {{"render", issue.string(), "--keys", "Enter,Jump"}, 2, "zptool: unknown key 'Jump'"},
+        {{"render"}, 2, "zptool: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        const ToolRun run = zptool(c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    }
+}
