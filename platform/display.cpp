@@ -1,0 +1,125 @@
+#include "platform/display.h"
+
+#include <cerrno>
+#include <span>
+
+#include "app/navigation.h"
+#include "platform/frame_conversion.h"
+#include "platform/trace.h"
+#include "platform/window.h"
+
+int32_t desktopBitsPerPixel(uint32_t pixelFormat) {
+    if (pixelFormat == SDL_PIXELFORMAT_UNKNOWN) return 0;
+    if (SDL_ISPIXELFORMAT_INDEXED(pixelFormat) || SDL_ISPIXELFORMAT_FOURCC(pixelFormat)) {
+        return static_cast<int32_t>(SDL_BITSPERPIXEL(pixelFormat));
+    }
+    switch (SDL_BYTESPERPIXEL(pixelFormat)) {
+        case 4:
+            return 32;
+        case 3:
+            return 24;
+        case 2:
+            return SDL_BITSPERPIXEL(pixelFormat) == 15 ? 15 : 16;
+        default:
+            return static_cast<int32_t>(SDL_BITSPERPIXEL(pixelFormat));
+    }
+}
+
+uint32_t textureFormatForDepth(int32_t bpp) {
+    switch (bpp) {
+        case 15:
+            return SDL_PIXELFORMAT_RGB555;
+        case 16:
+            return SDL_PIXELFORMAT_RGB565;
+        case 24:
+            return SDL_PIXELFORMAT_BGR24;  // bytes B, G, R
+        default:
+            return SDL_PIXELFORMAT_RGB888;
+    }
+}
+
+namespace {
+
+int32_t fail() {
+    Trace(g_debugLog, "[ERROR] FAILED: 0x%08X\n", static_cast<unsigned>(errno));
+    return 0;
+}
+
+}  // namespace
+
+int32_t Display::Init() {
+    clearKeys();
+    Trace(g_debugLog, "[gfx] RegisterClass()...\n");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
+    videoStarted_ = true;
+
+    Trace(g_debugLog, "[gfx] CreateWindow()...\n");
+    hWnd.reset(createReaderWindow());
+    if (!hWnd) return fail();
+    SDL_DisableScreenSaver();
+    // Keys arrive as key events; the reader has no use for text input.
+    SDL_StopTextInput();
+
+    Trace(g_debugLog, "[gfx] CreateRenderer()...\n");
+    renderer.reset(SDL_CreateRenderer(hWnd.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(hWnd.get(), -1, 0));
+    if (!renderer) return fail();
+    SDL_RendererInfo info{};
+    vsync_ = SDL_GetRendererInfo(renderer.get(), &info) == 0 &&
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    SDL_DisplayMode desktop{};
+    const int index = SDL_GetWindowDisplayIndex(hWnd.get());
+    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &desktop) == 0) {
+        bpp = desktopBitsPerPixel(desktop.format);
+    }
+
+    Trace(g_debugLog, "[gfx] CreateTexture()...\n");
+    texture.reset(SDL_CreateTexture(renderer.get(), textureFormatForDepth(bpp),
+                                    SDL_TEXTUREACCESS_STREAMING, kClientWidth, kClientHeight));
+    if (!texture) return fail();
+    return 1;
+}
+
+int32_t Display::Present(const uint32_t* framebuffer) {
+    int32_t result = -1;
+    if (renderer && texture) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (framebuffer && SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) == 0) {
+            const auto size = static_cast<size_t>(int64_t{pitch} * kClientHeight);
+            convertFrame(std::span(framebuffer, size_t{kClientWidth} * kClientHeight), kClientWidth,
+                         kClientHeight, std::span(static_cast<uint8_t*>(pixels), size), pitch, bpp);
+            SDL_UnlockTexture(texture.get());
+        }
+        result = SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer.get());
+    }
+    paceFrame();
+    return result;
+}
+
+void Display::paceFrame() {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t elapsed = lastFrame_ ? now - lastFrame_ : frequency;
+    if (vsync_) {
+        // A renderer may report vsync that the display never delivers (a virtual
+        // X server, for one): many frames far quicker than any refresh mean that.
+        quickFrames_ = elapsed < frequency / 120 ? quickFrames_ + 1 : 0;
+        if (quickFrames_ >= 30) vsync_ = false;
+    }
+    if (!vsync_ && elapsed < frequency / 60) {
+        SDL_Delay(static_cast<uint32_t>((frequency / 60 - elapsed) * 1000 / frequency));
+    }
+    lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+void Display::Close() {
+    Trace(g_debugLog, "[gfx] Close()...\n");
+    texture.reset();
+    renderer.reset();
+    hWnd.reset();
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+// Desktop bits per pixel as stored: RGB555 15, RGB565 16, packed 3-byte RGB 24,
+// 4-byte pixels 32; other formats their own count (8 for a palette).
+int32_t desktopBitsPerPixel(uint32_t pixelFormat);
+
+// The SDL pixel format that the conversion table writes at a depth (XRGB8888
+// for depths the table does not know, which it leaves unwritten).
+uint32_t textureFormatForDepth(int32_t bpp);
+
+// The reader's window and what presents the 640x480 framebuffer in it: a renderer
+// and a streaming texture at the desktop's depth. Constructing sets nothing up;
+// every operation copes with a set-up that stopped part-way.
+class Display {
+  public:
+    Display() = default;
+    ~Display() { Close(); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // Clears the key table, creates the window, the renderer and the texture.
+    // 1 when all exist, 0 at the first failure (silent; see the trace).
+    int32_t Init();
+    // Converts the framebuffer into the texture and shows it; waits for the
+    // display's refresh, or sleeps out the rest of a 1/60 s frame without vsync.
+    // 0 on success, -1 when there is nothing to present with.
+    int32_t Present(const uint32_t* framebuffer);
+    // Releases the texture and the renderer, then destroys the window.
+    void Close();
+
+    struct WindowDeleter {
+        void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    };
+    struct RendererDeleter {
+        void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    };
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    };
+
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    int32_t bpp = 0;
+    std::unique_ptr<SDL_Window, WindowDeleter> hWnd;
+
+  private:
+    // Keeps a frame from ending sooner than 1/60 s after the last one when the
+    // renderer does not wait for the refresh itself.
+    void paceFrame();
+
+    bool videoStarted_ = false;
+    bool vsync_ = false;
+    int32_t quickFrames_ = 0;
+    uint64_t lastFrame_ = 0;
+};

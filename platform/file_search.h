@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Matches a name against a pattern of '*' (any run of characters) and '?' (any one
+// character), ignoring the case of ASCII letters.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+// Orders names as a case-insensitive file system lists them: compared with ASCII
+// letters in upper case, then byte for byte to keep the order total.
+bool caseInsensitiveLess(std::string_view a, std::string_view b);
+
+// The names in `directory` that match `pattern`, in caseInsensitiveLess order. An
+// unreadable directory gives none.
+std::vector<std::string> findFiles(std::string_view pattern,
+                                   const std::filesystem::path& directory = ".");

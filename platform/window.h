@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+inline constexpr int32_t kClientWidth = 640;
+inline constexpr int32_t kClientHeight = 480;
+
+// The Windows virtual-key code of a key (arrows 37 to 40, Enter 13, Escape 27,
+// letters 65 to 90, digits 48 to 57, ...), or 0 for a key that has none.
+int32_t virtualKeyCode(SDL_Keycode key);
+
+// Keys that Windows delivers as system keys (anything pressed or released with
+// Alt held, Alt itself, and F10); they never reach the key table.
+bool isSystemKey(const SDL_KeyboardEvent& key);
+
+// Where the window's top-left corner goes: a 640x480 area centred on a screen of
+// the given size, truncating toward zero (the outer frame is not counted).
+SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight);
+
+// The window procedure: key-down sets g_keyDown[vk] to 1 (auto-repeat included),
+// key-up sets it to 0, a close request sets g_quit. Everything else is ignored.
+void WndProc(const SDL_Event& event);
+
+// Handles at most one waiting event; never waits.
+void PumpMessage();
+
+// Creates and shows the reader's window: caption "qxEngine", client area 640x480,
+// not resizable, centred by centredWindowPosition, raised and focused. Null on failure.
+SDL_Window* createReaderWindow();
+
+// Sets the caption from text in code page 437.
+void setWindowCaption(SDL_Window* window, const char* title);

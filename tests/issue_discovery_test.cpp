@@ -1,0 +1,50 @@
+#include "app/issue_discovery.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_search.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct DiscoveryCase {
+    std::vector<std::string> files;
+    std::optional<std::string> issue;
+};
+
+class IssueDiscovery : public testing::TestWithParam<DiscoveryCase> {};
+
+TEST_P(IssueDiscovery, PicksTheIssueFromTheDirectory) {
+    const fixtures::TempDir dir;
+    for (const std::string& name : GetParam().files) fixtures::write(dir / name, {});
+    const std::vector<std::string> entries = findFiles("zp*.exe", dir.path());
+    EXPECT_EQ(pickIssueFile(entries), GetParam().issue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, IssueDiscovery,
+    testing::Values(DiscoveryCase{{}, std::nullopt},
+                    DiscoveryCase{{"zp_w32.exe"}, std::nullopt},             // only the reader
+                    DiscoveryCase{{"Zp_W32.EXE", "zp42.xm"}, std::nullopt},  // in any case
+                    DiscoveryCase{{"zp_w32.exe", "ZP_X.EXE"}, "ZP_X.EXE"},   // reader first
+                    DiscoveryCase{{"ZP_W32.exe", "zp_x.exe", "zp_y.exe"}, "zp_x.exe"},
+                    DiscoveryCase{{"zp7.exe", "zp_w32.exe"}, "zp7.exe"},  // issue first
+                    DiscoveryCase{{"ZP9.EXE", "zp10.exe"}, "zp10.exe"},   // order ignores case
+                    DiscoveryCase{{"xzp1.exe", "zp1.exe.bak", "zp.exe"}, "zp.exe"}  // pattern
+                    ));
+
+TEST(FileSearch, MatchesWildcardsIgnoringCase) {
+    EXPECT_TRUE(wildcardMatch("zp*.xm", "ZP42.XM"));
+    EXPECT_TRUE(wildcardMatch("zp*.xm", "zp.xm"));
+    EXPECT_TRUE(wildcardMatch("zp*.xm", "zp.xm.xm"));
+    EXPECT_TRUE(wildcardMatch("zp?.xm", "zp1.xm"));
+    EXPECT_FALSE(wildcardMatch("zp?.xm", "zp12.xm"));
+    EXPECT_FALSE(wildcardMatch("zp*.xm", "zp1.xmz"));
+    EXPECT_FALSE(wildcardMatch("zp*.xm", "azp1.xm"));
+}
+
+}  // namespace

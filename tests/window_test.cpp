@@ -1,0 +1,104 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/navigation.h"
+
+namespace {
+
+struct KeyCase {
+    SDL_Keycode key;
+    int32_t vk;
+};
+
+class VirtualKeyCode : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(VirtualKeyCode, IsTheWindowsCode) {
+    EXPECT_EQ(virtualKeyCode(GetParam().key), GetParam().vk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, VirtualKeyCode,
+    testing::Values(KeyCase{SDLK_LEFT, 37}, KeyCase{SDLK_UP, 38}, KeyCase{SDLK_RIGHT, 39},
+                    KeyCase{SDLK_DOWN, 40}, KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13},
+                    KeyCase{SDLK_ESCAPE, 27}, KeyCase{SDLK_a, 65}, KeyCase{SDLK_s, 83},
+                    KeyCase{SDLK_z, 90}, KeyCase{SDLK_0, 48}, KeyCase{SDLK_9, 57},
+                    KeyCase{SDLK_F1, 112}, KeyCase{SDLK_F12, 123}, KeyCase{SDLK_KP_0, 96},
+                    KeyCase{SDLK_KP_9, 105}, KeyCase{SDLK_SPACE, 32},
+                    KeyCase{SDLK_AUDIOPLAY, 0}));  // no code
+
+SDL_Event keyEvent(uint32_t type, SDL_Keycode key, uint16_t mod = KMOD_NONE, uint8_t repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+class WindowProcedure : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::memset(g_keyDown, 0, sizeof g_keyDown);
+        g_quit = 0;
+    }
+    void TearDown() override { SetUp(); }
+    static bool tableIsClear() {
+        return std::all_of(std::begin(g_keyDown), std::end(g_keyDown),
+                           [](uint8_t v) { return v == 0; });
+    }
+};
+
+TEST_F(WindowProcedure, KeyDownAndRepeatSetTheEntryAndKeyUpClearsIt) {
+    WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_EQ(g_keyDown[kVkReturn], 1);
+    g_keyDown[kVkReturn] = 0;  // the navigation consumed it; the key is still held
+    WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, 1));
+    EXPECT_EQ(g_keyDown[kVkReturn], 1);
+    WndProc(keyEvent(SDL_KEYUP, SDLK_RETURN));
+    EXPECT_TRUE(tableIsClear());
+    EXPECT_EQ(g_quit, 0);
+}
+
+TEST_F(WindowProcedure, SystemKeysAndKeysWithoutACodeNeverReachTheTable) {
+    WndProc(keyEvent(SDL_KEYDOWN, SDLK_s, KMOD_LALT));
+    WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT));
+    WndProc(keyEvent(SDL_KEYDOWN, SDLK_LALT));
+    WndProc(keyEvent(SDL_KEYDOWN, SDLK_F10));
+    WndProc(keyEvent(SDL_KEYDOWN, SDLK_AUDIOPLAY));
+    EXPECT_TRUE(tableIsClear());
+
+    // A key released with Alt held stays down in the table.
+    WndProc(keyEvent(SDL_KEYDOWN, SDLK_LEFT));
+    WndProc(keyEvent(SDL_KEYUP, SDLK_LEFT, KMOD_LALT));
+    EXPECT_EQ(g_keyDown[kVkLeft], 1);
+}
+
+TEST_F(WindowProcedure, CloseRequestsSetQuit) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    WndProc(close);
+    EXPECT_EQ(g_quit, 1);
+    g_quit = 0;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    WndProc(quit);
+    EXPECT_EQ(g_quit, 1);
+}
+
+TEST(WindowPlacement, CentresTheClientSizeTruncatingTowardZero) {
+    const SDL_Point desktop = centredWindowPosition(1024, 768);
+    EXPECT_EQ(desktop.x, 192);
+    EXPECT_EQ(desktop.y, 144);
+    EXPECT_EQ(centredWindowPosition(600, 480).x, -20);
+    EXPECT_EQ(centredWindowPosition(639, 479).x, 0);
+    EXPECT_EQ(centredWindowPosition(639, 479).y, 0);
+}
+
+}  // namespace
