@@ -1,8 +1,183 @@
+// zptool info: what an issue holds, as an aligned report or as one JSON object.
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "tools/command.h"
+#include "tools/issue_info.h"
+
+namespace {
+
+// Fields stay in the order a person reads them.
+using json = nlohmann::ordered_json;
+
+std::string joined(const std::vector<std::string>& parts, const char* separator) {
+    std::string all;
+    for (const auto& part : parts) {
+        if (!all.empty()) all += separator;
+        all += part;
+    }
+    return all;
+}
+
+// Control bytes shown as their Unicode control pictures, so that a CR or a TAB
+// in an issue text cannot break the report's lines and columns.
+std::string printable(const std::string& utf8) {
+    std::string out;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            const char32_t picture = b == 0x7F ? 0x2421 : 0x2400 + b;
+            out += static_cast<char>(0xE0 | (picture >> 12));
+            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (picture & 0x3F));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A table whose columns are right-aligned numbers except the last, which is text.
+class Table {
+  public:
+    explicit Table(std::vector<std::string> header) { rows_.push_back(std::move(header)); }
+    void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+
+    void print(std::ostream& out) const {
+        std::vector<size_t> widths(rows_.front().size(), 0);
+        for (const auto& row : rows_) {
+            for (size_t i = 0; i + 1 < row.size(); ++i)
+                widths[i] = std::max(widths[i], row[i].size());
+        }
+        for (const auto& row : rows_) {
+            std::string line;
+            for (size_t i = 0; i + 1 < row.size(); ++i) {
+                line += "  " + std::string(widths[i] - row[i].size(), ' ') + row[i];
+            }
+            line += "  " + row.back();
+            line.erase(line.find_last_not_of(' ') + 1);
+            out << line << '\n';
+        }
+    }
+
+  private:
+    std::vector<std::vector<std::string>> rows_;
+};
+
+void printText(const IssueInfo& info, std::ostream& out) {
+    const auto field = [&out](const std::string& name, const std::string& value) {
+        std::string line = name + std::string(16 - name.size(), ' ') + value;
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    };
+    const auto n = [](int64_t v) { return std::to_string(v); };
+    const auto count = [&n](int64_t v, const char* what) {
+        return n(v) + " " + what + (v == 1 ? "" : "s");
+    };
+
+    field("File", info.file);
+    field("File size", n(info.fileSize) + " bytes");
+    field("Data block",
+          "from " + n(info.dataStart) + " (appended size " + n(info.appendedSize) + ")");
+    field("Directory", "from " + n(info.directoryStart) + " (directory size " +
+                           n(info.directorySize) + "), " + count(info.slotCount, "slot"));
+    field("Title", printable(info.title));
+    field("Issue number", n(info.issueNumber));
+    field("Text layout",
+          n(info.linesPerColumn) + " lines per column, first line at y " + n(info.textTop));
+    field("Title picture", info.titlePictureSlot == 0
+                               ? std::string("none, the background serves")
+                               : "slot " + n(info.titlePictureSlot) + ", palette in slot " +
+                                     n(int64_t{info.titlePictureSlot} + 1));
+
+    if (!info.slots.empty()) {
+        out << '\n';
+        Table slots({"Slot", "Offset", "Length", "Role"});
+        for (const SlotInfo& s : info.slots) {
+            std::vector<std::string> roles = s.roles;
+            if (s.outsideImage) roles.push_back("outside image");
+            slots.add({n(s.slot), n(s.offset), n(s.length), joined(roles, ", ")});
+        }
+        slots.print(out);
+    }
+
+    out << '\n';
+    field("Contents", count(static_cast<int64_t>(info.contents.size()), "line"));
+    if (!info.contents.empty()) {
+        Table lines({"Line", "Item", "Text"});
+        for (const ContentsLineInfo& line : info.contents) {
+            lines.add({n(line.line), line.item ? n(line.item) : "", printable(line.text)});
+        }
+        lines.print(out);
+    }
+
+    if (!info.warnings.empty()) {
+        out << "\nWarnings\n";
+        for (const auto& warning : info.warnings) out << "  " << printable(warning) << '\n';
+    }
+}
+
+json toJson(const IssueInfo& info) {
+    json slots = json::array();
+    for (const SlotInfo& s : info.slots) {
+        slots.push_back({{"slot", s.slot},
+                         {"offset", s.offset},
+                         {"length", s.length},
+                         {"roles", s.roles},
+                         {"outsideImage", s.outsideImage}});
+    }
+    json contents = json::array();
+    for (const ContentsLineInfo& line : info.contents) {
+        contents.push_back({{"line", line.line}, {"item", line.item}, {"text", line.text}});
+    }
+    return {
+        {"file", info.file},
+        {"fileSize", info.fileSize},
+        {"appendedSize", info.appendedSize},
+        {"dataStart", info.dataStart},
+        {"directorySize", info.directorySize},
+        {"directoryStart", info.directoryStart},
+        {"slotCount", info.slotCount},
+        {"slots", slots},
+        {"title", info.title},
+        {"issueNumber", info.issueNumber},
+        {"linesPerColumn", info.linesPerColumn},
+        {"textTop", info.textTop},
+        {"titlePictureSlot", info.titlePictureSlot},
+        {"contents", contents},
+        {"warnings", info.warnings},
+    };
+}
+
+}  // namespace
 
 void addInfoCommand(CLI::App& app, CommandContext& context) {
-    auto* info = app.add_subcommand("info", "Show what an issue holds: slots, title, layout, contents");
-    auto file = std::make_shared<std::string>();
-    info->add_option("ISSUE", *file, "The issue file (zp*.exe)")->required();
-    info->callback([&context, file] { context.out << *file << '\n'; });
+    auto* info = app.add_subcommand(
+        "info", "Show what an issue holds: slots and their roles, title, layout, contents");
+    struct Options {
+        std::string file;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    info->add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
+    info->add_flag("--json", options->json, "Print one JSON object instead of the report");
+    info->callback([&context, options] {
+        std::string error;
+        const auto issue = inspectIssue(options->file, error);
+        if (!issue) {
+            context.fail("cannot open '" + options->file + "': " + error);
+            return;
+        }
+        if (options->json) {
+            // Texts are valid UTF-8 by construction; replace rather than throw if not.
+            context.out << toJson(*issue).dump(2, ' ', false, json::error_handler_t::replace)
+                        << '\n';
+        } else {
+            printText(*issue, context.out);
+        }
+    });
 }

@@ -1,0 +1,246 @@
+#include "tools/issue_info.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "magazine/codepage.h"
+#include "magazine/magazine.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The whole file, read in pieces so that a read error (a directory, say) is
+// told apart from an empty file.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error) {
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[1 << 16];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        // The reader addresses the image with signed 32-bit offsets.
+        if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+            error = std::strerror(EFBIG);
+            return std::nullopt;
+        }
+        if (got < sizeof chunk) break;
+    }
+    if (std::ferror(file.get())) {
+        error = std::strerror(errno != 0 ? errno : EIO);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string utf8(std::string_view bytes) { return codepageToUtf8(bytes); }
+
+std::string rightTrimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+struct SlotRule {
+    int32_t slot;
+    const char* role;
+    int32_t minimumLength;  // what the reader needs to use the slot; 0: any
+    const char* shortfall;  // what happens when the slot holds less; null: worked out
+};
+
+// The slots every issue has, and the sizes their formats fix.
+constexpr SlotRule kFixedSlots[] = {
+    {0, "background", kPictureBytes, "the background shows as black"},
+    {1, "background palette", kPaletteBytes, "the background and the text show as black"},
+    {3, "font", kFontBytes, nullptr},  // see fontShortfall
+    {4, "contents", 0, nullptr},
+    {5, "title", 0, nullptr},
+};
+
+class Inspector {
+  public:
+    Inspector(IssueInfo& info, Magazine& magazine)
+        : info_(info), magazine_(magazine), archive_(*magazine.archive) {}
+
+    void run() {
+        readTrailer();
+        listSlots();
+        readTitleAndLayout();
+        checkSlots();
+        readContents();
+    }
+
+  private:
+    void warn(std::string message) { info_.warnings.push_back(std::move(message)); }
+
+    SlotInfo* listed(int64_t slot) {
+        if (info_.slots.empty() || slot < info_.slots.front().slot ||
+            slot > info_.slots.back().slot) {
+            return nullptr;
+        }
+        return &info_.slots[static_cast<size_t>(slot - info_.slots.front().slot)];
+    }
+
+    void addRole(int64_t slot, const std::string& role) {
+        SlotInfo* s = listed(slot);
+        if (s && std::find(s->roles.begin(), s->roles.end(), role) == s->roles.end()) {
+            s->roles.push_back(role);
+        }
+    }
+
+    void readTrailer() {
+        info_.fileSize = archive_.ripper->fileSize;
+        info_.appendedSize = archive_.appendedSize;
+        info_.dataStart = archive_.dataStart;
+        info_.directorySize = archive_.directorySize;
+        info_.directoryStart = archive_.directoryStart;
+        const int64_t entriesEnd = info_.fileSize - 8;
+        if (info_.fileSize < 8) {
+            warn("the file is too short to hold a trailer (" + std::to_string(info_.fileSize) +
+                 " bytes)");
+        }
+        if (info_.directoryStart < entriesEnd) {
+            info_.slotCount = (entriesEnd - info_.directoryStart + 7) / 8;
+        }
+    }
+
+    // Entries before the start of the file read as zeros; they are counted
+    // but not listed, so a wild trailer cannot flood the listing.
+    void listSlots() {
+        int64_t first = 0;
+        if (info_.directoryStart < 0) {
+            first = std::min(info_.slotCount, (-info_.directoryStart + 7) / 8);
+            if (first > 0) {
+                warn("the directory starts " + std::to_string(-info_.directoryStart) +
+                     " bytes before the file: slots 0 to " + std::to_string(first - 1) +
+                     " start before it and are not listed");
+            }
+        }
+        for (int64_t slot = first; slot < info_.slotCount; ++slot) {
+            const int64_t entry = info_.directoryStart + 8 * slot;
+            SlotInfo s;
+            s.slot = static_cast<int32_t>(slot);
+            s.offset = archive_.ripper->readInt32(entry);
+            s.length = archive_.ripper->readInt32(entry + 4);
+            s.outsideImage = archive_.slotData(s.slot) == nullptr;
+            info_.slots.push_back(std::move(s));
+        }
+        for (const SlotRule& rule : kFixedSlots) addRole(rule.slot, rule.role);
+    }
+
+    void readTitleAndLayout() {
+        info_.title = utf8(magazine_.title);
+        info_.issueNumber = magazine_.issueNumber;
+        info_.linesPerColumn = magazine_.linesPerColumn;
+        info_.textTop = magazine_.textTop;
+        info_.titlePictureSlot = archive_.findTitlePictureSlot();
+        if (const int32_t t = info_.titlePictureSlot; t != 0) {
+            addRole(t, "title picture");
+            addRole(int64_t{t} + 1, "title picture palette");
+        }
+    }
+
+    void readContents() {
+        ContentsList& contents = *magazine_.contents;
+        for (int32_t line = 0; line <= contents.lineCount; ++line) {
+            char buffer[256];
+            contents.textBlock->getLine(line, buffer, sizeof buffer);
+            const std::string_view text(buffer);
+            // The text after the final CR LF is no line of its own.
+            if (line == contents.lineCount && text.empty()) break;
+
+            ContentsLineInfo entry;
+            entry.line = line;
+            entry.item = contents.itemNumber(line);
+            entry.text = rightTrimmed(utf8(text.substr(0, ContentsList::kItemColumn)));
+            info_.contents.push_back(entry);
+            if (entry.item != 0) nameItemSlot(entry.line, entry.item);
+        }
+    }
+
+    // Items of 500 or less are articles in the slot of their number, larger
+    // ones GIF pictures in slot (number - 500).
+    void nameItemSlot(int32_t line, int32_t item) {
+        const bool picture = item > 500;
+        const int64_t slot = picture ? int64_t{item} - 500 : item;
+        const std::string what = picture ? "GIF picture " : "article ";
+        if (slot < 0 || slot > std::numeric_limits<int32_t>::max() ||
+            !archive_.slotExists(static_cast<int32_t>(slot))) {
+            warn("contents line " + std::to_string(line) + ": item " + std::to_string(item) +
+                 " names slot " + std::to_string(slot) + ", which does not exist");
+            return;
+        }
+        addRole(slot, what + std::to_string(item));
+    }
+
+    void checkShort(int64_t slot, const std::string& role, int32_t minimum,
+                    const std::string& shortfall) {
+        const SlotInfo* s = listed(slot);
+        if (!s || s->outsideImage || s->length >= minimum) return;
+        warn("slot " + std::to_string(slot) + " (" + role + ") holds " + std::to_string(s->length) +
+             " bytes, fewer than " + std::to_string(minimum) + ": " + shortfall);
+    }
+
+    // A glyph draws ink only when all its 16 bytes lie in the font slot.
+    std::string fontShortfall() {
+        const SlotInfo* font = listed(3);
+        const int32_t firstMissing = font ? std::max(font->length, 0) / 16 : 0;
+        return "glyphs " + std::to_string(firstMissing) + " to 255 draw no ink";
+    }
+
+    void checkSlots() {
+        for (const SlotInfo& s : info_.slots) {
+            if (!s.outsideImage) continue;
+            warn("slot " + std::to_string(s.slot) + " lies outside the image (offset " +
+                 std::to_string(s.offset) + ", length " + std::to_string(s.length) +
+                 "): the reader sees no data there");
+        }
+        for (const SlotRule& rule : kFixedSlots) {
+            if (!archive_.slotExists(rule.slot)) {
+                warn("there is no slot " + std::to_string(rule.slot) + " (" + rule.role + ")");
+            } else if (rule.minimumLength > 0) {
+                checkShort(rule.slot, rule.role, rule.minimumLength,
+                           rule.shortfall ? rule.shortfall : fontShortfall());
+            }
+        }
+        if (const int32_t t = info_.titlePictureSlot; t != 0) {
+            if (!archive_.slotExists(t + 1)) {
+                warn("the title picture in slot " + std::to_string(t) +
+                     " has no palette slot after it: it shows as black");
+            } else {
+                checkShort(int64_t{t} + 1, "title picture palette", kPaletteBytes,
+                           "the title picture shows as black");
+            }
+        }
+    }
+
+    IssueInfo& info_;
+    Magazine& magazine_;
+    const Archive& archive_;
+};
+
+}  // namespace
+
+std::optional<IssueInfo> inspectIssue(const std::string& file, std::string& error) {
+    auto bytes = readWholeFile(file, error);
+    if (!bytes) return std::nullopt;
+    auto ripper = std::make_unique<Ripper>(std::span<const uint8_t>(*bytes));
+    bytes.reset();  // the Ripper holds its own copy
+    Magazine magazine(std::make_unique<Archive>(std::move(ripper)));
+
+    IssueInfo info;
+    info.file = file;
+    Inspector(info, magazine).run();
+    return info;
+}

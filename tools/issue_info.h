@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One directory entry as the issue stores it, with what the reader uses it for.
+struct SlotInfo {
+    int32_t slot = 0;
+    int32_t offset = 0;  // counted from the start of the data block
+    int32_t length = 0;
+    bool outsideImage = false;       // fails the bounds check: the reader sees no data
+    std::vector<std::string> roles;  // empty when nothing in the issue names the slot
+};
+
+struct ContentsLineInfo {
+    int32_t line = 0;
+    int32_t item = 0;  // 0 when the line names no item
+    std::string text;  // the 40 columns the contents screen shows, UTF-8, trailing spaces cut
+};
+
+// What a person inspecting an issue wants to know, read the way the reader reads it.
+// Texts are converted from code page 437 to UTF-8; control bytes are kept.
+struct IssueInfo {
+    std::string file;
+    int64_t fileSize = 0;
+    int32_t appendedSize = 0;
+    int64_t dataStart = 0;
+    int32_t directorySize = 0;
+    int64_t directoryStart = 0;
+    int64_t slotCount = 0;        // slots the reader finds in the directory
+    std::vector<SlotInfo> slots;  // those whose entries lie inside the file
+
+    std::string title;
+    int32_t issueNumber = 0;
+    int32_t linesPerColumn = 0;
+    int32_t textTop = 0;
+    int32_t titlePictureSlot = 0;  // 0: the background picture serves
+
+    std::vector<ContentsLineInfo> contents;
+    std::vector<std::string> warnings;
+};
+
+// Reads the issue file. When it cannot be read, returns nothing and sets
+// `error` to the system's reason.
+std::optional<IssueInfo> inspectIssue(const std::string& file, std::string& error);
