@@ -1,0 +1,73 @@
+// zp_bench: runs the benchmarks and prints each figure as a ratio against a
+// peer measured in the same run. Google Benchmark's own flags apply
+// (--benchmark_filter, --benchmark_repetitions, --benchmark_out, ...).
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_issue.h"
+#include "bench/child_peak.h"
+#include "bench/ratio_table.h"
+
+namespace {
+
+const std::vector<RatioRow>& rows() {
+    static const std::vector<RatioRow> kRows = {
+        {"drawPicture, 640×480", "BM_DrawPicture", "BM_SdlBlitIndexed",
+         "SDL_BlitSurface INDEX8 → XRGB8888", 1.0, true},
+        {"drawPicture, 640×480", "BM_DrawPicture", "BM_MemcpyFrame", "memcpy of 1,228,800 bytes",
+         2.0},
+        {"Present conversion to 16 bits", "BM_ConvertFrame/16", "BM_SdlConvertPixels/16",
+         "SDL_ConvertPixels → RGB565", 1.0},
+        {"Present conversion to 24 bits", "BM_ConvertFrame/24", "BM_SdlConvertPixels/24",
+         "SDL_ConvertPixels → BGR24", 1.0},
+        {"Title screen", "BM_TitleScreen", "BM_DrawPicture", "drawPicture"},
+        {"Contents screen, page 1", "BM_ContentsScreen", "BM_DrawPicture", "drawPicture"},
+        {"Article screen, middle page", "BM_ArticleScreen", "BM_DrawPicture", "drawPicture"},
+        {"Picture screen", "BM_PictureScreen", "BM_DrawPicture", "drawPicture"},
+        {"LoadGif, 640×480, 256 colours", "BM_LoadGif", "BM_DGifSlurp",
+         "giflib DGifSlurp, same bytes", 1.1},
+        {"Open an 8 MB issue (Magazine)", "BM_OpenMagazine", "BM_FreadIssue",
+         "one fread into a fresh buffer", 1.2},
+        {"zptool render, peak resident set", "render peak", "issue size", "issue file size", 0,
+         false, "MiB"},
+        {"… less zptool --version's peak", "render peak above program", "issue size",
+         "issue file size", 0, false, "MiB"},
+    };
+    return kRows;
+}
+
+// Peak memory of rendering the cover picture (title, contents, Enter on the
+// first item: a GIF decoded into the picture buffer) to a PNG.
+void measureRender(RatioTable& table) {
+    const BenchIssue& issue = benchIssue();
+    const std::string png = (issue.file.parent_path() / "screen.png").string();
+    const int64_t render =
+        childPeakBytes({ZP_TOOL_PATH, "render", issue.file.string(), "--keys", "Enter,Enter", "-o", png});
+    const int64_t alone = childPeakBytes({ZP_TOOL_PATH, "--version"});
+    constexpr double kMiB = 1024.0 * 1024.0;
+    table.setValue("issue size", static_cast<double>(issue.bytes.size()) / kMiB);
+    if (render < 0 || alone < 0) {
+        const std::string reason = "needs " + std::string(kGnuTime) + " and zptool";
+        table.setFailure("render peak", reason);
+        table.setFailure("render peak above program", reason);
+        return;
+    }
+    table.setValue("render peak", static_cast<double>(render) / kMiB);
+    table.setValue("render peak above program", static_cast<double>(render - alone) / kMiB);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    RatioTable table;
+    benchmark::RunSpecifiedBenchmarks(&table);
+    measureRender(table);
+    table.print(std::cout, rows());
+    benchmark::Shutdown();
+    return 0;
+}
