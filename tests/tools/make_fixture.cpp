@@ -1,0 +1,139 @@
+// Helper of the scripted tests:
+//   make_fixture issue DIR                   writes the issue zp42.exe and its module zp42.xm
+//   make_fixture compare SHOT REF.png [565]  exit 0 when a window dump (xwd) and a PNG agree
+//                                            pixel for pixel (in RGB565 with "565"), else 1
+//   make_fixture audible FILE                exit 0 when raw signed 16-bit audio holds sound
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/reader_fixture.h"
+#include "tools/png_io.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: make_fixture issue DIR | compare SHOT REF.png [565] | audible FILE\n");
+    return 2;
+}
+
+int writeIssue(const std::string& dir) {
+    fixtures::write(std::filesystem::path(dir) / "zp42.exe", fixtures::readerIssue().build());
+    fixtures::write(std::filesystem::path(dir) / "zp42.xm", fixtures::readerModule());
+    return 0;
+}
+
+uint32_t bigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+           uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// A colour component of a pixel by its mask, top-aligned in 8 bits.
+uint8_t component(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) return 0;
+    const uint32_t value = (pixel & mask) >> std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    return static_cast<uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+}
+
+// A ZPixmap window dump as xwd writes it: the raw pixel values, read through the
+// visual's masks (not its colour map), so the program's own pixels are compared.
+std::string readXwd(const std::string& path, RgbImage& image) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 100) return "not a window dump";
+    const auto field = [&](int i) { return bigEndian32(bytes, 4 * static_cast<size_t>(i)); };
+    const uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5);
+    const uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
+    const uint32_t masks[3] = {field(14), field(15), field(16)};
+    const uint32_t colours = field(19);
+    if (format != 2 || (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)) {
+        return "not a true-colour ZPixmap dump";
+    }
+    const uint64_t start = uint64_t{headerSize} + uint64_t{colours} * 12;
+    if (width == 0 || width > 8192 || height == 0 || height > 8192 ||
+        bytesPerLine < uint64_t{width} * bitsPerPixel / 8 ||
+        start + uint64_t{bytesPerLine} * height > bytes.size()) {
+        return "truncated window dump";
+    }
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.rgb.resize(size_t{3} * width * height);
+    const uint32_t pixelBytes = bitsPerPixel / 8;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* at =
+                bytes.data() + start + uint64_t{bytesPerLine} * y + uint64_t{x} * pixelBytes;
+            uint32_t pixel = 0;
+            for (uint32_t i = 0; i < pixelBytes; ++i) {
+                const uint32_t shift = byteOrder == 0 ? 8 * i : 8 * (pixelBytes - 1 - i);
+                pixel |= uint32_t{at[i]} << shift;
+            }
+            for (int c = 0; c < 3; ++c) {
+                image.rgb[3 * (size_t{y} * width + x) + static_cast<size_t>(c)] =
+                    component(pixel, masks[c]);
+            }
+        }
+    }
+    return {};
+}
+
+int compare(const std::string& shot, const std::string& reference, bool rgb565) {
+    RgbImage first, second;
+    std::string failure = readXwd(shot, first);
+    if (failure.empty()) failure = readRgbPng(reference, second);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "make_fixture: %s\n", failure.c_str());
+        return 2;
+    }
+    if (first.width != second.width || first.height != second.height) {
+        std::fprintf(stderr, "make_fixture: %dx%d against %dx%d\n", first.width, first.height,
+                     second.width, second.height);
+        return 1;
+    }
+    // RGB565 keeps the top 5, 6 and 5 bits of red, green and blue.
+    const uint8_t masks[3] = {static_cast<uint8_t>(rgb565 ? 0xF8 : 0xFF),
+                              static_cast<uint8_t>(rgb565 ? 0xFC : 0xFF),
+                              static_cast<uint8_t>(rgb565 ? 0xF8 : 0xFF)};
+    size_t differing = 0, firstAt = 0;
+    for (size_t i = 0; i < first.rgb.size(); i += 3) {
+        for (size_t c = 0; c < 3; ++c) {
+            if ((first.rgb[i + c] & masks[c]) != (second.rgb[i + c] & masks[c])) {
+                if (differing++ == 0) firstAt = i / 3;
+                break;
+            }
+        }
+    }
+    if (differing == 0) return 0;
+    std::fprintf(stderr, "make_fixture: %zu pixels differ, the first at (%zu, %zu)\n", differing,
+                 firstAt % static_cast<size_t>(first.width),
+                 firstAt / static_cast<size_t>(first.width));
+    return 1;
+}
+
+int audible(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    int16_t sample = 0;
+    size_t loud = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+        loud += sample > 500 || sample < -500;
+    std::printf("%zu loud samples\n", loud);
+    return loud > 1000 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "issue") return writeIssue(args[1]);
+    if ((args.size() == 3 || (args.size() == 4 && args[3] == "565")) && args[0] == "compare") {
+        return compare(args[1], args[2], args.size() == 4);
+    }
+    if (args.size() == 2 && args[0] == "audible") return audible(args[1]);
+    return usage();
+}
