@@ -62,6 +62,12 @@ int run(const std::string& arguments) {
 
     auto magazine = std::make_unique<Magazine>(*issue);
     display.Init();
+    if (!display.hWnd) {
+        // No window (no display to open one on): no key or close request could
+        // ever end the loop, so the run ends here instead of hanging unseen.
+        display.Close();
+        return 1;
+    }
     setWindowCaption(display.hWnd.get(), magazine->title);
     const uint32_t music = startMusic(display.hWnd.get());
 

@@ -40,6 +40,15 @@ uint32_t textureFormatForDepth(int32_t bpp) {
 
 namespace {
 
+// SDL falls back on drivers whose windows nobody sees when there is no display;
+// a reader there could never be closed. They count only when asked for by name.
+bool showsWindows(const char* driver, const char* requested) {
+    if (!driver) return false;
+    const bool unseen =
+        SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+    return !unseen || (requested && SDL_strcasecmp(driver, requested) == 0);
+}
+
 int32_t fail() {
     Trace(g_debugLog, "[ERROR] FAILED: 0x%08X\n", static_cast<unsigned>(errno));
     return 0;
@@ -52,6 +61,7 @@ int32_t Display::Init() {
     Trace(g_debugLog, "[gfx] RegisterClass()...\n");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
     videoStarted_ = true;
+    if (!showsWindows(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) return fail();
 
     Trace(g_debugLog, "[gfx] CreateWindow()...\n");
     hWnd.reset(createReaderWindow());
@@ -64,9 +74,6 @@ int32_t Display::Init() {
     renderer.reset(SDL_CreateRenderer(hWnd.get(), -1, SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) renderer.reset(SDL_CreateRenderer(hWnd.get(), -1, 0));
     if (!renderer) return fail();
-    SDL_RendererInfo info{};
-    vsync_ = SDL_GetRendererInfo(renderer.get(), &info) == 0 &&
-             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
     SDL_DisplayMode desktop{};
     const int index = SDL_GetWindowDisplayIndex(hWnd.get());
@@ -100,17 +107,15 @@ int32_t Display::Present(const uint32_t* framebuffer) {
 }
 
 void Display::paceFrame() {
+    // A frame never ends sooner than 1/60 s after the last one. Behind a working
+    // 60 Hz vsync the sleep is nil; without one (or where a renderer reports vsync
+    // that the display never delivers, as on a virtual X server) it keeps a still
+    // page from burning a core.
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t now = SDL_GetPerformanceCounter();
-    const uint64_t elapsed = lastFrame_ ? now - lastFrame_ : frequency;
-    if (vsync_) {
-        // A renderer may report vsync that the display never delivers (a virtual
-        // X server, for one): many frames far quicker than any refresh mean that.
-        quickFrames_ = elapsed < frequency / 120 ? quickFrames_ + 1 : 0;
-        if (quickFrames_ >= 30) vsync_ = false;
-    }
-    if (!vsync_ && elapsed < frequency / 60) {
-        SDL_Delay(static_cast<uint32_t>((frequency / 60 - elapsed) * 1000 / frequency));
+    const uint64_t frame = frequency / 60;
+    const uint64_t elapsed = SDL_GetPerformanceCounter() - lastFrame_;
+    if (lastFrame_ != 0 && elapsed < frame) {
+        SDL_Delay(static_cast<uint32_t>((frame - elapsed) * 1000 / frequency));
     }
     lastFrame_ = SDL_GetPerformanceCounter();
 }

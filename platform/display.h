@@ -26,8 +26,8 @@ class Display {
     // Clears the key table, creates the window, the renderer and the texture.
     // 1 when all exist, 0 at the first failure (silent; see the trace).
     int32_t Init();
-    // Converts the framebuffer into the texture and shows it; waits for the
-    // display's refresh, or sleeps out the rest of a 1/60 s frame without vsync.
+    // Converts the framebuffer into the texture and shows it, waiting for the
+    // display's refresh where the renderer can; a frame lasts at least 1/60 s.
     // 0 on success, -1 when there is nothing to present with.
     int32_t Present(const uint32_t* framebuffer);
     // Releases the texture and the renderer, then destroys the window.
@@ -49,12 +49,8 @@ class Display {
     std::unique_ptr<SDL_Window, WindowDeleter> hWnd;
 
   private:
-    // Keeps a frame from ending sooner than 1/60 s after the last one when the
-    // renderer does not wait for the refresh itself.
     void paceFrame();
 
     bool videoStarted_ = false;
-    bool vsync_ = false;
-    int32_t quickFrames_ = 0;
     uint64_t lastFrame_ = 0;
 };

@@ -148,6 +148,12 @@ code=0
 [[ "$code" == 1 ]] || fail "an empty folder exited $code, not 1"
 grep -qF 'No ZP*.exe found! :(' "$work/empty.log" || fail "no error on stderr: $(cat "$work/empty.log")"
 
+# An issue but no display: no window could ever be closed, so the run ends at once.
+"$helper" issue "$work/empty"
+code=0
+(cd "$work/empty" && env -u DISPLAY timeout 60 "$reader") >"$work/empty.log" 2>&1 || code=$?
+[[ "$code" == 1 ]] || fail "a run without a display exited $code, not 1"
+
 start_xvfb 24
 run_issue 24 ""
 
