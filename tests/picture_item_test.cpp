@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/navigation.h"
+#include "magazine/magazine.h"
+#include "screens/palette.h"
+#include "support/fixtures.h"
+#include "support/gif_writer.h"
+#include "tools/command.h"
+#include "tools/png_io.h"
+
+using namespace fixtures;
+
+namespace {
+
+std::vector<GifColour> colours(int count, int seed) {
+    std::vector<GifColour> map;
+    for (int i = 0; i < count; ++i) {
+        map.push_back({static_cast<uint8_t>(i + seed), static_cast<uint8_t>(255 - i),
+                       static_cast<uint8_t>(i * 5 + seed)});
+    }
+    return map;
+}
+
+// Item 506: a full-screen picture. Item 507: a picture of the top 240 rows only.
+// Item 530: a picture whose slot does not exist.
+const GifImage kFull = gifImage(640, 480, [](int x, int y) { return (x ^ y) & 0xFF; });
+const GifImage kTop = gifImage(640, 240, [](int x, int) { return x % 4; });
+const std::vector<GifColour> kFullColours = colours(256, 1);
+const std::vector<GifColour> kTopColours = colours(4, 100);
+
+Issue pictureIssue() {
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Pictures", 0), contentsLine("Full", 506),
+                                contentsLine("Top", 507), contentsLine("Missing", 530)});
+    issue.extra = {gif({.colours = kFullColours, .images = {kFull}}),
+                   gif({.width = 640, .height = 240, .colours = kTopColours, .images = {kTop}})};
+    return issue;
+}
+
+// The 8-bit picture and 6-bit palette the reader should hold.
+struct Shown {
+    Bytes picture = Bytes(kPictureBytes, 0);
+    Bytes palette = Bytes(kPaletteBytes, 0);
+
+    void decode(const GifImage& image, const std::vector<GifColour>& map) {
+        std::copy(image.pixels.begin(), image.pixels.end(), picture.begin());
+        for (size_t i = 0; i < map.size(); ++i) {
+            palette[3 * i] = map[i].red >> 2;
+            palette[3 * i + 1] = map[i].green >> 2;
+            palette[3 * i + 2] = map[i].blue >> 2;
+        }
+    }
+    uint32_t pixel(int n) const { return paletteColour(&palette[3 * picture[n]]); }
+};
+
+class PictureItem : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::memset(g_keyDown, 0, sizeof g_keyDown);
+        g_quit = 0;
+    }
+    void TearDown() override { g_quit = 0; }
+
+    static void press(Magazine& m, std::initializer_list<int> keys) {
+        for (const int key : keys) {
+            g_keyDown[key] = 1;
+            navigate(m);
+        }
+    }
+
+    static void expectShown(Magazine& m, const Shown& shown) {
+        EXPECT_EQ(m.state, ReaderState::Picture);
+        EXPECT_EQ(Bytes(m.picture, m.picture + kPictureBytes), shown.picture);
+        EXPECT_EQ(Bytes(m.palette, m.palette + kPaletteBytes), shown.palette);
+        m.dirty = 1;
+        drawScreen(m);
+        for (int n = 0; n < kPictureBytes; ++n) {
+            ASSERT_EQ(m.framebuffer[n], shown.pixel(n)) << "pixel " << n % 640 << "," << n / 640;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(PictureItem, EnterDecodesTheSlotAndThePictureScreenShowsIt) {
+    const auto m = std::make_unique<Magazine>(
+        std::make_unique<Archive>(std::make_unique<Ripper>(pictureIssue().build())));
+    Shown shown;
+
+    press(*m, {kVkReturn, kVkReturn});
+    EXPECT_EQ(m->currentItem, 506);
+    shown.decode(kFull, kFullColours);
+    expectShown(*m, shown);
+
+    // A smaller picture replaces only what it covers, in the buffer and the palette.
+    press(*m, {kVkEscape, kVkDown, kVkReturn});
+    EXPECT_EQ(m->currentItem, 507);
+    shown.decode(kTop, kTopColours);
+    expectShown(*m, shown);
+
+    // No slot: the previous picture stays on screen.
+    press(*m, {kVkEscape, kVkDown, kVkReturn});
+    EXPECT_EQ(m->currentItem, 530);
+    expectShown(*m, shown);
+}
+
+TEST_F(PictureItem, RenderShowsThePicture) {
+    TempDir dir;
+    const auto issue = write(dir / "zp9.exe", pictureIssue().build());
+    const auto png = dir / "picture.png";
+    std::ostringstream out, err;
+    ASSERT_EQ(runZptool({"render", issue.string(), "--keys", "Enter,Enter", "-o", png.string()},
+                        out, err),
+              0)
+        << err.str();
+
+    Shown shown;
+    shown.decode(kFull, kFullColours);
+    RgbImage image;
+    ASSERT_EQ(readRgbPng(png.string(), image), "");
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    for (int n = 0; n < kPictureBytes; ++n) {
+        const uint32_t got = (uint32_t{image.rgb[3 * n]} << 16) |
+                             (uint32_t{image.rgb[3 * n + 1]} << 8) | image.rgb[3 * n + 2];
+        ASSERT_EQ(got, shown.pixel(n)) << "pixel " << n % 640 << "," << n / 640;
+    }
+}
