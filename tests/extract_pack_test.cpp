@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -44,7 +44,8 @@ void writeText(const fs::path& path, const std::string& text) {
 Bytes roundTrip(const TempDir& dir, const fs::path& issue) {
     const ToolRun extract = zptool({"extract", issue.string(), "-o", (dir / "folder").string()});
     EXPECT_EQ(extract.code, 0) << extract.err;
-    const ToolRun pack = zptool({"pack", (dir / "folder").string(), "-o", (dir / "packed.exe").string()});
+    const ToolRun pack =
+        zptool({"pack", (dir / "folder").string(), "-o", (dir / "packed.exe").string()});
     EXPECT_EQ(pack.code, 0) << pack.err;
     return readAll(dir / "packed.exe");
 }
@@ -74,7 +75,8 @@ Bytes psf2(int glyphs, int height, bool table, char32_t (*unicodeOf)(int) = null
     putInt32(font, 20, static_cast<uint32_t>(height));
     putInt32(font, 24, static_cast<uint32_t>(height));
     putInt32(font, 28, 8);
-    for (int g = 0; g < glyphs; ++g) font.insert(font.end(), static_cast<size_t>(height), static_cast<uint8_t>(g));
+    for (int g = 0; g < glyphs; ++g)
+        font.insert(font.end(), static_cast<size_t>(height), static_cast<uint8_t>(g));
     if (table) {
         for (int g = 0; g < glyphs; ++g) {
             const char32_t c = unicodeOf(g);
@@ -118,7 +120,8 @@ void handMadeFolder(const fs::path& folder, const std::string& fontFile) {
         {"role": "background", "file": "back.png"},
         {"role": "background-palette", "file": "back.png"},
         {"role": "spare"},
-        {"role": "font", "file": ")" + fontFile + R"("},
+        {"role": "font", "file": ")" + fontFile +
+                                            R"("},
         {"role": "contents", "file": "contents.utf8.txt"},
         {"role": "title", "file": "title.utf8.txt"},
         {"role": "article", "file": "article.txt"},
@@ -126,7 +129,9 @@ void handMadeFolder(const fs::path& folder, const std::string& fontFile) {
 }
 
 // The Unicode character of glyph g in the test fonts: glyph 300 is the smiley.
-char32_t testCharacter(int g) { return g == 300 ? U'☺' : g == 301 ? U'Ü' : static_cast<char32_t>(g < 128 ? g : 0x4E00 + g); }
+char32_t testCharacter(int g) {
+    return g == 300 ? U'☺' : g == 301 ? U'Ü' : static_cast<char32_t>(g < 128 ? g : 0x4E00 + g);
+}
 
 }  // namespace
 
@@ -254,7 +259,8 @@ TEST(ExtractPack, PacksHandMadeFolder) {
         TempDir dir;
         handMadeFolder(dir / "f", fontFile);
         write(dir / "f" / fontFile, fontBytes);
-        const ToolRun pack = zptool({"pack", (dir / "f").string(), "-o", (dir / "zp.exe").string()});
+        const ToolRun pack =
+            zptool({"pack", (dir / "f").string(), "-o", (dir / "zp.exe").string()});
         ASSERT_EQ(pack.code, 0) << pack.err;
 
         const auto archive = archiveOf(readAll(dir / "zp.exe"));
@@ -270,15 +276,16 @@ TEST(ExtractPack, PacksHandMadeFolder) {
         const Bytes font = slotOf(*archive, 3);
         ASSERT_EQ(font.size(), 4096u);
         if (fontFile == "font.psf") {
-            EXPECT_EQ(font[16 * 1], 300 & 0xFF);   // byte 1 is the smiley in code page 437
+            EXPECT_EQ(font[16 * 1], 300 & 0xFF);     // byte 1 is the smiley in code page 437
             EXPECT_EQ(font[16 * 0x9A], 301 & 0xFF);  // 0x9A is Ü
             EXPECT_EQ(font[16 * 'A' + 7], 'A');
             EXPECT_EQ(font[16 * 0xB0], 0);  // a character the font lacks stays blank
         } else {
             EXPECT_EQ(font[16 * 'A'], 0x18);
         }
-        EXPECT_EQ(slotOf(*archive, 4),
-                  crlfLines({"\x9A" "ber alles", contentsLine("\x01 Hello", 6)}));
+        EXPECT_EQ(slotOf(*archive, 4), crlfLines({"\x9A"
+                                                  "ber alles",
+                                                  contentsLine("\x01 Hello", 6)}));
         EXPECT_EQ(slotOf(*archive, 5), text("Zephyrine 9.\r\n"));
         EXPECT_EQ(slotOf(*archive, 6), text("raw\r\nbytes"));
         EXPECT_EQ(slotOf(*archive, 7), text("GIF89a"));
@@ -339,7 +346,8 @@ TEST(ExtractPack, PackErrorsAreOneLineAndExitCodeOne) {
          "font.psf: cut short"},
         {"PSF 8x14", [](const fs::path& f) { write(f / "font.psf", psf1(14)); },
          "font.psf: glyphs are 8x14, not 8x16"},
-        {"PSF too few glyphs", [](const fs::path& f) { write(f / "font.psf", psf2(128, 16, false)); },
+        {"PSF too few glyphs",
+         [](const fs::path& f) { write(f / "font.psf", psf2(128, 16, false)); },
          "font.psf: has 128 glyphs, needs at least 256"},
         {"text not in the code page",
          [](const fs::path& f) { writeText(f / "title.utf8.txt", "Zephyrine 9. 中\n"); },
@@ -356,7 +364,8 @@ TEST(ExtractPack, PackErrorsAreOneLineAndExitCodeOne) {
         handMadeFolder(dir / "f", "font.psf");
         write(dir / "f" / "font.psf", psf2(256, 16, false));
         c.spoil(dir / "f");
-        const ToolRun pack = zptool({"pack", (dir / "f").string(), "-o", (dir / "zp.exe").string()});
+        const ToolRun pack =
+            zptool({"pack", (dir / "f").string(), "-o", (dir / "zp.exe").string()});
         EXPECT_EQ(pack.code, 1);
         EXPECT_TRUE(pack.err.starts_with("zptool: ")) << pack.err;
         EXPECT_NE(pack.err.find(c.message), std::string::npos) << pack.err;

@@ -38,7 +38,8 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
             c = (c << 6) | (next & 0x3F);
         }
         static constexpr char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-        if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+        if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return std::nullopt;
         out += c;
         i += 1 + extra;
     }

@@ -12,7 +12,7 @@
 // half is the code page proper. Used to pick glyphs from Unicode console fonts
 // and to turn UTF-8 texts back into issue bytes.
 class CodePageTable {
-public:
+  public:
     // "cp437" or "cp852"; nothing for any other name.
     static std::optional<CodePageTable> named(std::string_view name);
 
@@ -24,7 +24,7 @@ public:
 
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
     std::array<char32_t, 256> unicode_{};
     std::unordered_map<char32_t, uint8_t> bytes_;

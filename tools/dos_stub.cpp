@@ -31,16 +31,16 @@ std::vector<uint8_t> dosStub() {
     const uint32_t codeParagraphs = (static_cast<uint32_t>(code.size()) + 15) / 16;
     stub[0] = 'M';
     stub[1] = 'Z';
-    put16(stub, 0x02, size % 512);              // bytes in the last page
-    put16(stub, 0x04, (size + 511) / 512);      // pages
-    put16(stub, 0x06, 0);                       // relocations
-    put16(stub, 0x08, kHeaderBytes / 16);       // header paragraphs
-    put16(stub, 0x0A, 0x10);                    // extra paragraphs needed: the stack
-    put16(stub, 0x0C, 0x10);                    // extra paragraphs wanted
-    put16(stub, 0x0E, codeParagraphs);          // SS, right after the code
-    put16(stub, 0x10, 0x100);                   // SP
-    put16(stub, 0x14, 0);                       // IP
-    put16(stub, 0x16, 0);                       // CS
-    put16(stub, 0x18, 0x1C);                    // relocation table offset
+    put16(stub, 0x02, size % 512);          // bytes in the last page
+    put16(stub, 0x04, (size + 511) / 512);  // pages
+    put16(stub, 0x06, 0);                   // relocations
+    put16(stub, 0x08, kHeaderBytes / 16);   // header paragraphs
+    put16(stub, 0x0A, 0x10);                // extra paragraphs needed: the stack
+    put16(stub, 0x0C, 0x10);                // extra paragraphs wanted
+    put16(stub, 0x0E, codeParagraphs);      // SS, right after the code
+    put16(stub, 0x10, 0x100);               // SP
+    put16(stub, 0x14, 0);                   // IP
+    put16(stub, 0x16, 0);                   // CS
+    put16(stub, 0x18, 0x1C);                // relocation table offset
     return stub;
 }

@@ -26,7 +26,8 @@ struct ExtractOptions {
 
 bool writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -68,7 +69,8 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
     }
     if (fileSize < 8 || archive.directorySize < 8 || archive.directoryStart < 0 ||
         archive.directoryStart > fileSize - 8) {
-        context.fail(options.issue + ": not an issue (its trailer names no directory inside the file)");
+        context.fail(options.issue +
+                     ": not an issue (its trailer names no directory inside the file)");
         return;
     }
     const fs::path folder = options.folder;
@@ -118,17 +120,20 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
             case SlotRole::Background:
             case SlotRole::TitlePicture:
                 if (bytes.size() == static_cast<size_t>(kPictureBytes)) {
-                    const int32_t paletteSlot = info.role == SlotRole::Background ? 1 : titlePicture + 1;
+                    const int32_t paletteSlot =
+                        info.role == SlotRole::Background ? 1 : titlePicture + 1;
                     entry.file = slotFileName(slot, info, ".png");
-                    putPng(entry.file, writeIndexedPng((folder / entry.file).string(), bytes, 640,
-                                                       480, shownPalette(slotBytes(archive, paletteSlot))));
+                    putPng(entry.file,
+                           writeIndexedPng((folder / entry.file).string(), bytes, 640, 480,
+                                           shownPalette(slotBytes(archive, paletteSlot))));
                 } else {
                     entry.file = slotFileName(slot, info, ".bin");
                 }
                 break;
             case SlotRole::BackgroundPalette:
             case SlotRole::TitlePalette:
-                entry.file = slotFileName(slot, info, bytes.size() == kPaletteBytes ? ".pal" : ".bin");
+                entry.file =
+                    slotFileName(slot, info, bytes.size() == kPaletteBytes ? ".pal" : ".bin");
                 break;
             case SlotRole::Font:
                 entry.file = slotFileName(slot, info, ".bin");
@@ -142,7 +147,8 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
             case SlotRole::Article: {
                 entry.file = slotFileName(slot, info, ".txt");
                 entry.utf8 = slotFileName(slot, info, ".utf8.txt");
-                const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+                const std::string_view raw(reinterpret_cast<const char*>(bytes.data()),
+                                           bytes.size());
                 const std::string utf8 =
                     options.codepage == "raw" ? std::string(raw) : codepageToUtf8(raw, iconvName);
                 put(entry.utf8, {reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()});

@@ -10,7 +10,8 @@ std::string FontSheet::write(const std::string& path, std::span<const uint8_t> f
             const uint8_t bits = font[16 * c + row];
             const int y = (c / 16) * 16 + row;
             for (int k = 0; k < 8; ++k) {
-                if (bits & (0x80 >> k)) pixels[static_cast<size_t>(y) * kWidth + (c % 16) * 8 + k] = 1;
+                if (bits & (0x80 >> k))
+                    pixels[static_cast<size_t>(y) * kWidth + (c % 16) * 8 + k] = 1;
             }
         }
     }

@@ -9,7 +9,7 @@
 // pixels (128 x 256), glyph c at cell column c % 16, cell row c / 16: light ink
 // on dark paper, so a person can look at the font and edit it in a paint program.
 class FontSheet {
-public:
+  public:
     static constexpr int kWidth = 128;
     static constexpr int kHeight = 256;
     static constexpr size_t kFontBytes = 4096;

@@ -76,8 +76,8 @@ bool IssueFolder::fromJson(const json& manifest, std::string& error) {
         }
         if (entry.contains("role")) {
             const auto role = entry["role"].is_string()
-                                   ? roleNamed(entry["role"].get<std::string>())
-                                   : std::nullopt;
+                                  ? roleNamed(entry["role"].get<std::string>())
+                                  : std::nullopt;
             if (!role) {
                 error = where + ": unknown role " + entry["role"].dump();
                 return false;

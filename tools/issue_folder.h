@@ -13,11 +13,11 @@
 // One slot of an issue folder: the file its bytes come from and what it is.
 struct FolderSlot {
     SlotRole role = SlotRole::Other;
-    std::string file;   // relative to the folder; empty for an empty slot
-    int32_t item = 0;   // the contents item number of an article or GIF
+    std::string file;     // relative to the folder; empty for an empty slot
+    int32_t item = 0;     // the contents item number of an article or GIF
     int64_t length = -1;  // as extracted, for the reader of the manifest only
-    std::string utf8;   // the text's UTF-8 copy, for browsing
-    std::string sheet;  // the font's PNG sheet, for browsing
+    std::string utf8;     // the text's UTF-8 copy, for browsing
+    std::string sheet;    // the font's PNG sheet, for browsing
 };
 
 // The manifest.json of a folder that `zptool extract` writes and `zptool pack`

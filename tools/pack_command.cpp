@@ -78,7 +78,9 @@ bool encodeText(const Bytes& utf8, const CodePageTable* codePage, Bytes& out, st
     return true;
 }
 
-bool isPicture(SlotRole role) { return role == SlotRole::Background || role == SlotRole::TitlePicture; }
+bool isPicture(SlotRole role) {
+    return role == SlotRole::Background || role == SlotRole::TitlePicture;
+}
 bool isPalette(SlotRole role) {
     return role == SlotRole::BackgroundPalette || role == SlotRole::TitlePalette;
 }
@@ -98,9 +100,10 @@ bool slotBytes(const fs::path& path, SlotRole role, const CodePageTable* codePag
             return error.empty();
         }
         if (!isPicture(role) && !isPalette(role)) {
-            error = "a PNG stands for a picture (role background or title-picture), a palette "
-                    "(background-palette, title-palette) or a font sheet (font), not for the role " +
-                    std::string(roleName(role));
+            error =
+                "a PNG stands for a picture (role background or title-picture), a palette "
+                "(background-palette, title-palette) or a font sheet (font), not for the role " +
+                std::string(roleName(role));
             return false;
         }
         IndexedImage image;
@@ -166,7 +169,8 @@ void runPack(const PackOptions& options, CommandContext& context) {
     for (size_t i = 0; i < manifest.slots.size(); ++i) {
         const FolderSlot& slot = manifest.slots[i];
         Bytes bytes;
-        if (!slot.file.empty() && !slotBytes(folder / slot.file, slot.role, codePage, bytes, error)) {
+        if (!slot.file.empty() &&
+            !slotBytes(folder / slot.file, slot.role, codePage, bytes, error)) {
             context.fail((folder / slot.file).string() + ": " + error + " (slot " +
                          std::to_string(i) + ", " + std::string(roleName(slot.role)) + ")");
             return;
@@ -182,7 +186,8 @@ void runPack(const PackOptions& options, CommandContext& context) {
 
     const Bytes image = writeIssue(program, slots);
     std::ofstream out(options.issue, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
     out.close();
     if (!out) {
         context.fail(options.issue + ": cannot write");
@@ -201,7 +206,8 @@ void addPackCommand(CLI::App& app, CommandContext& context) {
         "Build an issue from a folder: one that 'zptool extract' wrote, or one made by hand "
         "with a manifest.json");
     pack->add_option("FOLDER", options->folder, "The folder holding manifest.json")->required();
-    pack->add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")->required();
+    pack->add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")
+        ->required();
     pack->footer(
         "manifest.json: {\"codepage\": \"cp437\", \"stub\": \"stub.exe\", \"slots\": [{\"role\": "
         "\"background\", \"file\": \"background.png\"}, ...]}\n"
@@ -209,7 +215,8 @@ void addPackCommand(CLI::App& app, CommandContext& context) {
         "zptool writes a DOS program of its own.\n"
         "Files by kind:\n"
         "  .png       a 640x480 indexed picture (roles background, title-picture), the palette of\n"
-        "             such a picture (background-palette, title-palette; components divided by 4),\n"
+        "             such a picture (background-palette, title-palette; components divided by "
+        "4),\n"
         "             or a 128x256 font sheet of 16x16 glyphs (font)\n"
         "  .psf[.gz]  an 8x16 console font, PSF1 or PSF2, at least 256 glyphs (font); with a\n"
         "             Unicode table its glyphs are picked in code page order\n"

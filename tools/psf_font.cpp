@@ -86,8 +86,7 @@ bool PsfFont::parse(std::span<const uint8_t> bytes, std::string& error) {
         return false;
     }
     if (width != 8 || height != 16) {
-        error = "glyphs are " + std::to_string(width) + "x" + std::to_string(height) +
-                ", not 8x16";
+        error = "glyphs are " + std::to_string(width) + "x" + std::to_string(height) + ", not 8x16";
         return false;
     }
     if (glyphSize != kGlyphBytes) {
@@ -104,7 +103,8 @@ bool PsfFont::parse(std::span<const uint8_t> bytes, std::string& error) {
         return false;
     }
     glyphCount = static_cast<int>(count);
-    glyphs.assign(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.begin() + static_cast<ptrdiff_t>(end));
+    glyphs.assign(bytes.begin() + static_cast<ptrdiff_t>(start),
+                  bytes.begin() + static_cast<ptrdiff_t>(end));
     unicode.assign(hasTable ? count : 0, {});
     if (hasTable) {
         const auto table = bytes.subspan(static_cast<size_t>(end));

@@ -13,7 +13,7 @@ struct PsfFont {
     static constexpr int kGlyphBytes = 16;
 
     int glyphCount = 0;
-    std::vector<uint8_t> glyphs;               // glyphCount * 16 bytes, one byte a row
+    std::vector<uint8_t> glyphs;                 // glyphCount * 16 bytes, one byte a row
     std::vector<std::vector<char32_t>> unicode;  // per glyph; empty without a table
 
     // Parses PSF bytes; on failure returns false with the reason in `error`.

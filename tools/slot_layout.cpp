@@ -73,7 +73,8 @@ SlotLayout SlotLayout::of(const Archive& archive) {
     }
     const int64_t dataEnd = archive.dataStart + expected;
     if (dataEnd < archive.directoryStart) {
-        note(bytes(archive.directoryStart - dataEnd) + " lie between the last slot and the directory");
+        note(bytes(archive.directoryStart - dataEnd) +
+             " lie between the last slot and the directory");
     } else if (dataEnd > archive.directoryStart) {
         note("the slots reach " + bytes(dataEnd - archive.directoryStart) + " into the directory");
     }

@@ -68,11 +68,13 @@ std::vector<SlotRoleInfo> assignSlotRoles(const Archive& archive) {
     const uint8_t* contents = archive.slotData(4);
     const int64_t length = contents ? archive.slotLength(4) : 0;
     // Without both CR and LF anywhere the reader sees only empty lines.
-    const bool hasBreaks = length > 0 && std::find(contents, contents + length, 13) != contents + length &&
+    const bool hasBreaks = length > 0 &&
+                           std::find(contents, contents + length, 13) != contents + length &&
                            std::find(contents, contents + length, 10) != contents + length;
     int64_t start = 0;
     for (int64_t i = 0; hasBreaks && i <= length; ++i) {
-        const bool lineEnds = i == length || (i + 1 < length && contents[i] == 13 && contents[i + 1] == 10);
+        const bool lineEnds =
+            i == length || (i + 1 < length && contents[i] == 13 && contents[i + 1] == 10);
         if (!lineEnds) continue;
         // The item number lies within the first 255 characters, as the reader reads it.
         std::vector<uint8_t> line(contents + start, contents + std::min(i, start + 255));

@@ -52,8 +52,8 @@ void toVgaSteps(Bytes& palette) {
 }
 
 // Draws text with the issue font, each pixel as a `scale` x `scale` block.
-void drawBigText(Bytes& pixels, const Bytes& font, const std::string& text, int x, int y,
-                 int scale, uint8_t colour, uint8_t shadow) {
+void drawBigText(Bytes& pixels, const Bytes& font, const std::string& text, int x, int y, int scale,
+                 uint8_t colour, uint8_t shadow) {
     for (int pass = 0; pass < 2; ++pass) {
         const int offset = pass == 0 ? scale / 2 + 1 : 0;
         const uint8_t ink = pass == 0 ? shadow : colour;
@@ -83,8 +83,8 @@ void drawBigText(Bytes& pixels, const Bytes& font, const std::string& text, int 
 // both bright against every entry the picture uses.
 void drawBackground(Bytes& pixels, Bytes& palette) {
     palette.assign(768, 0);
-    ramp(palette, 0, 63, {8, 10, 36}, {24, 28, 72});     // field
-    ramp(palette, 64, 95, {40, 16, 60}, {96, 40, 120});  // header band
+    ramp(palette, 0, 63, {8, 10, 36}, {24, 28, 72});          // field
+    ramp(palette, 64, 95, {40, 16, 60}, {96, 40, 120});       // header band
     ramp(palette, 96, 127, {60, 120, 200}, {200, 220, 255});  // rule
     ramp(palette, 254, 254, {252, 220, 60}, {252, 220, 60});
     ramp(palette, 255, 255, {224, 232, 252}, {224, 232, 252});
@@ -99,7 +99,8 @@ void drawBackground(Bytes& pixels, Bytes& palette) {
                 const double fade = 1.0 - std::abs(x - kWidth / 2.0) / (kWidth / 2.0);
                 c = static_cast<uint8_t>(96 + fade * 31 * (y == 73 || y == 74 ? 1.0 : 0.5));
             } else {
-                const double weave = 0.5 + 0.25 * std::sin((x + y) * 0.05) + 0.25 * std::sin((x - y) * 0.031);
+                const double weave =
+                    0.5 + 0.25 * std::sin((x + y) * 0.05) + 0.25 * std::sin((x - y) * 0.031);
                 const double depth = double(y) / kHeight;
                 c = static_cast<uint8_t>(std::clamp(depth * 40 + weave * 22, 0.0, 63.0));
             }
@@ -112,10 +113,10 @@ void drawBackground(Bytes& pixels, Bytes& palette) {
 // big letters from the issue's own font.
 void drawTitle(Bytes& pixels, Bytes& palette, const Bytes& font) {
     palette.assign(768, 0);
-    ramp(palette, 0, 99, {20, 4, 48}, {252, 120, 60});    // sky, top to horizon
-    ramp(palette, 100, 139, {10, 0, 30}, {40, 10, 70});   // floor
-    ramp(palette, 140, 150, {255, 80, 200}, {255, 200, 255});  // grid lines
-    ramp(palette, 160, 199, {255, 240, 120}, {255, 120, 40});  // sun
+    ramp(palette, 0, 99, {20, 4, 48}, {252, 120, 60});          // sky, top to horizon
+    ramp(palette, 100, 139, {10, 0, 30}, {40, 10, 70});         // floor
+    ramp(palette, 140, 150, {255, 80, 200}, {255, 200, 255});   // grid lines
+    ramp(palette, 160, 199, {255, 240, 120}, {255, 120, 40});   // sun
     ramp(palette, 200, 200, {255, 255, 255}, {255, 255, 255});  // letters
     ramp(palette, 201, 201, {60, 0, 80}, {60, 0, 80});          // their shadow
     ramp(palette, 202, 202, {180, 220, 255}, {180, 220, 255});  // small print
@@ -130,7 +131,8 @@ void drawTitle(Bytes& pixels, Bytes& palette, const Bytes& font) {
                 const double dx = x - 320.0, dy = y - 250.0;
                 const double r = std::sqrt(dx * dx + dy * dy);
                 // The sun, cut by the bands of a retro sunset.
-                if (r < 110 && !(y > 200 && (y / 6) % 3 == 0)) c = static_cast<uint8_t>(160 + (y - 140) * 39 / 160);
+                if (r < 110 && !(y > 200 && (y / 6) % 3 == 0))
+                    c = static_cast<uint8_t>(160 + (y - 140) * 39 / 160);
             } else {
                 const double depth = double(y - horizon) / (kHeight - horizon);
                 c = static_cast<uint8_t>(100 + depth * 39);
@@ -167,7 +169,8 @@ void drawMandelbrot(Bytes& pixels, Bytes& palette) {
                 zr = t;
                 ++n;
             }
-            pixels[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>(n == 255 ? 0 : 1 + n * 7 % 255);
+            pixels[static_cast<size_t>(y) * kWidth + x] =
+                static_cast<uint8_t>(n == 255 ? 0 : 1 + n * 7 % 255);
         }
     }
 }
@@ -195,7 +198,8 @@ bool writeGif(const fs::path& path, const Bytes& pixels, const Bytes& palette, b
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     if (!gif) return false;
     std::vector<GifColorType> entries(colours);
-    for (int i = 0; i < colours; ++i) entries[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    for (int i = 0; i < colours; ++i)
+        entries[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     ColorMapObject* map = GifMakeMapObject(colours, entries.data());
     bool ok = map && EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map) != GIF_ERROR &&
               EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, interlaced, nullptr) != GIF_ERROR;
@@ -236,10 +240,14 @@ XmSong composeSong() {
         in.fadeout = 0x400;
         return in;
     };
-    song.instruments.push_back(instrument("bass", Waveform::Square, 32, 40, {{0, 64}, {20, 40}, {60, 24}}));
-    song.instruments.push_back(instrument("lead", Waveform::Triangle, 32, 48, {{0, 64}, {12, 44}, {40, 30}}));
-    song.instruments.push_back(instrument("hat", Waveform::Noise, 32, 24, {{0, 64}, {3, 10}, {6, 0}}));
-    song.instruments.push_back(instrument("kick", Waveform::Sine, 32, 64, {{0, 64}, {5, 30}, {10, 0}}));
+    song.instruments.push_back(
+        instrument("bass", Waveform::Square, 32, 40, {{0, 64}, {20, 40}, {60, 24}}));
+    song.instruments.push_back(
+        instrument("lead", Waveform::Triangle, 32, 48, {{0, 64}, {12, 44}, {40, 30}}));
+    song.instruments.push_back(
+        instrument("hat", Waveform::Noise, 32, 24, {{0, 64}, {3, 10}, {6, 0}}));
+    song.instruments.push_back(
+        instrument("kick", Waveform::Sine, 32, 64, {{0, 64}, {5, 30}, {10, 0}}));
 
     // Chord roots (semitone above A) and their arpeggio (effect 0, xy = third, fifth).
     struct Chord {
@@ -265,7 +273,9 @@ XmSong composeSong() {
             } else if (row % 4 != 0) {
                 pattern.at(row, 1).parameter = chord.arpeggio;  // keep the arpeggio going
             }
-            if (row % 2 == 0) pattern.at(row, 2) = {xmNote(6, 0), 3, static_cast<uint8_t>(row % 4 ? 0x28 : 0x40), 0, 0};
+            if (row % 2 == 0)
+                pattern.at(row, 2) = {xmNote(6, 0), 3, static_cast<uint8_t>(row % 4 ? 0x28 : 0x40),
+                                      0, 0};
             if (row % 16 == 0 || row % 16 == 10) pattern.at(row, 3) = {xmNote(1, 0), 4, 0, 0, 0};
         }
         song.patterns.push_back(std::move(pattern));
@@ -276,7 +286,8 @@ XmSong composeSong() {
 
 bool writeBytes(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -307,7 +318,8 @@ int main(int argc, char** argv) {
         }
     }
     if (ec) return fail(source + ": cannot read");
-    fs::copy_file(fontPath, fs::path(folder) / "font.psf.gz", fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(fontPath, fs::path(folder) / "font.psf.gz", fs::copy_options::overwrite_existing,
+                  ec);
     if (ec) return fail(fontPath + ": cannot copy");
 
     PsfFont psf;
@@ -319,12 +331,14 @@ int main(int argc, char** argv) {
     Bytes pixels, palette;
     drawBackground(pixels, palette);
     if (!(error = writeIndexedPng((fs::path(folder) / "background.png").string(), pixels, kWidth,
-                                  kHeight, palette)).empty()) {
+                                  kHeight, palette))
+             .empty()) {
         return fail("background.png: " + error);
     }
     drawTitle(pixels, palette, font);
     if (!(error = writeIndexedPng((fs::path(folder) / "title.png").string(), pixels, kWidth,
-                                  kHeight, palette)).empty()) {
+                                  kHeight, palette))
+             .empty()) {
         return fail("title.png: " + error);
     }
     drawMandelbrot(pixels, palette);
