@@ -1,0 +1,7 @@
+// drawText with an arbitrary font, text, position and colours.
+#include "fuzz/entries/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_entries::runDrawText({data, size});
+    return 0;
+}

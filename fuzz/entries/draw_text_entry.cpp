@@ -1,0 +1,47 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "fuzz/entries/fuzz_entries.h"
+#include "screens/bitmap_font.h"
+
+namespace fuzz_entries {
+
+namespace {
+
+uint32_t take32(std::span<const uint8_t>& in) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4 && !in.empty(); ++i) {
+        value |= static_cast<uint32_t>(in[0]) << (8 * i);
+        in = in.subspan(1);
+    }
+    return value;
+}
+
+}  // namespace
+
+void runDrawText(std::span<const uint8_t> in) {
+    const auto x = static_cast<int32_t>(take32(in));
+    const auto y = static_cast<int32_t>(take32(in));
+    const uint32_t normal = take32(in);
+    const uint32_t highlight = take32(in);
+    size_t fontLength = 0;
+    for (int i = 0; i < 2 && !in.empty(); ++i) {
+        fontLength |= static_cast<size_t>(in[0]) << (8 * i);
+        in = in.subspan(1);
+    }
+    fontLength = std::min({fontLength, in.size(), static_cast<size_t>(kFontBytes)});
+
+    // Exact-size copies, so that a read one byte past the font or the text is caught.
+    auto glyphs = std::make_unique<uint8_t[]>(fontLength ? fontLength : 1);
+    std::copy_n(in.begin(), fontLength, glyphs.get());
+    in = in.subspan(fontLength);
+    std::vector<char> text(in.begin(), in.end());
+    text.push_back(0);
+
+    auto framebuffer = std::make_unique<uint32_t[]>(kScreenWidth * kScreenHeight);
+    const BitmapFont font(fontLength ? glyphs.get() : nullptr, static_cast<int32_t>(fontLength));
+    font.drawText(framebuffer.get(), x, y, text.data(), normal, highlight);
+}
+
+}  // namespace fuzz_entries

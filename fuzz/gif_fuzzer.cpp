@@ -1,0 +1,7 @@
+// LoadGif over arbitrary bytes.
+#include "fuzz/entries/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_entries::runGif({data, size});
+    return 0;
+}

@@ -1,0 +1,134 @@
+// Writes the seed corpora, one folder per fuzz target, from the fixture writer:
+//   seed_writer OUTDIR  ->  OUTDIR/issue, OUTDIR/gif, OUTDIR/draw_text, OUTDIR/extract_pack
+// Seeds stay small (no full-screen pictures) so that the fuzzers run fast.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/gif_writer.h"
+
+using fixtures::Bytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+void put32(Bytes& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// An issue without pictures: palette, font, contents with headings, articles
+// and a picture item, a title, and the items' slots.
+fixtures::Issue smallIssue(const std::string& title, const std::vector<Bytes>& gifs) {
+    fixtures::Issue issue;
+    issue.background = {};
+    issue.title = fixtures::text(title);
+    std::vector<std::string> lines = {
+        fixtures::contentsLine("`chContents`cn", 0),
+        fixtures::contentsLine("", 0),
+        fixtures::contentsLine("First article", 6),
+        fixtures::contentsLine("`uSecond`u article", 7),
+        fixtures::contentsLine("Heading", 0),
+        fixtures::contentsLine("Empty article", 8),
+        fixtures::contentsLine("Missing article", 99),
+    };
+    for (size_t i = 0; i < gifs.size(); ++i) {
+        lines.push_back(fixtures::contentsLine("Picture", 509 + static_cast<int>(i)));
+    }
+    issue.contents = fixtures::crlfLines(lines);
+    issue.extra.push_back(fixtures::crlfLines(
+        {"Line one\twith a tab", "`chhigh`cn and `uunder`u", "`cqu `cx` `c", "", "last"}));
+    std::vector<std::string> many;
+    for (int i = 0; i < 50; ++i) many.push_back("line " + std::to_string(i));
+    issue.extra.push_back(fixtures::crlfLines(many));
+    issue.extra.push_back({});
+    for (const Bytes& gif : gifs) issue.extra.push_back(gif);
+    return issue;
+}
+
+Bytes withKeys(const std::vector<int>& keys, const Bytes& image) {
+    Bytes out = {static_cast<uint8_t>(keys.size())};
+    for (int key : keys) out.push_back(static_cast<uint8_t>(key));
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+Bytes drawTextInput(int32_t x, int32_t y, uint16_t fontLength, const std::string& text) {
+    Bytes out;
+    put32(out, static_cast<uint32_t>(x));
+    put32(out, static_cast<uint32_t>(y));
+    put32(out, 0x00FCFCFC);
+    put32(out, 0x00FC0000);
+    out.push_back(static_cast<uint8_t>(fontLength));
+    out.push_back(static_cast<uint8_t>(fontLength >> 8));
+    const Bytes font = fixtures::font();
+    out.insert(out.end(), font.begin(), font.begin() + fontLength);
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+fixtures::Gif smallGif(int width, int height, int colours, bool interlaced) {
+    fixtures::Gif gif{.width = width, .height = height, .background = 1};
+    for (int i = 0; i < colours; ++i) {
+        gif.colours.push_back({static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i),
+                               static_cast<uint8_t>(i * 3)});
+    }
+    fixtures::GifImage image =
+        fixtures::gifImage(width, height, [&](int x, int y) { return (x + 2 * y) % colours; });
+    image.interlaced = interlaced;
+    gif.images.push_back(image);
+    return gif;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: seed_writer OUTDIR\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const auto write = [&](const std::string& target, const std::string& name, const Bytes& bytes) {
+        fs::create_directories(out / target);
+        fixtures::write(out / target / name, bytes);
+    };
+
+    // Key bytes: the index into Left, Right, Up, Down, Enter, Escape, S.
+    const Bytes plainGif = fixtures::gif(smallGif(16, 12, 4, false));
+    const Bytes interlacedGif = fixtures::gif(smallGif(24, 20, 16, true));
+    const Bytes issue8 = smallIssue("Zephyrine 8.\r\n", {plainGif, interlacedGif}).build();
+    const Bytes issue7 = smallIssue("Zephyrine 7.\r\n", {}).build();
+    write("issue", "empty", {});
+    write("issue", "title_only", withKeys({}, issue8));
+    write("issue", "articles", withKeys({4, 4, 3, 4, 1, 1, 0, 6, 5, 3, 4, 5, 2, 4}, issue8));
+    write("issue", "pictures", withKeys({4, 3, 3, 3, 3, 3, 4, 4, 5, 3, 4, 0, 1, 5, 5}, issue8));
+    write("issue", "paging", withKeys({4, 1, 1, 1, 0, 3, 4, 1, 1, 1, 1, 6, 5, 5}, issue7));
+    write("issue", "no_items",
+          withKeys({4, 3, 4},
+                   fixtures::build({{}, {}, {}, fixtures::font(), fixtures::text("a\r\nb\r\n")})));
+
+    fixtures::Gif twoImages = smallGif(32, 16, 2, false);
+    fixtures::GifImage local = fixtures::gifImage(8, 8, [](int x, int) { return x % 4; });
+    local.left = 4, local.top = 4;
+    local.colours = {{255, 128, 3}, {0, 0, 0}, {10, 20, 30}, {40, 50, 60}};
+    twoImages.images.push_back(local);
+    twoImages.comments.push_back("a comment");
+    fixtures::Gif outside = smallGif(8, 8, 2, false);
+    outside.images[0].left = 4;
+    write("gif", "plain", plainGif);
+    write("gif", "interlaced", interlacedGif);
+    write("gif", "two_images", fixtures::gif(twoImages));
+    write("gif", "outside", fixtures::gif(outside));
+    write("gif", "cut_short", fixtures::cutShort(interlacedGif, interlacedGif.size() / 2));
+
+    write("extract_pack", "issue", issue8);
+    write("extract_pack", "tiny", fixtures::build({fixtures::text("x")}));
+
+    write("draw_text", "plain", drawTextInput(0, 0, 4096, "Hello"));
+    write("draw_text", "markup",
+          drawTextInput(8, 100, 4096, "A\tB\r\nC`chD`cnE`uF`uG`cqH`cqu`x`c"));
+    write("draw_text", "edges", drawTextInput(600, 470, 4096, "clipped at the edge"));
+    write("draw_text", "short_font", drawTextInput(-4, -8, 100, "ABC\n\rdef"));
+    return 0;
+}
