@@ -16,6 +16,12 @@ struct DiscoveryCase {
     std::optional<std::string> issue;
 };
 
+// Without it gtest prints the case's raw bytes, padding included, which
+// valgrind rightly reports as uninitialised reads.
+void PrintTo(const DiscoveryCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.files) << " -> " << c.issue.value_or("(none)");
+}
+
 class IssueDiscovery : public testing::TestWithParam<DiscoveryCase> {};
 
 TEST_P(IssueDiscovery, PicksTheIssueFromTheDirectory) {
