@@ -31,7 +31,9 @@ Bytes paintedPicture(uint32_t seed) {
                              32 * std::sin((x + y) / 71.0) + 128;
             const int index = static_cast<int>(v) + noise(random);
             pixels[static_cast<size_t>(y) * kScreenWidth + x] =
-                static_cast<uint8_t>(index < 0 ? 0 : index > 255 ? 255 : index);
+                static_cast<uint8_t>(index < 0     ? 0
+                                     : index > 255 ? 255
+                                                   : index);
         }
     }
     return pixels;
@@ -49,9 +51,9 @@ std::vector<fixtures::GifColour> gifColours(uint32_t seed) {
 Bytes gifPicture(uint32_t seed) {
     fixtures::Gif description{.colours = gifColours(seed)};
     const Bytes pixels = paintedPicture(seed);
-    description.images.push_back(fixtures::gifImage(
-        kScreenWidth, kScreenHeight,
-        [&](int x, int y) { return pixels[static_cast<size_t>(y) * kScreenWidth + x]; }));
+    description.images.push_back(fixtures::gifImage(kScreenWidth, kScreenHeight, [&](int x, int y) {
+        return pixels[static_cast<size_t>(y) * kScreenWidth + x];
+    }));
     return fixtures::gif(description);
 }
 
@@ -59,9 +61,9 @@ Bytes gifPicture(uint32_t seed) {
 // word or an underlined one now and then, as the issues' articles have.
 Bytes article(uint32_t seed, size_t size) {
     static const char* const kWords[] = {
-        "a",      "magazine", "disk",   "demo",    "party", "music", "the",    "and",
-        "screen", "scroller", "of",     "coder",   "issue", "copy",  "tracker", "pixel",
-        "sound",  "graphics", "letter", "reader",  "is",    "in",    "new",    "old"};
+        "a",      "magazine", "disk",   "demo",   "party", "music", "the",     "and",
+        "screen", "scroller", "of",     "coder",  "issue", "copy",  "tracker", "pixel",
+        "sound",  "graphics", "letter", "reader", "is",    "in",    "new",     "old"};
     std::mt19937 random(seed);
     std::uniform_int_distribution<size_t> word(0, std::size(kWords) - 1);
     std::uniform_int_distribution<int> mark(0, 40);
@@ -104,8 +106,8 @@ BenchIssue build() {
 
     // A cover picture first, then the articles under section headings, then
     // the picture gallery.
-    std::vector<std::string> lines = {"", fixtures::contentsLine("  Cover picture",
-                                                                 kPictureItemBase + firstGifSlot)};
+    std::vector<std::string> lines = {
+        "", fixtures::contentsLine("  Cover picture", kPictureItemBase + firstGifSlot)};
     issue.firstItemLine = 1;
     for (int32_t a = 0; a < articles; ++a) {
         if (a % 8 == 0) lines.push_back("`chSection " + std::to_string(a / 8 + 1) + "`cn");

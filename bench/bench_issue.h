@@ -15,9 +15,9 @@ struct BenchIssue {
     fixtures::Bytes bytes;
     std::filesystem::path file;  // the same bytes on disk, for the loaders
 
-    fixtures::Bytes gif;         // one of the issue's GIF pictures
-    fixtures::Bytes picture;     // the background picture (640x480 indices)
-    fixtures::Bytes palette;     // its 6-bit palette
+    fixtures::Bytes gif;      // one of the issue's GIF pictures
+    fixtures::Bytes picture;  // the background picture (640x480 indices)
+    fixtures::Bytes palette;  // its 6-bit palette
 
     // Contents lines: the first item line (a picture), an article line from
     // the middle of the list, and the first picture line.

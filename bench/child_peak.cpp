@@ -36,8 +36,8 @@ int64_t childPeakBytes(const std::vector<std::string>& command) {
         _exit(127);
     }
     int status = 0;
-    const bool exited = waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                        WEXITSTATUS(status) == 0;
+    const bool exited =
+        waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 
     long long kilobytes = -1;
     if (std::FILE* in = std::fopen(report, "r")) {

@@ -44,8 +44,8 @@ const std::vector<RatioRow>& rows() {
 void measureRender(RatioTable& table) {
     const BenchIssue& issue = benchIssue();
     const std::string png = (issue.file.parent_path() / "screen.png").string();
-    const int64_t render =
-        childPeakBytes({ZP_TOOL_PATH, "render", issue.file.string(), "--keys", "Enter,Enter", "-o", png});
+    const int64_t render = childPeakBytes(
+        {ZP_TOOL_PATH, "render", issue.file.string(), "--keys", "Enter,Enter", "-o", png});
     const int64_t alone = childPeakBytes({ZP_TOOL_PATH, "--version"});
     constexpr double kMiB = 1024.0 * 1024.0;
     table.setValue("issue size", static_cast<double>(issue.bytes.size()) / kMiB);

@@ -34,8 +34,8 @@ void BM_SdlBlitIndexed(benchmark::State& state) {
     const BenchIssue& issue = benchIssue();
     Surface source(
         SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 8, SDL_PIXELFORMAT_INDEX8));
-    Surface target(SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
-                                                  SDL_PIXELFORMAT_RGB888));
+    Surface target(
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGB888));
     if (!source || !target) {
         state.SkipWithError(SDL_GetError());
         return;

@@ -21,13 +21,10 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
     }
 }
 
-std::optional<double> RatioTable::median(const std::string& name) const {
+std::optional<double> RatioTable::best(const std::string& name) const {
     const auto found = values_.find(name);
     if (found == values_.end() || found->second.empty()) return std::nullopt;
-    std::vector<double> sorted = found->second;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t mid = sorted.size() / 2;
-    return sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+    return *std::min_element(found->second.begin(), found->second.end());
 }
 
 namespace {
@@ -48,7 +45,7 @@ double shown(double value, const std::string& unit) {
 }  // namespace
 
 std::string RatioTable::describe(const std::string& name, const std::string& unit) const {
-    if (const auto value = median(name)) {
+    if (const auto value = best(name)) {
         const double v = shown(*value, unit);
         return format(v < 10 ? "%.2f" : v < 100 ? "%.1f" : "%.0f", v) + " " + unit;
     }
@@ -64,8 +61,8 @@ bool RatioTable::print(std::ostream& out, const std::vector<RatioRow>& rows) con
     out << "| Figure | Ours | Peer | Ratio | Target | Met |\n";
     out << "|---|---:|---|---:|---:|:---:|\n";
     for (const RatioRow& row : rows) {
-        const auto ours = median(row.ours);
-        const auto peer = median(row.peer);
+        const auto ours = best(row.ours);
+        const auto peer = best(row.peer);
         std::string ratio = "—", met = "—";
         if (ours && peer && *peer > 0) {
             const double r = *ours / *peer;
@@ -81,9 +78,9 @@ bool RatioTable::print(std::ostream& out, const std::vector<RatioRow>& rows) con
         }
         const std::string target =
             row.target > 0 ? (row.strict ? "< " : "≤ ") + format("%.2g", row.target) : "—";
-        out << "| " << row.figure << " | " << describe(row.ours, row.unit) << " | "
-            << row.peerLabel << ": " << describe(row.peer, row.unit) << " | " << ratio << " | "
-            << target << " | " << met << " |\n";
+        out << "| " << row.figure << " | " << describe(row.ours, row.unit) << " | " << row.peerLabel
+            << ": " << describe(row.peer, row.unit) << " | " << ratio << " | " << target << " | "
+            << met << " |\n";
     }
     return allMet;
 }

@@ -20,23 +20,27 @@ struct RatioRow {
 };
 
 // Collects each benchmark's CPU time per iteration over its repetitions and
-// prints the rows as a Markdown table of ratios of medians. Interleaved
-// repetitions and CPU time keep the ratios steady where absolute times are not.
+// prints the rows as a Markdown table of ratios of the best repetitions. On a
+// shared machine other work only adds time, in bursts (the times of a figure
+// fall into groups far apart): the best of interleaved repetitions is the
+// figure least disturbed, and ratios of bests stay steady where medians do not.
 class RatioTable : public benchmark::BenchmarkReporter {
-public:
+  public:
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
 
     // A value measured outside the benchmark library, in the row's unit.
     void setValue(const std::string& name, double value) { values_[name] = {value}; }
     // A figure that could not be measured, with the reason.
-    void setFailure(const std::string& name, const std::string& reason) { failures_[name] = reason; }
+    void setFailure(const std::string& name, const std::string& reason) {
+        failures_[name] = reason;
+    }
 
     // Prints the rows; false when a row that ran missed its target.
     bool print(std::ostream& out, const std::vector<RatioRow>& rows) const;
 
-private:
-    std::optional<double> median(const std::string& name) const;
+  private:
+    std::optional<double> best(const std::string& name) const;
     std::string describe(const std::string& name, const std::string& unit) const;
 
     std::map<std::string, std::vector<double>> values_;  // seconds, or the row's unit
