@@ -10,7 +10,9 @@ Magazine::Magazine(std::unique_ptr<Archive> a) : archive(std::move(a)) {
     if (!archive) archive = std::make_unique<Archive>(std::unique_ptr<Ripper>{});
     contents = std::make_unique<ContentsList>(archive->slotData(4), archive->slotLength(4));
     font = std::make_unique<BitmapFont>(archive->slotData(3), archive->slotLength(3));
-    framebuffer = std::make_unique<uint32_t[]>(kPictureBytes);
+    // Not cleared: the first pass draws a whole screen before anything shows it,
+    // and clearing 1.2 MB took a tenth of the time of opening an 8 MB issue.
+    framebuffer = std::make_unique_for_overwrite<uint32_t[]>(kPictureBytes);
 
     for (int32_t line = 0; line <= contents->lineCount; ++line) {
         if (contents->itemNumber(line) != 0) {
