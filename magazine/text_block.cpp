@@ -2,6 +2,23 @@
 
 #include <cstring>
 
+namespace {
+
+// Offset of the first CR LF at or after `from`, or `length` when none follows.
+// memchr finds the CRs: the screens read lines this way many times per draw.
+int64_t nextBreak(const uint8_t* text, int64_t from, int64_t length) {
+    while (from + 1 < length) {
+        const void* cr = std::memchr(text + from, 13, static_cast<size_t>(length - 1 - from));
+        if (!cr) break;
+        from = static_cast<const uint8_t*>(cr) - text;
+        if (text[from + 1] == 10) return from;
+        ++from;
+    }
+    return length;
+}
+
+}  // namespace
+
 TextBlock::TextBlock(uint8_t* t, int32_t len) : text(t), length(len) {
     if (!text || length <= 0) return;
     for (int32_t i = 0; i < length; ++i) {
@@ -13,8 +30,8 @@ TextBlock::TextBlock(uint8_t* t, int32_t len) : text(t), length(len) {
 int32_t TextBlock::countLines() const {
     if (flags != (kHasCr | kHasLf) || length - 1 <= 0) return 0;
     int32_t count = 0;
-    for (int32_t i = 0; i + 1 < length; ++i) {
-        if (isBreakAt(i)) ++count;
+    for (int64_t i = nextBreak(text, 0, length); i < length; i = nextBreak(text, i + 2, length)) {
+        ++count;
     }
     return count;
 }
@@ -26,14 +43,14 @@ void TextBlock::getLine(int32_t line, char* buffer, int32_t bufferSize) {
 
     int64_t start = 0;
     for (int32_t found = 0; found < line; ++found) {
-        while (start < length && !isBreakAt(start)) ++start;
+        start = nextBreak(text, start, length);
         if (start >= length) return;  // fewer breaks than `line`
         start += 2;
     }
 
-    int64_t end = start;
-    for (; end < length && !isBreakAt(end); ++end) {
-        if (text[end] == 0) text[end] = ' ';
+    const int64_t end = nextBreak(text, start, length);
+    for (int64_t i = start; i < end; ++i) {
+        if (text[i] == 0) text[i] = ' ';
     }
     const int64_t count = end - start < bufferSize - 1 ? end - start : bufferSize - 1;
     std::memcpy(buffer, text + start, static_cast<size_t>(count));
