@@ -189,9 +189,14 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
 void addExtractCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<ExtractOptions>();
     auto* extract = app.add_subcommand(
-        "extract",
-        "Unpack an issue into a folder: pictures as indexed PNGs, the font as a PNG sheet, "
-        "texts as raw and UTF-8 files, GIFs, and a manifest.json that 'zptool pack' reads back");
+        "extract", "Unpack an issue into a folder of PNG, text and GIF files with a manifest.json");
+    extract->footer(
+        "Pictures become indexed PNGs (palette components shown times 4) beside their exact\n"
+        "6-bit palettes (.pal); the font its 4096 bytes (.bin) and a 16x16-glyph PNG sheet;\n"
+        "contents, title and articles their stored bytes (.txt) and UTF-8 copies (.utf8.txt);\n"
+        "GIF pictures .gif; other slots .bin; the DOS program stub.exe. 'zptool pack' turns\n"
+        "the folder back into the same issue when its slots lie in order without gaps or\n"
+        "overlaps; extract says so when they do not.");
     extract->add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
     extract->add_option("-o,--output", options->folder, "The folder to write (created if missing)")
         ->required();

@@ -202,9 +202,7 @@ void runPack(const PackOptions& options, CommandContext& context) {
 void addPackCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<PackOptions>();
     auto* pack = app.add_subcommand(
-        "pack",
-        "Build an issue from a folder: one that 'zptool extract' wrote, or one made by hand "
-        "with a manifest.json");
+        "pack", "Build an issue from a folder made by 'zptool extract' or by hand");
     pack->add_option("FOLDER", options->folder, "The folder holding manifest.json")->required();
     pack->add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")
         ->required();
