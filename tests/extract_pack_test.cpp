@@ -224,8 +224,15 @@ TEST(ExtractPack, SlotsOutOfOrderAreReportedAndPackedContiguously) {
         putInt32(image, image.size() - 8, static_cast<uint32_t>(image.size() - program.size()));
         return image;
     };
+    auto outside = [&] {  // slot 1 points far past the end of the file
+        Bytes image = writeIssue(program, {text("abcd"), {}});
+        putInt32(image, image.size() - 16, 100000);
+        putInt32(image, image.size() - 12, 5);
+        return image;
+    };
     const std::vector<std::tuple<std::string, Bytes, std::string>> cases = {
         {"gap", withGap(), "slot 1 starts after a gap of 3 bytes"},
+        {"outside", outside(), "slot 1 (offset 100000, length 5) lies outside the file"},
         {"overlap", overlapping(), "slot 1 starts 2 bytes before the end of the slot before it"},
         {"tail", tailBeforeDirectory(), "5 bytes lie between the last slot and the directory"},
     };
