@@ -1,7 +1,7 @@
 #include "bench/bench_issue.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <span>
 #include <vector>

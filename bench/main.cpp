@@ -32,9 +32,9 @@ const std::vector<RatioRow>& rows() {
         {"Open an 8 MB issue (Magazine)", "BM_OpenMagazine", "BM_FreadIssue",
          "one fread into a fresh buffer", 1.2},
         {"zptool render, peak resident set", "render peak", "issue size", "issue file size", 0,
-         false, "MiB"},
+         false, "MB"},
         {"… less zptool --version's peak", "render peak above program", "issue size",
-         "issue file size", 0, false, "MiB"},
+         "issue file size", 0, false, "MB"},
     };
     return kRows;
 }
@@ -47,16 +47,16 @@ void measureRender(RatioTable& table) {
     const int64_t render = childPeakBytes(
         {ZP_TOOL_PATH, "render", issue.file.string(), "--keys", "Enter,Enter", "-o", png});
     const int64_t alone = childPeakBytes({ZP_TOOL_PATH, "--version"});
-    constexpr double kMiB = 1024.0 * 1024.0;
-    table.setValue("issue size", static_cast<double>(issue.bytes.size()) / kMiB);
+    constexpr double kMB = 1e6;
+    table.setValue("issue size", static_cast<double>(issue.bytes.size()) / kMB);
     if (render < 0 || alone < 0) {
         const std::string reason = "needs " + std::string(kGnuTime) + " and zptool";
         table.setFailure("render peak", reason);
         table.setFailure("render peak above program", reason);
         return;
     }
-    table.setValue("render peak", static_cast<double>(render) / kMiB);
-    table.setValue("render peak above program", static_cast<double>(render - alone) / kMiB);
+    table.setValue("render peak", static_cast<double>(render) / kMB);
+    table.setValue("render peak above program", static_cast<double>(render - alone) / kMB);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include "bench/bench_issue.h"

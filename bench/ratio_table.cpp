@@ -55,9 +55,8 @@ std::string RatioTable::describe(const std::string& name, const std::string& uni
     return "not run";
 }
 
-bool RatioTable::print(std::ostream& out, const std::vector<RatioRow>& rows) const {
+void RatioTable::print(std::ostream& out, const std::vector<RatioRow>& rows) const {
     std::cerr << '\n';
-    bool allMet = true;
     out << "| Figure | Ours | Peer | Ratio | Target | Met |\n";
     out << "|---|---:|---|---:|---:|:---:|\n";
     for (const RatioRow& row : rows) {
@@ -70,11 +69,9 @@ bool RatioTable::print(std::ostream& out, const std::vector<RatioRow>& rows) con
             if (row.target > 0) {
                 const bool ok = row.strict ? r < row.target : r <= row.target;
                 met = ok ? "yes" : "**no**";
-                allMet = allMet && ok;
             }
         } else if (row.target > 0 && (failures_.count(row.ours) || failures_.count(row.peer))) {
             met = "**no**";
-            allMet = false;
         }
         const std::string target =
             row.target > 0 ? (row.strict ? "< " : "≤ ") + format("%.2g", row.target) : "—";
@@ -82,5 +79,4 @@ bool RatioTable::print(std::ostream& out, const std::vector<RatioRow>& rows) con
             << ": " << describe(row.peer, row.unit) << " | " << ratio << " | " << target << " | "
             << met << " |\n";
     }
-    return allMet;
 }

@@ -36,8 +36,7 @@ class RatioTable : public benchmark::BenchmarkReporter {
         failures_[name] = reason;
     }
 
-    // Prints the rows; false when a row that ran missed its target.
-    bool print(std::ostream& out, const std::vector<RatioRow>& rows) const;
+    void print(std::ostream& out, const std::vector<RatioRow>& rows) const;
 
   private:
     std::optional<double> best(const std::string& name) const;
