@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "fuzz/entries/fuzz_entries.h"
