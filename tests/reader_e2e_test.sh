@@ -144,7 +144,7 @@ run_issue() {  # DEPTH MODE
 # No issue and no display: the error goes to stderr.
 mkdir "$work/empty"
 code=0
-(cd "$work/empty" && env -u DISPLAY "$reader") >"$work/empty.log" 2>&1 || code=$?
+(cd "$work/empty" && env -u DISPLAY timeout 60 "$reader") >"$work/empty.log" 2>&1 || code=$?
 [[ "$code" == 1 ]] || fail "an empty folder exited $code, not 1"
 grep -qF 'No ZP*.exe found! :(' "$work/empty.log" || fail "no error on stderr: $(cat "$work/empty.log")"
 
