@@ -87,6 +87,8 @@ TEST(InfoCommand, TextReport) {
              "\n    10  618234  99999999  outside image\n",
              "\n     1     6  Beköszönt\n",
              "\n     4    -3  Negatív\n",
+             "\nSlot layout     not in order; pack writes",
+             "\n  7 bytes lie between the last slot and the directory\n",
              "\nWarnings\n",
          }) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
@@ -124,7 +126,10 @@ TEST(InfoCommand, Warnings) {
         const ToolRun run =
             zptool({"info", "--json", write(dir / "zp.exe", c.issue.build()).string()});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(json::parse(run.out)["warnings"], json(c.warnings));
+        const json report = json::parse(run.out);
+        EXPECT_EQ(report["warnings"], json(c.warnings));
+        // Fixture issues are packed back to back, so extract and pack round-trip them.
+        EXPECT_EQ(report["slotLayout"]["inOrder"], true);
     }
 }
 

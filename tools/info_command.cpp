@@ -115,6 +115,14 @@ void printText(const IssueInfo& info, std::ostream& out) {
         lines.print(out);
     }
 
+    out << '\n';
+    if (info.slotsInOrder) {
+        field("Slot layout", "in order without gaps: extract and pack give back the same bytes");
+    } else {
+        field("Slot layout", "not in order; " + info.packResult);
+        for (const auto& problem : info.layoutProblems) out << "  " << printable(problem) << '\n';
+    }
+
     if (!info.warnings.empty()) {
         out << "\nWarnings\n";
         for (const auto& warning : info.warnings) out << "  " << printable(warning) << '\n';
@@ -149,6 +157,10 @@ json toJson(const IssueInfo& info) {
         {"textTop", info.textTop},
         {"titlePictureSlot", info.titlePictureSlot},
         {"contents", contents},
+        {"slotLayout",
+         {{"inOrder", info.slotsInOrder},
+          {"problems", info.layoutProblems},
+          {"packResult", info.packResult}}},
         {"warnings", info.warnings},
     };
 }

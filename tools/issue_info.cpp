@@ -10,6 +10,7 @@
 
 #include "magazine/codepage.h"
 #include "magazine/magazine.h"
+#include "tools/slot_layout.h"
 
 namespace {
 
@@ -237,10 +238,15 @@ std::optional<IssueInfo> inspectIssue(const std::string& file, std::string& erro
     if (!bytes) return std::nullopt;
     auto ripper = std::make_unique<Ripper>(std::span<const uint8_t>(*bytes));
     bytes.reset();  // the Ripper holds its own copy
-    Magazine magazine(std::make_unique<Archive>(std::move(ripper)));
+    // The Magazine holds a whole picture inside itself: it lives on the heap.
+    auto magazine = std::make_unique<Magazine>(std::make_unique<Archive>(std::move(ripper)));
 
     IssueInfo info;
     info.file = file;
-    Inspector(info, magazine).run();
+    Inspector(info, *magazine).run();
+    const SlotLayout layout = SlotLayout::of(*magazine->archive);
+    info.slotsInOrder = layout.inOrder;
+    info.layoutProblems = layout.problems;
+    info.packResult = layout.packResult();
     return info;
 }

@@ -40,6 +40,12 @@ struct IssueInfo {
 
     std::vector<ContentsLineInfo> contents;
     std::vector<std::string> warnings;
+
+    // Whether the slots lie in order without gaps or overlaps, so that extract
+    // and pack give back the same bytes; otherwise what is off and what pack makes.
+    bool slotsInOrder = false;
+    std::vector<std::string> layoutProblems;
+    std::string packResult;
 };
 
 // Reads the issue file. When it cannot be read, returns nothing and sets
