@@ -24,23 +24,8 @@ for program in "$reader" "$zptool"; do
 done
 [[ -f "$issue" && -f "$module" ]] || fail "the demo issue is not built ($issue)"
 
-work="$(mktemp -d)"
-xvfb_pid=""
-reader_pid=""
-cleanup() {
-  if [[ -n "$reader_pid" ]]; then kill "$reader_pid" 2>/dev/null || true; fi
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# This test walks the demo through the reader; leaks are the reader test's
-# concern, and in a sanitizer build an audio or GL driver that SDL unloads again
-# leaves allocations behind that no suppression can name.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-unset WAYLAND_DISPLAY
+source "$(dirname "$0")/e2e_common.sh"
+export SDL_DISKAUDIOFILE="$work/audio.raw"
 
 : >"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

@@ -24,22 +24,7 @@ for program in "$reader" "$zptool" "$helper"; do
   [[ -x "$program" ]] || fail "$program is not built"
 done
 
-work="$(mktemp -d)"
-xvfb_pid=""
-reader_pid=""
-cleanup() {
-  if [[ -n "$reader_pid" ]]; then kill "$reader_pid" 2>/dev/null || true; fi
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# In a sanitizer build the leak checker must not count what X11, SDL and the GL
-# drivers keep until the process ends.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk
-unset WAYLAND_DISPLAY
+source "$here/e2e_common.sh"
 
 start_xvfb() {  # DEPTH
   local number="$work/display.$1"
