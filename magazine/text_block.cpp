@@ -25,15 +25,15 @@ TextBlock::TextBlock(uint8_t* t, int32_t len) : text(t), length(len) {
         if (text[i] == 13) flags |= kHasCr;
         if (text[i] == 10) flags |= kHasLf;
     }
+    if (flags != (kHasCr | kHasLf)) return;
+    lineStarts_.push_back(0);
+    for (int64_t i = nextBreak(text, 0, length); i < length; i = nextBreak(text, i + 2, length)) {
+        lineStarts_.push_back(static_cast<int32_t>(i + 2));
+    }
 }
 
 int32_t TextBlock::countLines() const {
-    if (flags != (kHasCr | kHasLf) || length - 1 <= 0) return 0;
-    int32_t count = 0;
-    for (int64_t i = nextBreak(text, 0, length); i < length; i = nextBreak(text, i + 2, length)) {
-        ++count;
-    }
-    return count;
+    return lineStarts_.empty() ? 0 : static_cast<int32_t>(lineStarts_.size() - 1);
 }
 
 void TextBlock::getLine(int32_t line, char* buffer, int32_t bufferSize) {
@@ -41,12 +41,8 @@ void TextBlock::getLine(int32_t line, char* buffer, int32_t bufferSize) {
     std::memset(buffer, 0, static_cast<size_t>(bufferSize));
     if (flags != (kHasCr | kHasLf)) return;
 
-    int64_t start = 0;
-    for (int32_t found = 0; found < line; ++found) {
-        start = nextBreak(text, start, length);
-        if (start >= length) return;  // fewer breaks than `line`
-        start += 2;
-    }
+    if (line > countLines()) return;  // fewer breaks than `line`
+    const int64_t start = line <= 0 ? 0 : lineStarts_[static_cast<size_t>(line)];
 
     const int64_t end = nextBreak(text, start, length);
     for (int64_t i = start; i < end; ++i) {

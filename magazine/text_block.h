@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// CR/LF text read line by line where it lies in the issue image, without an index.
-// Reading a line rewrites its NUL bytes as spaces in place, for good.
+// CR/LF text read line by line where it lies in the issue image, without copying
+// it. Reading a line rewrites its NUL bytes as spaces in place, for good; the line
+// structure never changes, so where each line starts is worked out once.
 class TextBlock {
 public:
     static constexpr uint8_t kHasLf = 1;
@@ -23,5 +25,8 @@ public:
     uint8_t flags = 0;
 
 private:
-    bool isBreakAt(int64_t i) const { return text[i] == 13 && i + 1 < length && text[i + 1] == 10; }
+    // Start of every line, line 0 first; empty when the block has no CR or no LF.
+    // Without it, scanning a contents of many lines for items would take
+    // quadratic time, and a hostile issue could hang the reader at start-up.
+    std::vector<int32_t> lineStarts_;
 };
