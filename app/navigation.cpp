@@ -13,7 +13,6 @@ int32_t g_quit = 0;
 
 namespace {
 
-constexpr int32_t kLastArticleItem = 500;
 // Entry 255 is left alone: clearing covers key codes 0 to 254.
 constexpr size_t kClearedKeys = 255;
 
@@ -106,8 +105,8 @@ void openSelectedItem(Magazine& magazine) {
     if (item == 0) return;  // only when no contents line carries an item: nothing to open
     magazine.currentItem = item;
     const Archive& archive = *magazine.archive;
-    if (item > kLastArticleItem) {
-        const int32_t slot = item - kLastArticleItem;
+    if (item > ContentsList::kLastArticleItem) {
+        const int32_t slot = item - ContentsList::kLastArticleItem;
         // A picture that fails to decode still shows whatever the buffer holds.
         LoadGif(archive.slotData(slot), archive.slotLength(slot), magazine.picture,
                 magazine.palette);

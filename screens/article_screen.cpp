@@ -3,24 +3,16 @@
 #include <cstring>
 
 #include "magazine/magazine.h"
+#include "screens/screen_layout.h"
 
-namespace {
-
-constexpr int32_t kLineBuffer = 200;
-constexpr int32_t kVisibleColumns = 40;
-constexpr int32_t kRowHeight = 16;
-constexpr int32_t kTopLine = 3;
-constexpr int32_t kCounterX = 584;
-constexpr int32_t kLastArticleItem = 500;
-
-}  // namespace
+using namespace screen_layout;
 
 void Magazine::drawArticleScreen() {
     drawBackground();
     const uint32_t normal = normalColour();
     const uint32_t highlight = highlightColour();
     // Picture items are shown on the picture screen; 500 still names an article.
-    if (currentItem > kLastArticleItem) return;
+    if (currentItem > ContentsList::kLastArticleItem) return;
     uint32_t* pixels = framebuffer.get();
 
     // The title is the last contents line that carries this item, else line 0.

@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "magazine/magazine.h"
+#include "screens/screen_layout.h"
+
+using namespace screen_layout;
 
 namespace {
 
-constexpr int32_t kLineBuffer = 200;
-constexpr int32_t kVisibleColumns = 40;
 constexpr int32_t kColumnWidth = 320;
-constexpr int32_t kRowHeight = 16;
-constexpr int32_t kTopLine = 3;
-constexpr int32_t kCounterX = 584;
 
 }  // namespace
 
