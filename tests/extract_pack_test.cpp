@@ -10,7 +10,7 @@
 #include "magazine/archive.h"
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
-#include "tools/command.h"
+#include "support/tool_run.h"
 #include "tools/font_sheet.h"
 #include "tools/png_io.h"
 #include "tools/slot_layout.h"
@@ -19,18 +19,6 @@ using namespace fixtures;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-ToolRun zptool(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runZptool(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 Bytes readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,24 +8,12 @@
 #include <vector>
 
 #include "support/fixtures.h"
-#include "tools/command.h"
+#include "support/tool_run.h"
 
 using namespace fixtures;
 using nlohmann::json;
 
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-ToolRun zptool(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runZptool(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 json golden(const std::string& name) {
     std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / name);
@@ -63,7 +51,7 @@ TEST(InfoCommand, JsonMatchesGolden) {
     TempDir dir;
     const std::string path = write(dir / "zp7.exe", sampleIssue()).string();
     const ToolRun run = zptool({"info", path, "--json"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     json actual = json::parse(run.out, nullptr, false);
     ASSERT_FALSE(actual.is_discarded()) << run.out;
@@ -78,7 +66,7 @@ TEST(InfoCommand, JsonMatchesGolden) {
 TEST(InfoCommand, TextReport) {
     TempDir dir;
     const ToolRun run = zptool({"info", write(dir / "zp7.exe", sampleIssue()).string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.code, 0) << run.err;
     for (const char* line : {
              "\nTitle           Zephyrine 7. Ünnep\n",
              "\n  Slot  Offset    Length  Role\n",
@@ -125,7 +113,7 @@ TEST(InfoCommand, Warnings) {
         TempDir dir;
         const ToolRun run =
             zptool({"info", "--json", write(dir / "zp.exe", c.issue.build()).string()});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.code, 0) << run.err;
         const json report = json::parse(run.out);
         EXPECT_EQ(report["warnings"], json(c.warnings));
         // Fixture issues are packed back to back, so extract and pack round-trip them.
@@ -140,7 +128,7 @@ TEST(InfoCommand, FileThatCannotBeOpened) {
         std::vector<std::string> args = {"info", path};
         if (asJson) args.push_back("--json");
         const ToolRun run = zptool(args);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "zptool: cannot open '" + path + "': No such file or directory\n");
     }

@@ -9,23 +9,12 @@
 
 #include "magazine/magazine.h"
 #include "support/fixtures.h"
-#include "tools/command.h"
+#include "support/tool_run.h"
 #include "tools/png_io.h"
 
 using namespace fixtures;
 
 namespace {
-
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
-
-ToolRun zptool(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runZptool(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 Issue fixtureIssue() {
     Issue issue;
