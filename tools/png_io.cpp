@@ -6,6 +6,21 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// libpng's simplified API wants a zeroed, versioned image description.
+png_image imageToWrite(int width, int height, png_uint_32 format) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    return image;
+}
+
+}  // namespace
+
 std::string writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
@@ -13,12 +28,7 @@ std::string writeRgbPng(const std::string& path, const uint32_t* pixels, int wid
         rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
         rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
+    png_image image = imageToWrite(width, height, PNG_FORMAT_RGB);
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
         return image.message[0] ? image.message : "cannot write PNG";
     }
@@ -49,12 +59,7 @@ std::string writeIndexedPng(const std::string& path, std::span<const uint8_t> pi
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
         return "pixel count does not match the picture size";
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
+    png_image image = imageToWrite(width, height, PNG_FORMAT_RGB_COLORMAP);
     image.colormap_entries = static_cast<png_uint_32>(entries);
     if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, palette.data())) {
         return image.message[0] ? image.message : "cannot write PNG";
