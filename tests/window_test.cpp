@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 #include "app/navigation.h"
 
@@ -13,6 +14,10 @@ struct KeyCase {
     SDL_Keycode key;
     int32_t vk;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << SDL_GetKeyName(c.key) << " -> " << c.vk;
+}
 
 class VirtualKeyCode : public testing::TestWithParam<KeyCase> {};
 
