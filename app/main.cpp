@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,7 @@ int run(const std::string& arguments) {
     if (!display.hWnd) {
         // No window (no display to open one on): no key or close request could
         // ever end the loop, so the run ends here instead of hanging unseen.
+        std::fprintf(stderr, "zp_w32: cannot open a window: %s\n", SDL_GetError());
         display.Close();
         return 1;
     }

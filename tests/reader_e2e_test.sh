@@ -83,6 +83,28 @@ find_window() {  # NAME: the first top-level window so named, waiting up to 60 s
   fail "no window named '$1' appeared"
 }
 
+# Starts the reader in DIR and waits for its window NAME, into $window. A reader
+# that ends without a window says why on stderr; it is started once more, since
+# a virtual X server on a loaded machine has been seen to refuse one client.
+open_reader() {  # DIR NAME ARGUMENTS...
+  local dir="$1" name="$2" attempt
+  shift 2
+  for attempt in 1 2; do
+    start_reader "$dir" "$@"
+    for _ in $(seq 300); do
+      window="$(xwininfo -root -tree 2>/dev/null | grep -F "\"$name\": (" | awk '{print $1; exit}')" || true
+      [[ -n "$window" ]] && return
+      kill -0 "$reader_pid" 2>/dev/null || break
+      sleep 0.2
+    done
+    kill -0 "$reader_pid" 2>/dev/null && fail "no window named '$name' appeared"
+    wait "$reader_pid" || true
+    reader_pid=""
+    echo "reader_e2e_test: attempt $attempt ended without a window: $(cat "$dir/reader.log")" >&2
+  done
+  fail "the reader could not open its window"
+}
+
 point_at() {  # WINDOW: with no window manager, keys go to the window under the pointer
   xdotool mousemove --window "$1" 10 10
 }
@@ -106,9 +128,7 @@ run_issue() {  # DEPTH MODE
   local dir="$work/issue.$1"
   mkdir "$dir"
   "$helper" issue "$dir"
-  start_reader "$dir"
-  local window
-  window="$(find_window 'Zephyrine 42.')"
+  open_reader "$dir" 'Zephyrine 42.'
   point_at "$window"
   expect_screen "$dir" "$window" "" "$2"
   local done=""
@@ -157,8 +177,8 @@ xdotool key Return
 expect_exit 1 "$work/help"
 
 # The keywords are case-sensitive: /HELP starts the reader.
-start_reader "$work/help" /HELP
-point_at "$(find_window 'Zephyrine 42.')"
+open_reader "$work/help" 'Zephyrine 42.' /HELP
+point_at "$window"
 xdotool key Escape
 xdotool key Escape
 expect_exit 0 "$work/help"
