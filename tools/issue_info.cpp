@@ -4,47 +4,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string_view>
 
 #include "magazine/codepage.h"
 #include "magazine/magazine.h"
+#include "tools/issue_file.h"
 #include "tools/slot_layout.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole file, read in pieces so that a read error (a directory, say) is
-// told apart from an empty file.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[1 << 16];
-    for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        // The reader addresses the image with signed 32-bit offsets.
-        if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-            error = std::strerror(EFBIG);
-            return std::nullopt;
-        }
-        if (got < sizeof chunk) break;
-    }
-    if (std::ferror(file.get())) {
-        error = std::strerror(errno != 0 ? errno : EIO);
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 std::string utf8(std::string_view bytes) { return codepageToUtf8(bytes); }
 
@@ -234,12 +204,22 @@ class Inspector {
 }  // namespace
 
 std::optional<IssueInfo> inspectIssue(const std::string& file, std::string& error) {
-    auto bytes = readWholeFile(file, error);
-    if (!bytes) return std::nullopt;
-    auto ripper = std::make_unique<Ripper>(std::span<const uint8_t>(*bytes));
-    bytes.reset();  // the Ripper holds its own copy
-    // The Magazine holds a whole picture inside itself: it lives on the heap.
-    auto magazine = std::make_unique<Magazine>(std::make_unique<Archive>(std::move(ripper)));
+    error = issueOpenFailure(file);
+    if (!error.empty()) return std::nullopt;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    // The reader addresses the image with signed 32-bit offsets.
+    if (!sizeError && size > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max())) {
+        error = std::strerror(EFBIG);
+        return std::nullopt;
+    }
+    // Loaded as the reader loads it; the Magazine holds a whole picture inside
+    // itself, so it lives on the heap.
+    auto magazine = std::make_unique<Magazine>(file);
+    if (magazine->archive->ripper->fileSize == 0 && !sizeError && size != 0) {
+        error = std::strerror(EIO);  // opened, but could not be read whole
+        return std::nullopt;
+    }
 
     IssueInfo info;
     info.file = file;

@@ -1,10 +1,7 @@
 // zptool render: runs the reader's passes offline over a key list and writes
 // the framebuffer the reader would show as a PNG.
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -14,6 +11,7 @@
 #include "magazine/magazine.h"
 #include "screens/bitmap_font.h"
 #include "tools/command.h"
+#include "tools/issue_file.h"
 #include "tools/png_io.h"
 
 namespace {
@@ -34,16 +32,6 @@ std::optional<int> keyCode(std::string name) {
     return std::nullopt;
 }
 
-// Empty when the file can be opened for reading, else the reason.
-std::string openFailure(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::strerror(EISDIR);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::strerror(errno);
-    std::fclose(file);
-    return {};
-}
-
 struct RenderOptions {
     std::string issue;
     std::string keys;
@@ -62,7 +50,7 @@ void render(const RenderOptions& options, CommandContext& context) {
         }
         keys.push_back(*code);
     }
-    if (const std::string reason = openFailure(options.issue); !reason.empty()) {
+    if (const std::string reason = issueOpenFailure(options.issue); !reason.empty()) {
         context.fail("cannot open '" + options.issue + "': " + reason);
         return;
     }
