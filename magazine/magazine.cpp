@@ -1,8 +1,9 @@
 #include "magazine/magazine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+
+#include "magazine/decimal.h"
 
 Magazine::Magazine(const std::string& fileName) : Magazine(std::make_unique<Archive>(fileName)) {}
 
@@ -49,16 +50,7 @@ namespace {
 int32_t readIssueNumber(const char* title) {
     static constexpr char kWord[] = "Zephyrine";
     if (std::strncmp(title, kWord, sizeof kWord - 1) != 0) return 0;
-    const char* s = title + sizeof kWord - 1;
-    while (std::isspace(static_cast<unsigned char>(*s))) ++s;
-    bool negative = false;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    int64_t value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*s)); ++s) {
-        value = std::min<int64_t>(value * 10 + (*s - '0'), int64_t{1} << 31);
-    }
-    if (negative) value = -value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return parseDecimal(title + sizeof kWord - 1);
 }
 
 }  // namespace
