@@ -19,6 +19,8 @@ void showMessageBox(const char* text, const char* caption, uint32_t style) {
     if (!caption) caption = "Error";
     if (!text) text = "";
     if (SDL_ShowSimpleMessageBox(messageBoxFlags(style), caption, text, nullptr) != 0) {
+        // Say why first: a box that fails for want of fonts must not look like a missing display.
+        std::fprintf(stderr, "zp_w32: cannot show a message box: %s\n", SDL_GetError());
         std::fprintf(stderr, "%s: %s\n", caption, text);
     }
 }

@@ -13,6 +13,7 @@ inline constexpr uint32_t kMbIconInformation = 0x40;
 uint32_t messageBoxFlags(uint32_t style);
 
 // Shows a modal box with one OK button and returns when it is closed. A null
-// caption gives "Error". Where no box can be shown (no display), the message goes
-// to stderr as "CAPTION: TEXT".
+// caption gives "Error". Where no box can be shown (no display, no fonts), the
+// reason goes to stderr as "zp_w32: cannot show a message box: REASON", then the
+// message as "CAPTION: TEXT".
 void showMessageBox(const char* text, const char* caption, uint32_t style);

@@ -69,7 +69,8 @@ expect_exit() {  # CODE DIR: waits up to 60 s for the reader to end with CODE
   [[ "$code" == "$1" ]] || fail "the reader exited $code, not $1: $(cat "$2/reader.log")"
 }
 
-find_window() {  # NAME: the first top-level window so named, waiting up to 60 s
+find_window() {  # NAME LOG: the first top-level window so named, waiting up to 60 s;
+  # the reader's LOG says why when it ends (or never shows the window) first.
   local id
   for _ in $(seq 300); do
     # xwininfo reads UTF-8 names too (xdotool does not).
@@ -78,9 +79,10 @@ find_window() {  # NAME: the first top-level window so named, waiting up to 60 s
       echo "$id"
       return
     fi
+    kill -0 "$reader_pid" 2>/dev/null || fail "the reader ended without a window named '$1': $(cat "$2")"
     sleep 0.2
   done
-  fail "no window named '$1' appeared"
+  fail "no window named '$1' appeared: $(cat "$2")"
 }
 
 # Starts the reader in DIR and waits for its window NAME, into $window. A reader
@@ -166,7 +168,7 @@ run_issue 24 ""
 mkdir "$work/help"
 "$helper" issue "$work/help"
 start_reader "$work/help" /help
-box="$(find_window 'A portoloid alapos.')"
+box="$(find_window 'A portoloid alapos.' "$work/help/reader.log")"
 if xwininfo -root -tree | grep -qE '"(qxEngine|Zephyrine 42\.)": \('; then
   fail "/help opened the reader's window"
 fi
