@@ -5,22 +5,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/slot_map.h"
 #include "magazine/magazine.h"
 #include "screens/gif_loader.h"
 
-uint8_t g_keyDown[256] = {};
-int32_t g_quit = 0;
-
 namespace {
-
-// Entry 255 is left alone: clearing covers key codes 0 to 254.
-constexpr size_t kClearedKeys = 255;
 
 bool carriesItem(Magazine& magazine, int32_t line) {
     return magazine.contents->itemNumber(line) != 0;
 }
 
-void actOnKey(Magazine& magazine, int key, int& direction) {
+void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit) {
     Magazine& m = magazine;
     const int32_t perColumn = m.linesPerColumn;
     switch (m.state) {
@@ -34,7 +29,7 @@ void actOnKey(Magazine& magazine, int key, int& direction) {
             if (key == kVkUp) m.selectedLine -= 1, direction = -1;
             if (key == kVkDown) m.selectedLine += 1, direction = +1;
             if (key == kVkReturn) openSelectedItem(m);
-            if (key == kVkEscape) g_quit = 1;
+            if (key == kVkEscape) quit = 1;
             if (key != kVkS) m.dirty = 1;
             break;
         case ReaderState::Article: {
@@ -58,8 +53,6 @@ void actOnKey(Magazine& magazine, int key, int& direction) {
 
 }  // namespace
 
-void clearKeys() { std::memset(g_keyDown, 0, kClearedKeys); }
-
 void drawScreen(Magazine& magazine) {
     if (!magazine.dirty) return;
     switch (magazine.state) {
@@ -79,15 +72,15 @@ void drawScreen(Magazine& magazine) {
     magazine.dirty = 0;
 }
 
-void navigate(Magazine& magazine) {
+void navigate(Magazine& magazine, KeyTable keys, int32_t& quit) {
     static constexpr int kKeyOrder[] = {kVkLeft,   kVkRight,  kVkUp, kVkDown,
                                         kVkReturn, kVkEscape, kVkS};
     int direction = +1;
     const int32_t before = magazine.selectedLine;
     for (const int key : kKeyOrder) {
-        if (!g_keyDown[key]) continue;
-        actOnKey(magazine, key, direction);
-        clearKeys();
+        if (!keys[key]) continue;
+        actOnKey(magazine, key, direction, quit);
+        clearKeys(keys);
         break;
     }
     if (magazine.state == ReaderState::Contents) {
@@ -100,13 +93,15 @@ void navigate(Magazine& magazine) {
     }
 }
 
+void navigate(Magazine& magazine) { navigate(magazine, g_keyDown, g_quit); }
+
 void openSelectedItem(Magazine& magazine) {
     const int32_t item = magazine.contents->itemNumber(magazine.selectedLine);
     if (item == 0) return;  // only when no contents line carries an item: nothing to open
     magazine.currentItem = item;
     const Archive& archive = *magazine.archive;
-    if (item > ContentsList::kLastArticleItem) {
-        const int32_t slot = item - ContentsList::kLastArticleItem;
+    if (slot_map::isPictureItem(item)) {
+        const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
         // A picture that fails to decode still shows whatever the buffer holds.
         LoadGif(archive.slotData(slot), archive.slotLength(slot), magazine.picture,
                 magazine.palette);
@@ -175,7 +170,9 @@ void seekItemLine(Magazine& magazine, int direction) {
     }
 }
 
-void readerPass(Magazine& magazine) {
+void readerPass(Magazine& magazine, KeyTable keys, int32_t& quit) {
     drawScreen(magazine);
-    navigate(magazine);
+    navigate(magazine, keys, quit);
 }
+
+void readerPass(Magazine& magazine) { readerPass(magazine, g_keyDown, g_quit); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/bench_issue.h"
-#include "platform/frame_conversion.h"
+#include "screens/frame_conversion.h"
 #include "screens/palette.h"
 
 namespace {

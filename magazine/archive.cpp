@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/slot_map.h"
+
 Archive::Archive(const std::string& fileName) : ripper(std::make_unique<Ripper>(fileName)) {
     readTrailer();
 }
@@ -33,14 +35,29 @@ int64_t Archive::slotOffset(int32_t slot) const {
     return offset;
 }
 
-uint8_t* Archive::slotData(int32_t slot) const {
+std::span<uint8_t> Archive::slot(int32_t slot) const {
     const int64_t offset = slotOffset(slot);
-    return offset < 0 ? nullptr : ripper->bytes.get() + offset;
+    if (offset < 0) return {};
+    const int32_t length = ripper->readInt32(directoryStart + 8 * static_cast<int64_t>(slot) + 4);
+    return {ripper->bytes.get() + offset, static_cast<size_t>(length)};
 }
 
+uint8_t* Archive::slotData(int32_t slot) const { return this->slot(slot).data(); }
+
 int32_t Archive::slotLength(int32_t slot) const {
-    if (slotOffset(slot) < 0) return 0;
-    return ripper->readInt32(directoryStart + 8 * static_cast<int64_t>(slot) + 4);
+    return static_cast<int32_t>(this->slot(slot).size());
+}
+
+int32_t Archive::slotCount() const {
+    const int64_t entriesEnd = int64_t{ripper->fileSize} - 8;
+    if (directoryStart < 0 || directoryStart >= entriesEnd) return 0;
+    return static_cast<int32_t>((entriesEnd - directoryStart + 7) / 8);
+}
+
+std::optional<SlotEntry> Archive::entry(int32_t slot) const {
+    if (slot < 0 || slot >= slotCount()) return std::nullopt;
+    const int64_t at = directoryStart + 8 * static_cast<int64_t>(slot);
+    return SlotEntry{ripper->readInt32(at), ripper->readInt32(at + 4)};
 }
 
 const uint8_t* Archive::fixedSlotData(int32_t slot, int32_t size) const {
@@ -51,7 +68,7 @@ int32_t Archive::findTitlePictureSlot() const {
     const int32_t bound = directorySize / 8 - 1;
     // Length fields before the image read as 0 and slots past the trailer do not
     // exist, so only the entries in between can match.
-    int64_t first = 2;
+    int64_t first = slot_map::kFirstTitlePictureCandidate;
     const int64_t firstLengthField = directoryStart + 4;
     if (firstLengthField < 0) first = std::max<int64_t>(first, (-firstLengthField + 7) / 8);
     for (int64_t i = first; i < bound && slotExists(static_cast<int32_t>(i)); ++i) {

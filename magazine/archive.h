@@ -2,13 +2,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
+#include "common/screen_size.h"
 #include "magazine/ripper.h"
 
-// Size of a full-screen 8-bit picture and of a 6-bit palette, as stored in slots.
-inline constexpr int32_t kPictureBytes = 640 * 480;
-inline constexpr int32_t kPaletteBytes = 768;
+// One directory entry as the issue stores it: the offset counts from the start
+// of the data block. Neither value has been checked against the image.
+struct SlotEntry {
+    int32_t offset = 0;
+    int32_t length = 0;
+};
 
 // The issue's directory: a trailer at the end of the image names the start of
 // the data block and of the directory of (offset, length) slots.
@@ -20,14 +26,24 @@ public:
     // A slot exists when its entry starts before the trailer. An existing slot
     // whose data would reach outside the image is answered like a missing one.
     bool slotExists(int32_t slot) const;
-    uint8_t* slotData(int32_t slot) const;  // null for a missing slot
+    // The slot's bytes in the image; empty for a missing slot.
+    std::span<uint8_t> slot(int32_t slot) const;
+    uint8_t* slotData(int32_t slot) const;  // slot(slot).data(): null for a missing slot
     int32_t slotLength(int32_t slot) const;  // 0 for a missing slot
+
+    // Number of directory entries that start before the trailer, for listing
+    // them all; 0 when the directory would start before the image, since no
+    // such issue can be listed sensibly.
+    int32_t slotCount() const;
+    // The stored entry of a slot below slotCount(); nothing for any other.
+    std::optional<SlotEntry> entry(int32_t slot) const;
 
     // For readers of fixed-size data (pictures, palettes, the font): the slot's
     // data only when the slot holds at least `size` bytes, else null.
     const uint8_t* fixedSlotData(int32_t slot, int32_t size) const;
 
-    // First slot from 2 upward whose length is one 640x480 picture; 0 if none.
+    // First slot from 2 upward whose length is one 640x480 picture; 0 if none
+    // (the background picture then serves).
     int32_t findTitlePictureSlot() const;
 
     // Bounds are kept in 64 bits so that no trailer value can wrap them.

@@ -10,8 +10,6 @@
 class ContentsList {
 public:
     static constexpr int32_t kItemColumn = 40;
-    // Item numbers up to this name article slots; above it, GIF slot (item - 500).
-    static constexpr int32_t kLastArticleItem = 500;
 
     ContentsList(uint8_t* text, int32_t length);
 

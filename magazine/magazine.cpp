@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/slot_map.h"
 #include "magazine/decimal.h"
 
 Magazine::Magazine(const std::string& fileName) : Magazine(std::make_unique<Archive>(fileName)) {}
 
 Magazine::Magazine(std::unique_ptr<Archive> a) : archive(std::move(a)) {
     if (!archive) archive = std::make_unique<Archive>(std::unique_ptr<Ripper>{});
-    contents = std::make_unique<ContentsList>(archive->slotData(4), archive->slotLength(4));
-    font = std::make_unique<BitmapFont>(archive->slotData(3), archive->slotLength(3));
+    contents = std::make_unique<ContentsList>(archive->slotData(slot_map::kContents),
+                                              archive->slotLength(slot_map::kContents));
+    font = std::make_unique<BitmapFont>(archive->slotData(slot_map::kFont),
+                                        archive->slotLength(slot_map::kFont));
     // Not cleared: the first pass draws a whole screen before anything shows it,
     // and clearing 1.2 MB took a tenth of the time of opening an 8 MB issue.
-    framebuffer = std::make_unique_for_overwrite<uint32_t[]>(kPictureBytes);
+    framebuffer = std::make_unique_for_overwrite<uint32_t[]>(kScreenPixels);
 
     for (int32_t line = 0; line <= contents->lineCount; ++line) {
         if (contents->itemNumber(line) != 0) {
@@ -36,8 +39,8 @@ Magazine::~Magazine() {
 }
 
 void Magazine::readTitle() {
-    const uint8_t* data = archive->slotData(5);
-    const int32_t length = std::min(archive->slotLength(5), kTitleBytes - 1);
+    const uint8_t* data = archive->slotData(slot_map::kTitle);
+    const int32_t length = std::min(archive->slotLength(slot_map::kTitle), kTitleBytes - 1);
     if (data && length > 0) std::memcpy(title, data, static_cast<size_t>(length));
     // Drop the CR LF that ends the title line.
     const size_t measured = std::strlen(title);

@@ -8,7 +8,7 @@
 #include "magazine/contents_list.h"
 #include "magazine/reader_state.h"
 #include "magazine/text_block.h"
-#include "screens/bitmap_font.h"
+#include "magazine/bitmap_font.h"
 
 // The open issue: its image and directory, contents, font, framebuffer, title,
 // the decoded GIF picture, the navigation fields and the text layout. Large

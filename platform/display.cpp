@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <span>
 
-#include "app/navigation.h"
-#include "platform/frame_conversion.h"
+#include "common/keys.h"
+#include "screens/frame_conversion.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 

@@ -1,5 +1,6 @@
 #include "platform/music.h"
 
+#include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
@@ -87,7 +88,7 @@ SDL_AudioDeviceID openDevice() {
 
 }  // namespace
 
-int32_t BASS_Init(int32_t device, uint32_t freq, uint32_t, SDL_Window*, const void*) {
+int32_t BASS_Init(int32_t device, uint32_t freq, uint32_t, const void*, const void*) {
     if (device != 1 && device != -1) return 0;
     if (freq == 0 || freq > 384000) return 0;
     if (openDevice() != 0) return 0;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 
 // A thin tracker-module player under the names and arguments the entry point
@@ -15,7 +13,7 @@ inline constexpr uint32_t BASS_MUSIC_LOOP = 4;
 // rate; the output stays paused until BASS_Start. `flags`, `win` and `clsid` are
 // accepted for the callers' sake and not used. 1 on success, 0 on failure or when
 // already open.
-int32_t BASS_Init(int32_t device, uint32_t freq, uint32_t flags, SDL_Window* win,
+int32_t BASS_Init(int32_t device, uint32_t freq, uint32_t flags, const void* win,
                   const void* clsid);
 
 // Loads a module: from the file named by `file` when `mem` is 0, else from `length`

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kClientWidth = 640;
-inline constexpr int32_t kClientHeight = 480;
+#include "common/screen_size.h"
+
+// The window's client area is the framebuffer's size.
+inline constexpr int32_t kClientWidth = kScreenWidth;
+inline constexpr int32_t kClientHeight = kScreenHeight;
 
 // The Windows virtual-key code of a key (arrows 37 to 40, Enter 13, Escape 27,
 // letters 65 to 90, digits 48 to 57, ...), or 0 for a key that has none.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/slot_map.h"
 #include "magazine/magazine.h"
 #include "screens/screen_layout.h"
 
@@ -12,7 +13,7 @@ void Magazine::drawArticleScreen() {
     const uint32_t normal = normalColour();
     const uint32_t highlight = highlightColour();
     // Picture items are shown on the picture screen; 500 still names an article.
-    if (currentItem > ContentsList::kLastArticleItem) return;
+    if (slot_map::isPictureItem(currentItem)) return;
     uint32_t* pixels = framebuffer.get();
 
     // The title is the last contents line that carries this item, else line 0.

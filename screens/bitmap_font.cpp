@@ -1,4 +1,4 @@
-#include "screens/bitmap_font.h"
+#include "magazine/bitmap_font.h"
 
 namespace {
 
@@ -9,10 +9,6 @@ constexpr uint8_t kCode = '`';
 constexpr int kUnderlineRow = 13;
 
 }  // namespace
-
-BitmapFont::BitmapFont(const uint8_t* g, int32_t bytes, int32_t p)
-    : glyphs(g), glyphBytes(g ? (bytes < 0 ? 0 : bytes > kFontBytes ? kFontBytes : bytes) : 0),
-      pitch(p) {}
 
 void BitmapFont::drawGlyph(uint32_t* framebuffer, int64_t x, int64_t y, uint8_t c, uint32_t colour,
                            bool underline) const {

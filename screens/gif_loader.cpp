@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "magazine/archive.h"
+#include "common/screen_size.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "magazine/archive.h"
+#include "common/screen_size.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>

@@ -2,6 +2,7 @@
 // picture, the two text colours and the inverted selection bar.
 #include <algorithm>
 
+#include "common/slot_map.h"
 #include "magazine/magazine.h"
 #include "screens/palette.h"
 
@@ -19,20 +20,23 @@ const uint8_t* paletteOrZeros(const Archive& archive, int32_t slot) {
 void Magazine::drawTitleScreen() {
     const int32_t slot = archive->findTitlePictureSlot();
     drawPicture(framebuffer.get(), archive->fixedSlotData(slot, kPictureBytes),
-                archive->fixedSlotData(slot + 1, kPaletteBytes));
+                archive->fixedSlotData(
+                    static_cast<int32_t>(slot_map::titlePaletteSlot(slot)), kPaletteBytes));
 }
 
 void Magazine::drawPictureScreen() { drawPicture(framebuffer.get(), picture, palette); }
 
 void Magazine::drawBackground() {
-    drawPicture(framebuffer.get(), archive->fixedSlotData(0, kPictureBytes),
-                archive->fixedSlotData(1, kPaletteBytes));
+    drawPicture(framebuffer.get(), archive->fixedSlotData(slot_map::kBackground, kPictureBytes),
+                archive->fixedSlotData(slot_map::kBackgroundPalette, kPaletteBytes));
 }
 
-uint32_t Magazine::normalColour() const { return paletteColour(paletteOrZeros(*archive, 1) + 3 * 255); }
+uint32_t Magazine::normalColour() const { return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +
+                         3 * slot_map::kNormalTextEntry); }
 
 uint32_t Magazine::highlightColour() const {
-    return paletteColour(paletteOrZeros(*archive, 1) + 3 * 254);
+    return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +
+                         3 * slot_map::kHighlightTextEntry);
 }
 
 void Magazine::invertRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -1,4 +1,4 @@
-#include "screens/bitmap_font.h"
+#include "magazine/bitmap_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "magazine/codepage.h"
+#include "common/codepage.h"
 
 TEST(Codepage, UpperBytesBecomeUtf8) {
     EXPECT_EQ(codepageToUtf8("Zephyrine 7.", "CP437"), "Zephyrine 7.");

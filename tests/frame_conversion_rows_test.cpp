@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/frame_conversion.h"
+#include "screens/frame_conversion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/frame_conversion.h"
+#include "screens/frame_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tools/code_page_table.h"
 
-#include "magazine/codepage.h"
+#include "common/codepage.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "magazine/archive.h"
-#include "magazine/codepage.h"
+#include "common/codepage.h"
 #include "tools/command.h"
 #include "tools/font_sheet.h"
 #include "tools/issue_folder.h"

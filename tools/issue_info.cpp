@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "magazine/codepage.h"
+#include "common/codepage.h"
 #include "magazine/magazine.h"
 #include "tools/issue_file.h"
 #include "tools/slot_layout.h"

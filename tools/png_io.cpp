@@ -1,5 +1,7 @@
 #include "tools/png_io.h"
 
+#include "screens/frame_conversion.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -22,12 +24,9 @@ png_image imageToWrite(int width, int height, png_uint_32 format) {
 }  // namespace
 
 std::string writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-        rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
-    }
+    const size_t count = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
+    std::vector<uint8_t> rgb(count * 3);
+    convertFrame(std::span(pixels, count), width, height, rgb, width * 3, PixelLayout::Rgb24);
     png_image image = imageToWrite(width, height, PNG_FORMAT_RGB);
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
         return image.message[0] ? image.message : "cannot write PNG";

@@ -9,7 +9,7 @@
 
 #include "app/navigation.h"
 #include "magazine/magazine.h"
-#include "screens/bitmap_font.h"
+#include "magazine/bitmap_font.h"
 #include "tools/command.h"
 #include "tools/issue_file.h"
 #include "tools/png_io.h"

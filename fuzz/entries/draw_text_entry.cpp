@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/entries/fuzz_entries.h"
-#include "screens/bitmap_font.h"
+#include "magazine/bitmap_font.h"
 
 namespace fuzz_entries {
 

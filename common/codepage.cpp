@@ -1,4 +1,4 @@
-#include "magazine/codepage.h"
+#include "common/codepage.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "platform/frame_conversion.h"
+#include "screens/frame_conversion.h"
 
 #include <bit>
 #include <cstring>
@@ -48,36 +48,69 @@ void convertBgrRow(const uint32_t* in, uint8_t* out, int32_t width) {
     for (; x < width; ++x, out += 3) storeLe<3>(out, in[x]);
 }
 
+// Byte order R, G, B (and 255 for alpha): the order of PNG rows and canvas pixels.
+template <bool Alpha>
+void convertRgbRow(const uint32_t* in, uint8_t* out, int32_t width) {
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = in[x];
+        *out++ = static_cast<uint8_t>(p >> 16);
+        *out++ = static_cast<uint8_t>(p >> 8);
+        *out++ = static_cast<uint8_t>(p);
+        if constexpr (Alpha) *out++ = 0xFF;
+    }
+}
+
 }  // namespace
 
 bool convertFrame(std::span<const uint32_t> source, int32_t width, int32_t height,
                   std::span<uint8_t> destination, int32_t pitch, int32_t bpp) {
-    if (bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    switch (bpp) {
+        case 15:
+            return convertFrame(source, width, height, destination, pitch, PixelLayout::Rgb555);
+        case 16:
+            return convertFrame(source, width, height, destination, pitch, PixelLayout::Rgb565);
+        case 24:
+            return convertFrame(source, width, height, destination, pitch, PixelLayout::Bgr24);
+        case 32:
+            return convertFrame(source, width, height, destination, pitch, PixelLayout::Xrgb32);
+        default:
+            return false;
+    }
+}
+
+bool convertFrame(std::span<const uint32_t> source, int32_t width, int32_t height,
+                  std::span<uint8_t> destination, int32_t pitch, PixelLayout layout) {
     if (width <= 0 || height <= 0) return false;
-    const int64_t rowBytes = int64_t{width} * bytesPerPixel(bpp);
+    const int64_t rowBytes = int64_t{width} * bytesPerPixel(layout);
     if (pitch < rowBytes) return false;
     if (static_cast<uint64_t>(int64_t{width} * height) > source.size()) return false;
     if (static_cast<uint64_t>(int64_t{pitch} * (height - 1) + rowBytes) > destination.size()) {
         return false;
     }
 
-    // One loop per depth, chosen once per frame rather than once per pixel.
+    // One loop per layout, chosen once per frame rather than once per pixel.
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* in = source.data() + int64_t{width} * y;
         uint8_t* out = destination.data() + int64_t{pitch} * y;
-        switch (bpp) {
-            case 15:
+        switch (layout) {
+            case PixelLayout::Rgb555:
                 convertWordRow<rgb555>(in, out, width);
                 break;
-            case 16:
+            case PixelLayout::Rgb565:
                 convertWordRow<rgb565>(in, out, width);
                 break;
-            case 24:
+            case PixelLayout::Bgr24:
                 convertBgrRow(in, out, width);
                 break;
-            default:
+            case PixelLayout::Xrgb32:
                 std::memcpy(out, in, static_cast<size_t>(rowBytes));
-                break;  // 32
+                break;
+            case PixelLayout::Rgb24:
+                convertRgbRow<false>(in, out, width);
+                break;
+            case PixelLayout::Rgba32:
+                convertRgbRow<true>(in, out, width);
+                break;
         }
     }
     return true;

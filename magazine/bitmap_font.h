@@ -2,17 +2,19 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kScreenWidth = 640;
-inline constexpr int32_t kScreenHeight = 480;
-inline constexpr int32_t kFontBytes = 256 * 16;
+#include "common/screen_size.h"
 
 // The issue's 8x16 font, drawn ink-only into the 32-bit framebuffer, with the
 // in-line controls CR, LF, TAB and the backquote colour and underline codes.
+// The font is part of the open issue; its drawing is the screens layer's
+// (screens/bitmap_font.cpp), so that the issue model needs no drawing code.
 class BitmapFont {
 public:
     // `glyphBytes` is how much of the font the issue really holds (0 to 4,096):
     // a glyph whose 16 bytes are not all there draws no ink.
-    BitmapFont(const uint8_t* glyphs, int32_t glyphBytes, int32_t pitch = kScreenWidth);
+    BitmapFont(const uint8_t* g, int32_t bytes, int32_t p = kScreenWidth)
+        : glyphs(g), glyphBytes(g ? (bytes < 0 ? 0 : bytes > kFontBytes ? kFontBytes : bytes) : 0),
+          pitch(p) {}
 
     void drawText(uint32_t* framebuffer, int32_t x, int32_t y, const char* text, uint32_t normal,
                   uint32_t highlight) const;
