@@ -56,8 +56,8 @@ int32_t fail() {
 
 }  // namespace
 
-int32_t Display::Init() {
-    clearKeys();
+int32_t Display::Init(KeyTable keys) {
+    clearKeys(keys);
     Trace(g_debugLog, "[gfx] RegisterClass()...\n");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
     videoStarted_ = true;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/keys.h"
+
 // Desktop bits per pixel as stored: RGB555 15, RGB565 16, packed 3-byte RGB 24,
 // 4-byte pixels 32; other formats their own count (8 for a palette).
 int32_t desktopBitsPerPixel(uint32_t pixelFormat);
@@ -25,7 +27,8 @@ class Display {
 
     // Clears the key table, creates the window, the renderer and the texture.
     // 1 when all exist, 0 at the first failure (silent; see the trace).
-    int32_t Init();
+    int32_t Init(KeyTable keys);
+    int32_t Init() { return Init(g_keyDown); }
     // Converts the framebuffer into the texture and shows it, waiting for the
     // display's refresh where the renderer can; a frame lasts at least 1/60 s.
     // 0 on success, -1 when there is nothing to present with.

@@ -2,12 +2,7 @@
 
 #include <cstdint>
 
-// Message box styles, with the values the reader's callers pass.
-inline constexpr uint32_t kMbOk = 0x00;
-inline constexpr uint32_t kMbIconError = 0x10;
-inline constexpr uint32_t kMbIconQuestion = 0x20;
-inline constexpr uint32_t kMbIconWarning = 0x30;
-inline constexpr uint32_t kMbIconInformation = 0x40;
+#include "common/host.h"
 
 // SDL's box flag for the icon a style asks for (information when it asks for none).
 uint32_t messageBoxFlags(uint32_t style);

@@ -114,19 +114,19 @@ SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight) {
     return {(screenWidth - kClientWidth) / 2, (screenHeight - kClientHeight) / 2};
 }
 
-void WndProc(const SDL_Event& event) {
+void WndProc(const SDL_Event& event, KeyTable keys, int32_t& quit) {
     switch (event.type) {
         case SDL_QUIT:
-            g_quit = 1;
+            quit = 1;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) g_quit = 1;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = 1;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (isSystemKey(event.key)) break;
             const int32_t vk = virtualKeyCode(event.key.keysym.sym);
-            if (vk > 0 && vk < 256) g_keyDown[vk] = event.type == SDL_KEYDOWN ? 1 : 0;
+            if (vk > 0 && vk < 256) keys[vk] = event.type == SDL_KEYDOWN ? 1 : 0;
             break;
         }
         default:
@@ -134,10 +134,14 @@ void WndProc(const SDL_Event& event) {
     }
 }
 
-void PumpMessage() {
+void WndProc(const SDL_Event& event) { WndProc(event, g_keyDown, g_quit); }
+
+void PumpMessage(KeyTable keys, int32_t& quit) {
     SDL_Event event;
-    if (SDL_PollEvent(&event)) WndProc(event);
+    if (SDL_PollEvent(&event)) WndProc(event, keys, quit);
 }
+
+void PumpMessage() { PumpMessage(g_keyDown, g_quit); }
 
 SDL_Window* createReaderWindow() {
     SDL_DisplayMode desktop{};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/keys.h"
 #include "common/screen_size.h"
 
 // The window's client area is the framebuffer's size.
@@ -22,11 +23,14 @@ bool isSystemKey(const SDL_KeyboardEvent& key);
 // the given size, truncating toward zero (the outer frame is not counted).
 SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight);
 
-// The window procedure: key-down sets g_keyDown[vk] to 1 (auto-repeat included),
-// key-up sets it to 0, a close request sets g_quit. Everything else is ignored.
+// The window procedure: key-down sets keys[vk] to 1 (auto-repeat included),
+// key-up sets it to 0, a close request sets quit. Everything else is ignored.
+void WndProc(const SDL_Event& event, KeyTable keys, int32_t& quit);
+// The same on g_keyDown and g_quit.
 void WndProc(const SDL_Event& event);
 
 // Handles at most one waiting event; never waits.
+void PumpMessage(KeyTable keys, int32_t& quit);
 void PumpMessage();
 
 // Creates and shows the reader's window: caption "qxEngine", client area 640x480,

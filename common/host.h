@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/keys.h"
+
+// Message box styles, with the values the reader's callers pass.
+inline constexpr uint32_t kMbOk = 0x00;
+inline constexpr uint32_t kMbIconError = 0x10;
+inline constexpr uint32_t kMbIconQuestion = 0x20;
+inline constexpr uint32_t kMbIconWarning = 0x30;
+inline constexpr uint32_t kMbIconInformation = 0x40;
+
+// What the reader's lifecycle needs of the machine it runs on. A front end
+// (the SDL desktop, a browser page, a test) implements it; the lifecycle calls
+// it in a fixed order and never touches a platform library itself. Every call
+// comes from the thread that drives the reader. Texts for the user are in code
+// page 437, as the issue stores them; file names are the system's own.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The names in the current folder that match `pattern` ('*' and '?', ASCII
+    // case ignored), in the order a directory search returns them.
+    virtual std::vector<std::string> findFiles(std::string_view pattern) = 0;
+
+    // A modal box with one OK button; returns when the user has closed it.
+    // A null caption asks for the system's default caption.
+    virtual void showMessageBox(const char* text, const char* caption, uint32_t style) = 0;
+
+    // Creates the window and what presents the 640x480 framebuffer, clearing
+    // `keys` first. False when no window could be shown at all (no key or close
+    // request could ever end the run); a window that shows without everything
+    // else set up counts as shown, and presenting then shows what it can.
+    virtual bool openDisplay(KeyTable keys) = 0;
+    virtual void setCaption(const char* title) = 0;
+    // Handles at most one waiting event: key presses into `keys` (1 down, 0 up,
+    // by Windows virtual-key code), a close request sets `quit`. Never waits.
+    virtual void pumpEvents(KeyTable keys, int32_t& quit) = 0;
+    // Shows a 640x480 frame of 0x00RRGGBB pixels.
+    virtual void present(const uint32_t* framebuffer) = 0;
+    // Releases what openDisplay made; safe after a failed or no openDisplay.
+    virtual void closeDisplay() = 0;
+
+    // Starts the tracker module in `file`, looping; a handle, or 0 when it
+    // cannot play (the reader then runs silent).
+    virtual uint32_t startMusic(const std::string& file) = 0;
+    // Stops and frees what startMusic started; nothing for a handle of 0.
+    virtual void stopMusic(uint32_t handle) = 0;
+};
