@@ -36,6 +36,19 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthCase{32, 0x00112233, {0x33, 0x22, 0x11, 0x00}},
                     DepthCase{8, 0x00112233, {}}, DepthCase{0, 0x00112233, {}}));
 
+// The byte orders of PNG rows and canvas pixels: R, G, B first, whatever the
+// host's endianness, with an opaque alpha; a pixel's top byte never shows.
+TEST(FrameConversion, WritesRgbAndRgbaInByteOrder) {
+    const uint32_t source[] = {0xEE112233, 0x00445566};
+    std::vector<uint8_t> rgb(7, kUntouched);
+    ASSERT_TRUE(convertFrame(source, 2, 1, rgb, 7, PixelLayout::Rgb24));
+    EXPECT_EQ(rgb, (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, kUntouched}));
+    std::vector<uint8_t> rgba(8, kUntouched);
+    ASSERT_TRUE(convertFrame(source, 2, 1, rgba, 8, PixelLayout::Rgba32));
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{0x11, 0x22, 0x33, 0xFF, 0x44, 0x55, 0x66, 0xFF}));
+    EXPECT_FALSE(convertFrame(source, 2, 1, std::span(rgba).first(7), 8, PixelLayout::Rgba32));
+}
+
 TEST(FrameConversion, SkipsThePitchBeyondEachRow) {
     // Two rows of two pixels at 24 bits: 6 bytes a row, 9 bytes apart.
     const uint32_t source[] = {0x00010203, 0x00040506, 0x00070809, 0x000A0B0C};
