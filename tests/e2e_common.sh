@@ -59,8 +59,8 @@ start_reader() {  # DIR ARGUMENTS...: the reader in DIR, its stderr and stdout i
 
 # Starts the reader in DIR and waits up to 60 s for its top-level window NAME,
 # into $window. A reader that ends without a window says why in its log; it is
-# started once more, since a virtual X server on a loaded machine has been seen
-# to refuse one client.
+# started once more, a second later, since a virtual X server on a loaded
+# machine has been seen to refuse one client.
 open_window() {  # DIR NAME ARGUMENTS...
   local dir="$1" name="$2" attempt
   shift 2
@@ -77,8 +77,11 @@ open_window() {  # DIR NAME ARGUMENTS...
     wait "$reader_pid" || true
     reader_pid=""
     echo "attempt $attempt ended without a window named '$name': $(cat "$dir/reader.log")" >&2
+    sleep 1
   done
-  fail "the reader could not open its window '$name'"
+  local server="running"
+  kill -0 "$xvfb_pid" 2>/dev/null || server="ended"
+  fail "the reader could not open its window '$name' (Xvfb $server: $(cat "$work/xvfb.log"))"
 }
 
 point_at() {  # WINDOW: with no window manager, keys go to the window under the pointer
