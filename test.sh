@@ -1,24 +1,104 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: a release build and an ASan+UBSan build;
-# then the release suite once more under valgrind, and a short run of the fuzz targets.
+# The test suite. With no argument, the full CI run: the format and include
+# checks, a release build with every test, an ASan+UBSan build with every test,
+# the release unit tests under valgrind, and a short run of the fuzz targets.
+# Each stage prints its wall time when it ends, and a summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash .ci/install-deps
-jobs="$(nproc 2>/dev/null || echo 2)"
 
-run_suite() {
-  local dir="$1"; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+usage() {
+  cat <<'USAGE'
+usage: ./test.sh [--quick | --help]
+
+  (none)    the full run, as CI does it: format and include checks, release
+            build and all tests (build/), ASan+UBSan build and all tests
+            (build-asan/), valgrind memcheck of zp_tests, fuzz/run
+            (ZP_FUZZ_SECONDS per target, default 10)
+  --quick   the edit loop: include check, release build (build/) and the unit
+            tests (ctest -L unit)
+  --help    this text
+
+Missing Debian packages from .ci/deps are installed first.
+USAGE
 }
 
-echo "== release build"
-run_suite build -DCMAKE_BUILD_TYPE=Release
-echo "== sanitizer build (ASan+UBSan)"
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZP_SANITIZE=ON
-echo "== memcheck (valgrind, release build)"
-valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
-  --suppressions=tests/valgrind.supp build/zp_tests --gtest_brief=1
-echo "== fuzz (replay the kept inputs, then a few seconds per target)"
-ZP_FUZZ_BUILD=build-fuzz fuzz/run "${ZP_FUZZ_SECONDS:-10}"
+mode=full
+case "${1:-}" in
+  "") ;;
+  --quick) mode=quick ;;
+  -h | --help) usage; exit 0 ;;
+  *) usage >&2; exit 2 ;;
+esac
+(($# <= 1)) || { usage >&2; exit 2; }
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+summary=()
+failed=()
+run_start=$SECONDS
+
+# Runs one stage and prints "== NAME (N s)" when it ends. A failed build or
+# test stage ends the run, since later stages build on it; a failed check is
+# noted and the run goes on, so that it still says whether the tests pass.
+run_stage() {  # stop|go NAME COMMAND...
+  local on_failure="$1" name="$2" start=$SECONDS code=0
+  shift 2
+  echo "== $name ..."
+  "$@" || code=$?
+  local line="$name ($((SECONDS - start)) s)"
+  if ((code != 0)); then
+    line="$line FAILED"
+    failed+=("$name")
+  fi
+  summary+=("$line")
+  echo "== $line"
+  if ((code != 0)) && [[ "$on_failure" == stop ]]; then finish; fi
+}
+stage() { run_stage stop "$@"; }
+check() { run_stage go "$@"; }
+
+finish() {
+  echo "== ./test.sh ($mode), wall time per stage:"
+  printf '     %s\n' "${summary[@]}"
+  echo "== total ($((SECONDS - run_start)) s)"
+  if ((${#failed[@]} > 0)); then
+    echo "== FAILED: ${failed[*]}" >&2
+    exit 1
+  fi
+  exit 0
+}
+
+build() {  # DIR CMAKE_ARGUMENTS...
+  local dir="$1"
+  shift
+  cmake -S . -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
+}
+
+tests() {  # DIR CTEST_ARGUMENTS...
+  local dir="$1"
+  shift
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+}
+
+memcheck() {
+  valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
+    --suppressions=tests/valgrind.supp build/zp_tests --gtest_brief=1
+}
+
+stage "dependencies" bash .ci/install-deps
+if [[ "$mode" == quick ]]; then
+  check "include check" .ci/check-includes
+  stage "release build" build build -DCMAKE_BUILD_TYPE=Release
+  stage "unit tests (release)" tests build -L unit
+  finish
+fi
+
+check "format check" .ci/check-format
+check "include check" .ci/check-includes
+stage "release build" build build -DCMAKE_BUILD_TYPE=Release
+stage "all tests (release)" tests build
+stage "sanitizer build (ASan+UBSan)" build build-asan -DCMAKE_BUILD_TYPE=Debug -DZP_SANITIZE=ON
+stage "all tests (ASan+UBSan)" tests build-asan
+stage "memcheck (valgrind, release zp_tests)" memcheck
+# Replays the kept inputs, then a few seconds per target.
+stage "fuzz" env ZP_FUZZ_BUILD=build-fuzz fuzz/run "${ZP_FUZZ_SECONDS:-10}"
+finish

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/gif_writer.h"
+#include "support/open_magazine.h"
 
 namespace {
 
@@ -145,10 +146,7 @@ struct IssueFile {
 
 }  // namespace
 
-std::unique_ptr<Magazine> BenchIssue::open() const {
-    return std::make_unique<Magazine>(
-        std::make_unique<Archive>(std::make_unique<Ripper>(std::span<const uint8_t>(bytes))));
-}
+std::unique_ptr<Magazine> BenchIssue::open() const { return fixtures::openMagazine(bytes); }
 
 const BenchIssue& benchIssue() {
     static const IssueFile file;

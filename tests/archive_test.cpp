@@ -6,14 +6,11 @@
 #include "magazine/archive.h"
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
+#include "support/open_magazine.h"
 
 using namespace fixtures;
 
 namespace {
-
-std::unique_ptr<Archive> archiveOf(const Bytes& bytes) {
-    return std::make_unique<Archive>(std::make_unique<Ripper>(bytes));
-}
 
 void putInt32(Bytes& bytes, size_t at, int64_t value) {
     const auto v = static_cast<uint32_t>(value);
@@ -56,7 +53,7 @@ TEST(Ripper, ReadInt32StaysInsideTheImage) {
 
 TEST(Archive, ReadsTrailerAndSlots) {
     const Bytes image = threeSlots();
-    const auto archive = archiveOf(image);
+    const auto archive = openArchive(image);
     EXPECT_EQ(archive->dataStart, 4);
     EXPECT_EQ(archive->directorySize, 32);
     EXPECT_EQ(archive->directoryStart, static_cast<int64_t>(image.size()) - 32);
@@ -110,7 +107,7 @@ TEST(Archive, MalformedFilesGiveMissingSlots) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto archive = archiveOf(c.image);
+        const auto archive = openArchive(c.image);
         for (int32_t slot = -2; slot < 40; ++slot) {
             const uint8_t* data = archive->slotData(slot);
             const int32_t length = archive->slotLength(slot);
@@ -151,7 +148,7 @@ TEST(Archive, SlotsReachingOutsideTheImageAreMissing) {
         const int64_t length = c.length == -1 ? toEnd : c.length == -2 ? toEnd + 1 : c.length;
         putInt32(image, entry, c.offset);
         putInt32(image, entry + 4, length);
-        const auto archive = archiveOf(image);
+        const auto archive = openArchive(image);
         EXPECT_EQ(archive->slotData(0) != nullptr, c.present);
         EXPECT_EQ(archive->slotLength(0), c.present ? length : 0);
         EXPECT_NE(archive->slotData(2), nullptr);  // neighbours are unaffected
@@ -159,7 +156,7 @@ TEST(Archive, SlotsReachingOutsideTheImageAreMissing) {
 }
 
 TEST(Archive, FixedSlotDataNeedsTheWholeFormat) {
-    const auto archive = archiveOf(writeIssue(kProgram, {Bytes(768), Bytes(767), Bytes(800)}));
+    const auto archive = openArchive(writeIssue(kProgram, {Bytes(768), Bytes(767), Bytes(800)}));
     EXPECT_NE(archive->fixedSlotData(0, 768), nullptr);
     EXPECT_EQ(archive->fixedSlotData(1, 768), nullptr);
     EXPECT_NE(archive->fixedSlotData(2, 768), nullptr);
@@ -184,10 +181,10 @@ TEST(Archive, TitlePictureSearch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto archive = archiveOf(writeIssue(kProgram, c.slots));
+        const auto archive = openArchive(writeIssue(kProgram, c.slots));
         EXPECT_EQ(archive->findTitlePictureSlot(), c.expected);
     }
     // A title picture in the last slot has no palette slot after it.
-    const auto last = archiveOf(writeIssue(kProgram, {{}, {}, {}, pic}));
+    const auto last = openArchive(writeIssue(kProgram, {{}, {}, {}, pic}));
     EXPECT_EQ(last->slotData(4), nullptr);
 }

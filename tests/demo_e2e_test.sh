@@ -8,6 +8,7 @@ set -euo pipefail
 build="$(cd "${1:?usage: demo_e2e_test.sh BUILD_DIR}" && pwd)"
 reader="$build/zp_w32"
 zptool="$build/zptool"
+helper="$build/make_fixture"
 issue="$build/demo/zp01.exe"
 module="$build/demo/zp01.xm"
 
@@ -16,57 +17,20 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xwd xwininfo compare; do
+for tool in Xvfb xdotool xwd xwininfo; do
   command -v "$tool" >/dev/null || fail "$tool is missing (see .ci/deps)"
 done
-for program in "$reader" "$zptool"; do
+for program in "$reader" "$zptool" "$helper"; do
   [[ -x "$program" ]] || fail "$program is not built"
 done
 [[ -f "$issue" && -f "$module" ]] || fail "the demo issue is not built ($issue)"
 
 source "$(dirname "$0")/e2e_common.sh"
-export SDL_DISKAUDIOFILE="$work/audio.raw"
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  grep -q '^[0-9][0-9]*$' "$work/display" && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start in 30 s"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
+start_xvfb 24
 mkdir "$work/run"
 cp "$issue" "$module" "$work/run/"
-(cd "$work/run" && exec "$reader") >"$work/reader.log" 2>&1 &
-reader_pid=$!
-
-window=""
-for _ in $(seq 300); do
-  window="$(xwininfo -root -tree 2>/dev/null | grep -F '"Zephyrine 1. Demo issue": (' | awk '{print $1; exit}')" || true
-  [[ -n "$window" ]] && break
-  kill -0 "$reader_pid" 2>/dev/null || fail "the reader ended early: $(cat "$work/reader.log")"
-  sleep 0.2
-done
-[[ -n "$window" ]] || fail "no reader window appeared"
-
-expect_screen() {  # KEYS: the window against zptool render after those keys
-  local keys=()
-  [[ -n "$1" ]] && keys=(--keys "$1")
-  "$zptool" render "$work/run/zp01.exe" "${keys[@]}" -o "$work/expected.png" >/dev/null
-  local differing=""
-  # Frames keep coming: retry until the key has been worked off.
-  for _ in $(seq 80); do
-    if xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null; then
-      differing="$(compare -metric AE "xwd:$work/shot.xwd" "$work/expected.png" null: 2>&1 || true)"
-      [[ "$differing" == "0" ]] && return
-    fi
-    sleep 0.25
-  done
-  fail "after '$1' the window differs from zptool render in $differing pixels"
-}
+open_window "$work/run" "Zephyrine 1. Demo issue"
 
 press() {  # KEY: with no window manager the pointer decides the focus
   xdotool mousemove --window "$window" 320 240
@@ -74,7 +38,7 @@ press() {  # KEY: with no window manager the pointer decides the focus
   xdotool key "$1"
 }
 
-expect_screen ""                                  # the title picture
+expect_screen "$work/run/zp01.exe" "$window" ""   # the title picture
 keys=""
 # Contents, the first article, back, down to the first picture, open it, back.
 for key in Return Return Escape Down Down Down Return Escape; do
@@ -84,17 +48,8 @@ for key in Return Return Escape Down Down Down Return Escape; do
     *) name="$key" ;;
   esac
   keys="${keys:+$keys,}$name"
-  expect_screen "$keys"
+  expect_screen "$work/run/zp01.exe" "$window" "$keys"
 done
 press Escape                                      # quit from the contents
-
-for _ in $(seq 600); do
-  kill -0 "$reader_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$reader_pid" 2>/dev/null && fail "the reader did not quit: $(cat "$work/reader.log")"
-code=0
-wait "$reader_pid" || code=$?
-reader_pid=""
-[[ "$code" == 0 ]] || fail "the reader exited $code, not 0: $(cat "$work/reader.log")"
+expect_exit 0 "$work/run"
 echo "demo_e2e_test: title, contents, article, picture, back and quit all as rendered"

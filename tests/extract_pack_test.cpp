@@ -10,6 +10,7 @@
 #include "magazine/archive.h"
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
+#include "support/open_magazine.h"
 #include "support/tool_run.h"
 #include "tools/font_sheet.h"
 #include "tools/png_io.h"
@@ -36,10 +37,6 @@ Bytes roundTrip(const TempDir& dir, const fs::path& issue) {
         zptool({"pack", (dir / "folder").string(), "-o", (dir / "packed.exe").string()});
     EXPECT_EQ(pack.code, 0) << pack.err;
     return readAll(dir / "packed.exe");
-}
-
-std::unique_ptr<Archive> archiveOf(const Bytes& bytes) {
-    return std::make_unique<Archive>(std::make_unique<Ripper>(bytes));
 }
 
 Bytes slotOf(const Archive& archive, int slot) {
@@ -226,7 +223,7 @@ TEST(ExtractPack, SlotsOutOfOrderAreReportedAndPackedContiguously) {
     };
     for (const auto& [name, bytes, problem] : cases) {
         SCOPED_TRACE(name);
-        const SlotLayout layout = SlotLayout::of(*archiveOf(bytes));
+        const SlotLayout layout = SlotLayout::of(*openArchive(bytes));
         EXPECT_FALSE(layout.inOrder);
         EXPECT_EQ(layout.problems, std::vector<std::string>{problem});
 
@@ -238,7 +235,7 @@ TEST(ExtractPack, SlotsOutOfOrderAreReportedAndPackedContiguously) {
         ASSERT_EQ(zptool({"pack", (dir / "f").string(), "-o", (dir / "p.exe").string()}).code, 0);
 
         const Bytes packed = readAll(dir / "p.exe");
-        const auto before = archiveOf(bytes), after = archiveOf(packed);
+        const auto before = openArchive(bytes), after = openArchive(packed);
         EXPECT_TRUE(SlotLayout::of(*after).inOrder);
         for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(slotOf(*after, slot), slotOf(*before, slot));
     }
@@ -258,7 +255,7 @@ TEST(ExtractPack, PacksHandMadeFolder) {
             zptool({"pack", (dir / "f").string(), "-o", (dir / "zp.exe").string()});
         ASSERT_EQ(pack.code, 0) << pack.err;
 
-        const auto archive = archiveOf(readAll(dir / "zp.exe"));
+        const auto archive = openArchive(readAll(dir / "zp.exe"));
         EXPECT_EQ(archive->ripper->bytes[0], 'M');  // zptool's own DOS program
         EXPECT_EQ(archive->ripper->bytes[1], 'Z');
         const Bytes background = slotOf(*archive, 0);

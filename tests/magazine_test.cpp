@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/open_magazine.h"
 
 using namespace fixtures;
 using namespace std::string_literals;
 
 namespace {
-
-std::unique_ptr<Magazine> magazineOf(const Bytes& image) {
-    return std::make_unique<Magazine>(std::make_unique<Archive>(std::make_unique<Ripper>(image)));
-}
 
 Bytes issueWithTitle(const Bytes& title) {
     Issue issue;
@@ -83,7 +80,7 @@ TEST(Magazine, TitleAndLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto magazine = magazineOf(c.image);
+        const auto magazine = openMagazine(c.image);
         EXPECT_EQ(std::string(magazine->title), c.title);
         EXPECT_EQ(magazine->title[Magazine::kTitleBytes - 1], 0);
         EXPECT_EQ(magazine->issueNumber, c.issueNumber);
@@ -116,7 +113,7 @@ TEST(Magazine, InitialSelection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(magazineOf(c.image)->selectedLine, c.selectedLine);
+        EXPECT_EQ(openMagazine(c.image)->selectedLine, c.selectedLine);
     }
 }
 
@@ -166,9 +163,9 @@ TEST(Magazine, FileThatCannotBeOpened) {
 TEST(Magazine, FontSlotShorterThanTheFont) {
     Issue issue;
     issue.fontBytes.resize(1000);
-    const auto magazine = magazineOf(issue.build());
+    const auto magazine = openMagazine(issue.build());
     EXPECT_EQ(magazine->font->glyphs, magazine->archive->slotData(3));
     EXPECT_EQ(magazine->font->glyphBytes, 1000);
 
-    EXPECT_EQ(magazineOf(issueWithSlots(3))->font->glyphs, nullptr);
+    EXPECT_EQ(openMagazine(issueWithSlots(3))->font->glyphs, nullptr);
 }

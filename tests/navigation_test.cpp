@@ -12,6 +12,7 @@
 
 #include "magazine/magazine.h"
 #include "support/fixtures.h"
+#include "support/open_magazine.h"
 
 using namespace fixtures;
 
@@ -47,16 +48,11 @@ Bytes fortyTwoLines() {
     return crlfLines(lines);
 }
 
-std::unique_ptr<Magazine> open(const Issue& issue) {
-    return std::make_unique<Magazine>(
-        std::make_unique<Archive>(std::make_unique<Ripper>(issue.build())));
-}
-
 std::unique_ptr<Magazine> openFixture() {
     Issue issue;
     issue.contents = crlfLines(contentsLines());
     issue.extra = {fortyTwoLines(), {}, text("not a GIF")};  // slots 6, 7, 8
-    return open(issue);
+    return openMagazine(issue);
 }
 
 class Navigation : public ::testing::Test {
@@ -176,7 +172,7 @@ TEST_F(Navigation, OnlyTheFirstOfTwoKeysActsAndBothAreCleared) {
 TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
     Issue issue;
     issue.contents = crlfLines({"Heading", "", "Another heading"});
-    auto m = open(issue);
+    auto m = openMagazine(issue);
     press(*m, {Ent, D, R, L, U, Ent});
     EXPECT_EQ(m->state, ReaderState::Contents);
     EXPECT_EQ(m->selectedLine, 0);
@@ -187,7 +183,7 @@ TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
 TEST_F(Navigation, ItemFiveHundredOpensAsAnArticle) {
     Issue issue;
     issue.contents = crlfLines({contentsLine("Last article", 500)});
-    auto m = open(issue);
+    auto m = openMagazine(issue);
     press(*m, {Ent, Ent});
     EXPECT_EQ(m->state, ReaderState::Article);
     EXPECT_EQ(m->currentItem, 500);
@@ -199,7 +195,7 @@ TEST_F(Navigation, SaveWritesTheArticleBytesAsTheyStand) {
     Issue issue;
     issue.contents = crlfLines({contentsLine("Story", 6)});
     issue.extra = {text(std::string("ab\0c\r\nxy\0z", 10))};
-    auto m = open(issue);
+    auto m = openMagazine(issue);
     write(dir / "cikk_006.txt", text("an earlier save"));
 
     press(*m, {Ent, Ent});
@@ -235,7 +231,7 @@ TEST_F(Navigation, FailedSaveKeepsTheEarlierFileAndLeavesNoTemporary) {
         issue.contents = crlfLines({contentsLine("Story", 12)});
         issue.extra = std::vector<Bytes>(7);
         issue.extra[6] = text("new text\r\n");  // slot 12
-        auto m = open(issue);
+        auto m = openMagazine(issue);
         write(dir / "cikk_012.txt", text("earlier"));
         const auto temporary = dir / "cikk_012.txt.tmp";
         c.obstruct(temporary);

@@ -11,6 +11,7 @@
 #include "screens/palette.h"
 #include "support/fixtures.h"
 #include "support/gif_writer.h"
+#include "support/open_magazine.h"
 #include "tools/command.h"
 #include "tools/png_io.h"
 
@@ -89,8 +90,7 @@ class PictureItem : public ::testing::Test {
 }  // namespace
 
 TEST_F(PictureItem, EnterDecodesTheSlotAndThePictureScreenShowsIt) {
-    const auto m = std::make_unique<Magazine>(
-        std::make_unique<Archive>(std::make_unique<Ripper>(pictureIssue().build())));
+    const auto m = openMagazine(pictureIssue());
     Shown shown;
 
     press(*m, {kVkReturn, kVkReturn});

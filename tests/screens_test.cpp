@@ -7,6 +7,7 @@
 #include "magazine/magazine.h"
 #include "screens/palette.h"
 #include "support/fixtures.h"
+#include "support/open_magazine.h"
 
 using namespace fixtures;
 
@@ -28,11 +29,6 @@ std::string readText(const Magazine& m, int x, int y, int cells, uint32_t ink) {
 
 std::string padded(const std::string& s, size_t width) {
     return s + std::string(width - s.size(), '\0');
-}
-
-std::unique_ptr<Magazine> open(const Issue& issue) {
-    return std::make_unique<Magazine>(
-        std::make_unique<Archive>(std::make_unique<Ripper>(issue.build())));
 }
 
 uint32_t pixel(const Magazine& m, int x, int y) { return m.framebuffer[y * 640 + x]; }
@@ -61,7 +57,7 @@ TEST(ContentsScreen, DrawsBackgroundTitleCounterAndBothColumns) {
         Issue issue;
         issue.title = text(c.title + "\r\n");
         issue.contents = crlfLines(numberedLines(2 * c.perColumn + 5, "Line "));
-        auto m = open(issue);
+        auto m = openMagazine(issue);
         ASSERT_EQ(m->linesPerColumn, c.perColumn);
         m->selectedLine = -1;  // no bar
         m->drawContentsScreen();
@@ -88,7 +84,7 @@ TEST(ContentsScreen, ShowsTheRightPageAndEndsAtTheLineCount) {
     std::vector<std::string> lines = numberedLines(50, "Entry ");
     issue.contents = crlfLines(lines);
     issue.contents.insert(issue.contents.end(), {'T', 'a', 'i', 'l'});  // line 50, no CR LF
-    auto m = open(issue);
+    auto m = openMagazine(issue);
     m->contentsPage = 1;
     m->selectedLine = -1;
     m->drawContentsScreen();
@@ -110,7 +106,7 @@ TEST(ContentsScreen, PageCounterCountsThePageThatWouldHoldLineN) {
         SCOPED_TRACE(c.lines);
         Issue issue;
         issue.contents = crlfLines(numberedLines(c.lines, "x"));
-        auto m = open(issue);
+        auto m = openMagazine(issue);
         m->contentsPage = c.page;
         m->drawContentsScreen();
         EXPECT_EQ(readText(*m, 584, 3, 7, kHighlight), c.counter);
@@ -122,7 +118,7 @@ TEST(ContentsScreen, CutsLinesToFortyCharactersButNotTheTitle) {
     Issue issue;
     issue.title = text(longTitle + "\r\n");
     issue.contents = crlfLines({std::string(50, 'W')});
-    auto m = open(issue);
+    auto m = openMagazine(issue);
     m->selectedLine = -1;
     m->drawContentsScreen();
     EXPECT_EQ(readText(*m, 0, 3, 60, kHighlight), longTitle);
@@ -138,7 +134,7 @@ TEST(ContentsScreen, BarInvertsTheWholeColumnWidthOfTheSelectedRow) {
         SCOPED_TRACE(c.selected);
         Issue issue;
         issue.contents = crlfLines(numberedLines(30, "Item "));
-        auto m = open(issue);
+        auto m = openMagazine(issue);
         m->selectedLine = c.selected;
         m->drawContentsScreen();
 
@@ -162,7 +158,7 @@ TEST(ArticleScreen, PagesShowTheirLinesAndLineNAfterTheLastBreak) {
     body.insert(body.end(), {'E', 'n', 'd'});  // line 42 has no closing CR LF
     Issue issue;
     issue.contents = crlfLines({contentsLine("Heading", 0), contentsLine("The story", 6)});
-    auto m = open(issue);
+    auto m = openMagazine(issue);
     m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
     m->currentItem = 6;
 
@@ -193,7 +189,7 @@ TEST(ArticleScreen, TitleIsTheLastMatchingContentsLineElseLineZero) {
     Issue issue;
     issue.contents = crlfLines({contentsLine("Contents", 0), contentsLine("First", 7),
                                 contentsLine("Second", 7), contentsLine("Last one", 500)});
-    auto m = open(issue);
+    auto m = openMagazine(issue);
     Bytes body = crlfLines({"Body"});
     for (const Case& c : {Case{7, "Second"}, Case{9, "Contents"}, Case{500, "Last one"}}) {
         SCOPED_TRACE(c.item);
@@ -209,7 +205,7 @@ TEST(ArticleScreen, TitleIsTheLastMatchingContentsLineElseLineZero) {
 TEST(ArticleScreen, RowsAreNotCutToFortyCharacters) {
     const std::string row = std::string(60, 'a') + std::string(40, 'b');
     Bytes body = crlfLines({row});
-    auto m = open(Issue{});
+    auto m = openMagazine(Issue{});
     m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
     m->currentItem = 1;
     m->drawArticleScreen();
@@ -218,7 +214,7 @@ TEST(ArticleScreen, RowsAreNotCutToFortyCharacters) {
 
 TEST(ArticleScreen, PictureItemsDrawOnlyTheBackground) {
     Bytes body = crlfLines({"Body"});
-    auto m = open(Issue{});
+    auto m = openMagazine(Issue{});
     m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
     m->currentItem = 501;
     m->drawArticleScreen();
@@ -243,7 +239,7 @@ TEST(Screens, MissingOrShortBackgroundSlotsReadAsZeros) {
         issue.background = c.background;
         issue.backgroundPalette = c.palette;
         issue.contents = crlfLines({contentsLine("Item", 6)});
-        auto m = open(issue);
+        auto m = openMagazine(issue);
         Bytes body = crlfLines({"Body"});
         m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
         m->currentItem = 6;
@@ -259,12 +255,12 @@ TEST(TitleScreen, ShowsTheTitlePictureElseSlotZero) {
     titlePalette[3 * 9] = 10, titlePalette[3 * 9 + 1] = 20, titlePalette[3 * 9 + 2] = 30;
     Issue withPicture;
     withPicture.extra = {picture(9), titlePalette};
-    auto m = open(withPicture);
+    auto m = openMagazine(withPicture);
     m->drawTitleScreen();
     EXPECT_EQ(pixel(*m, 0, 0), 0x00285078u);
     EXPECT_EQ(pixel(*m, 639, 479), 0x00285078u);
 
-    auto plain = open(Issue{});
+    auto plain = openMagazine(Issue{});
     plain->drawTitleScreen();
     EXPECT_EQ(pixel(*plain, 0, 3), kBackground);
     EXPECT_EQ(pixel(*plain, 639, 479), kBackground);
