@@ -5,8 +5,8 @@
 #include <span>
 #include <system_error>
 
-#include "magazine/archive.h"
 #include "common/codepage.h"
+#include "magazine/archive.h"
 #include "tools/command.h"
 #include "tools/font_sheet.h"
 #include "tools/issue_folder.h"
@@ -186,24 +186,22 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void addExtractCommand(CLI::App& app, CommandContext& context) {
+void setUpExtractCommand(CLI::App& extract, CommandContext& context) {
     auto options = std::make_shared<ExtractOptions>();
-    auto* extract = app.add_subcommand(
-        "extract", "Unpack an issue into a folder of PNG, text and GIF files with a manifest.json");
-    extract->footer(
+    extract.footer(
         "Pictures become indexed PNGs (palette components shown times 4) beside their exact\n"
         "6-bit palettes (.pal); the font its 4096 bytes (.bin) and a 16x16-glyph PNG sheet;\n"
         "contents, title and articles their stored bytes (.txt) and UTF-8 copies (.utf8.txt);\n"
         "GIF pictures .gif; other slots .bin; the DOS program stub.exe. 'zptool pack' turns\n"
         "the folder back into the same issue when its slots lie in order without gaps or\n"
         "overlaps; extract says so when they do not.");
-    extract->add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    extract->add_option("-o,--output", options->folder, "The folder to write (created if missing)")
+    extract.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
+    extract.add_option("-o,--output", options->folder, "The folder to write (created if missing)")
         ->required();
     extract
-        ->add_option("--codepage", options->codepage,
-                     "Code page of the texts, for their UTF-8 copies (raw: bytes unchanged)")
+        .add_option("--codepage", options->codepage,
+                    "Code page of the texts, for their UTF-8 copies (raw: bytes unchanged)")
         ->check(CLI::IsMember({"cp437", "cp852", "raw"}))
         ->capture_default_str();
-    extract->callback([options, &context] { runExtract(*options, context); });
+    extract.callback([options, &context] { runExtract(*options, context); });
 }

@@ -167,17 +167,15 @@ json toJson(const IssueInfo& info) {
 
 }  // namespace
 
-void addInfoCommand(CLI::App& app, CommandContext& context) {
-    auto* info = app.add_subcommand(
-        "info", "Show what an issue holds: slots and their roles, title, layout, contents");
+void setUpInfoCommand(CLI::App& info, CommandContext& context) {
     struct Options {
         std::string file;
         bool json = false;
     };
     auto options = std::make_shared<Options>();
-    info->add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
-    info->add_flag("--json", options->json, "Print one JSON object instead of the report");
-    info->callback([&context, options] {
+    info.add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
+    info.add_flag("--json", options->json, "Print one JSON object instead of the report");
+    info.callback([&context, options] {
         std::string error;
         const auto issue = inspectIssue(options->file, error);
         if (!issue) {

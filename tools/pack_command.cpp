@@ -199,14 +199,11 @@ void runPack(const PackOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void addPackCommand(CLI::App& app, CommandContext& context) {
+void setUpPackCommand(CLI::App& pack, CommandContext& context) {
     auto options = std::make_shared<PackOptions>();
-    auto* pack = app.add_subcommand(
-        "pack", "Build an issue from a folder made by 'zptool extract' or by hand");
-    pack->add_option("FOLDER", options->folder, "The folder holding manifest.json")->required();
-    pack->add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")
-        ->required();
-    pack->footer(
+    pack.add_option("FOLDER", options->folder, "The folder holding manifest.json")->required();
+    pack.add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")->required();
+    pack.footer(
         "manifest.json: {\"codepage\": \"cp437\", \"stub\": \"stub.exe\", \"slots\": [{\"role\": "
         "\"background\", \"file\": \"background.png\"}, ...]}\n"
         "Slots are listed in order from 0; a slot without \"file\" is empty, and without \"stub\" "
@@ -220,5 +217,5 @@ void addPackCommand(CLI::App& app, CommandContext& context) {
         "             Unicode table its glyphs are picked in code page order\n"
         "  .utf8.txt  UTF-8 text, stored in the code page with CR LF line ends\n"
         "  any other  taken byte for byte (.txt, .gif, .pal, .bin)");
-    pack->callback([options, &context] { runPack(*options, context); });
+    pack.callback([options, &context] { runPack(*options, context); });
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/navigation.h"
-#include "magazine/magazine.h"
 #include "magazine/bitmap_font.h"
+#include "magazine/magazine.h"
 #include "tools/command.h"
 #include "tools/issue_file.h"
 #include "tools/png_io.h"
@@ -77,14 +77,12 @@ void render(const RenderOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void addRenderCommand(CLI::App& app, CommandContext& context) {
-    auto* command = app.add_subcommand(
-        "render", "Draw the screen the reader shows after a sequence of key presses, as a PNG");
+void setUpRenderCommand(CLI::App& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
-    command->add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    command->add_option("--keys", options->keys,
-                        "Comma-separated keys pressed one per pass: Left, Right, Up, Down, "
-                        "Enter, Escape, S (any letter case)");
-    command->add_option("-o,--output", options->output, "The PNG to write")->capture_default_str();
-    command->callback([&context, options] { render(*options, context); });
+    command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
+    command.add_option("--keys", options->keys,
+                       "Comma-separated keys pressed one per pass: Left, Right, Up, Down, "
+                       "Enter, Escape, S (any letter case)");
+    command.add_option("-o,--output", options->output, "The PNG to write")->capture_default_str();
+    command.callback([&context, options] { render(*options, context); });
 }
