@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/codepage.h"
+#include "common/slot_map.h"
 #include "magazine/archive.h"
 #include "tools/command.h"
 #include "tools/font_sheet.h"
@@ -39,12 +40,6 @@ std::vector<uint8_t> shownPalette(std::span<const uint8_t> palette) {
         rgb[i] = static_cast<uint8_t>((palette[i] & 0x3F) << 2);
     }
     return rgb;
-}
-
-std::span<const uint8_t> slotBytes(const Archive& archive, int32_t slot) {
-    const uint8_t* data = archive.slotData(slot);
-    if (!data) return {};
-    return {data, static_cast<size_t>(archive.slotLength(slot))};
 }
 
 std::string slotFileName(int32_t slot, const SlotRoleInfo& info, const std::string& extension) {
@@ -107,7 +102,7 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
     const int32_t titlePicture = archive.findTitlePictureSlot();
     for (int32_t slot = 0; slot < static_cast<int32_t>(roles.size()); ++slot) {
         const SlotRoleInfo& info = roles[slot];
-        const std::span<const uint8_t> bytes = slotBytes(archive, slot);
+        const std::span<const uint8_t> bytes = archive.slot(slot);
         FolderSlot entry;
         entry.role = info.role;
         entry.item = info.item;
@@ -120,12 +115,14 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
             case SlotRole::Background:
             case SlotRole::TitlePicture:
                 if (bytes.size() == static_cast<size_t>(kPictureBytes)) {
-                    const int32_t paletteSlot =
-                        info.role == SlotRole::Background ? 1 : titlePicture + 1;
+                    const int64_t paletteSlot = info.role == SlotRole::Background
+                                                    ? slot_map::kBackgroundPalette
+                                                    : slot_map::titlePaletteSlot(titlePicture);
                     entry.file = slotFileName(slot, info, ".png");
                     putPng(entry.file,
-                           writeIndexedPng((folder / entry.file).string(), bytes, 640, 480,
-                                           shownPalette(slotBytes(archive, paletteSlot))));
+                           writeIndexedPng(
+                               (folder / entry.file).string(), bytes, 640, 480,
+                               shownPalette(archive.slot(static_cast<int32_t>(paletteSlot)))));
                 } else {
                     entry.file = slotFileName(slot, info, ".bin");
                 }
