@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <system_error>
@@ -9,6 +8,7 @@
 #include "common/slot_map.h"
 #include "magazine/archive.h"
 #include "tools/command.h"
+#include "tools/file_io.h"
 #include "tools/font_sheet.h"
 #include "tools/issue_folder.h"
 #include "tools/png_io.h"
@@ -24,13 +24,6 @@ struct ExtractOptions {
     std::string folder;
     std::string codepage = "cp437";
 };
-
-bool writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 // A 6-bit palette as the reader shows it: each component masked to 6 bits, times 4.
 // A short palette slot leaves the entries it lacks black.
@@ -83,11 +76,11 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
     const std::string iconvName = options.codepage == "cp852" ? "CP852" : "CP437";
     bool written = true;
     auto put = [&](const std::string& name, std::span<const uint8_t> bytes) {
-        written = writeFile(folder / name, bytes) && written;
+        written = writeFile(folder / name, bytes).ok() && written;
     };
-    auto putPng = [&](const std::string& name, const std::string& error) {
-        if (!error.empty()) {
-            context.fail((folder / name).string() + ": " + error);
+    auto putPng = [&](const std::string& name, const Status& done) {
+        if (!done) {
+            context.fail((folder / name).string() + ": " + done.error());
             written = false;
         }
     };
@@ -164,9 +157,8 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
         manifest.slots.push_back(entry);
     }
 
-    std::string error;
     if (context.exitCode != 0) return;
-    if (!written || !manifest.save(folder, error)) {
+    if (!written || !manifest.save(folder)) {
         context.fail(options.folder + ": cannot write the extracted files");
         return;
     }

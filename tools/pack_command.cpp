@@ -1,6 +1,4 @@
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -10,6 +8,7 @@
 #include "tools/code_page_table.h"
 #include "tools/command.h"
 #include "tools/dos_stub.h"
+#include "tools/file_io.h"
 #include "tools/font_sheet.h"
 #include "tools/issue_folder.h"
 #include "tools/png_io.h"
@@ -19,20 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 struct PackOptions {
     std::string folder;
     std::string issue;
 };
-
-bool readFile(const fs::path& path, Bytes& bytes) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 std::string hex(char32_t c) {
     char text[16];
@@ -96,8 +85,13 @@ bool slotBytes(const fs::path& path, SlotRole role, const CodePageTable* codePag
     }
     if (name.ends_with(".png")) {
         if (role == SlotRole::Font) {
-            error = FontSheet::read(path.string(), out);
-            return error.empty();
+            Result<Bytes> font = FontSheet::read(path.string());
+            if (!font) {
+                error = font.error();
+                return false;
+            }
+            out = std::move(*font);
+            return true;
         }
         if (!isPicture(role) && !isPalette(role)) {
             error =
@@ -106,8 +100,12 @@ bool slotBytes(const fs::path& path, SlotRole role, const CodePageTable* codePag
                 std::string(roleName(role));
             return false;
         }
-        IndexedImage image;
-        if (error = readIndexedPng(path.string(), image); !error.empty()) return false;
+        Result<IndexedImage> read = readIndexedPng(path.string());
+        if (!read) {
+            error = read.error();
+            return false;
+        }
+        IndexedImage& image = *read;
         if (isPicture(role)) {
             if (image.width != 640 || image.height != 480) {
                 error = "picture is " + std::to_string(image.width) + "x" +
@@ -130,40 +128,46 @@ bool slotBytes(const fs::path& path, SlotRole role, const CodePageTable* codePag
                     std::string(roleName(role));
             return false;
         }
-        PsfFont font;
-        if (!font.load(path.string(), error)) return false;
-        out = font.issueFont(codePage);
+        const Result<PsfFont> font = PsfFont::load(path.string());
+        if (!font) {
+            error = font.error();
+            return false;
+        }
+        out = font->issueFont(codePage);
         return true;
     }
-    Bytes raw;
-    if (!readFile(path, raw)) {
+    Result<Bytes> raw = readFile(path);
+    if (!raw) {
         error = "cannot read";
         return false;
     }
-    if (name.ends_with(".utf8.txt")) return encodeText(raw, codePage, out, error);
-    out = std::move(raw);
+    if (name.ends_with(".utf8.txt")) return encodeText(*raw, codePage, out, error);
+    out = std::move(*raw);
     return true;
 }
 
 void runPack(const PackOptions& options, CommandContext& context) {
     const fs::path folder = options.folder;
-    IssueFolder manifest;
-    std::string error;
-    if (!manifest.load(folder, error)) {
-        context.fail(error);
+    const Result<IssueFolder> loaded = IssueFolder::load(folder);
+    if (!loaded) {
+        context.fail(loaded.error());
         return;
     }
+    const IssueFolder& manifest = *loaded;
     const std::optional<CodePageTable> table = CodePageTable::named(manifest.codepage);
     const CodePageTable* codePage = table ? &*table : nullptr;
 
     Bytes program;
     if (manifest.stub.empty()) {
         program = dosStub();
-    } else if (!readFile(folder / manifest.stub, program)) {
+    } else if (Result<Bytes> stub = readFile(folder / manifest.stub); stub) {
+        program = std::move(*stub);
+    } else {
         context.fail((folder / manifest.stub).string() + ": missing file (the DOS program)");
         return;
     }
 
+    std::string error;
     std::vector<Bytes> slots;
     uint64_t total = program.size() + 8 * (manifest.slots.size() + 1);
     for (size_t i = 0; i < manifest.slots.size(); ++i) {
@@ -185,11 +189,7 @@ void runPack(const PackOptions& options, CommandContext& context) {
     }
 
     const Bytes image = writeIssue(program, slots);
-    std::ofstream out(options.issue, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-    out.close();
-    if (!out) {
+    if (!writeFile(options.issue, image)) {
         context.fail(options.issue + ": cannot write");
         return;
     }

@@ -67,10 +67,10 @@ void render(const RenderOptions& options, CommandContext& context) {
     }
     if (!g_quit) drawScreen(*magazine);
 
-    const std::string failure =
+    const Status written =
         writeRgbPng(options.output, magazine->framebuffer.get(), kScreenWidth, kScreenHeight);
-    if (!failure.empty()) {
-        context.fail("cannot write '" + options.output + "': " + failure);
+    if (!written) {
+        context.fail("cannot write '" + options.output + "': " + written.error());
         return;
     }
 }
