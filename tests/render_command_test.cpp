@@ -113,9 +113,7 @@ TEST(RenderCommand, Failures) {
         std::string err;
     };
     const Case cases[] = {
-        {{"render", missing},
-         1,
-         "zptool: cannot open '" + missing + "': No such file or directory\n"},
+        {{"render", missing}, 1, "zptool: " + missing + ": No such file or directory\n"},
         {{"render", issue.string(), "--keys", "Enter,Jump"}, 2, "zptool: unknown key 'Jump'"},
         {{"render"}, 2, "zptool: "},
     };

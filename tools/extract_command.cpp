@@ -6,6 +6,7 @@
 
 #include "tools/codecs/slot_codec.h"
 #include "tools/command.h"
+#include "tools/issue_file.h"
 #include "tools/issue_folder.h"
 #include "tools/slot_layout.h"
 #include "tools/slot_role.h"
@@ -21,17 +22,13 @@ struct ExtractOptions {
 };
 
 void runExtract(const ExtractOptions& options, CommandContext& context) {
-    std::error_code ec;
-    if (!fs::is_regular_file(options.issue, ec)) {
-        context.fail(options.issue + ": no such file");
+    const Result<OpenIssue> opened = openIssue(options.issue);
+    if (!opened) {
+        context.fail(options.issue + ": " + opened.error());
         return;
     }
-    const Archive archive(options.issue);
+    const Archive& archive = *opened->archive;
     const int64_t fileSize = archive.ripper->fileSize;
-    if (fileSize == 0 && fs::file_size(options.issue, ec) != 0) {
-        context.fail(options.issue + ": cannot read");
-        return;
-    }
     if (fileSize < 8 || archive.directorySize < 8 || archive.directoryStart < 0 ||
         archive.directoryStart > fileSize - 8) {
         context.fail(options.issue +
@@ -39,6 +36,7 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
         return;
     }
     ExportFolder folder{options.folder, options.codepage};
+    std::error_code ec;
     fs::create_directories(folder.path, ec);
     if (!fs::is_directory(folder.path, ec)) {
         context.fail(options.folder + ": cannot create the folder");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/command.h"
+#include "tools/issue_file.h"
 #include "tools/issue_info.h"
 
 namespace {
@@ -176,18 +177,18 @@ void setUpInfoCommand(CLI::App& info, CommandContext& context) {
     info.add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
     info.add_flag("--json", options->json, "Print one JSON object instead of the report");
     info.callback([&context, options] {
-        std::string error;
-        const auto issue = inspectIssue(options->file, error);
-        if (!issue) {
-            context.fail("cannot open '" + options->file + "': " + error);
+        Result<OpenIssue> opened = openIssue(options->file);
+        if (!opened) {
+            context.fail(options->file + ": " + opened.error());
             return;
         }
+        const IssueInfo issue = inspectIssue(std::move(*opened));
         if (options->json) {
             // Texts are valid UTF-8 by construction; replace rather than throw if not.
-            context.out << toJson(*issue).dump(2, ' ', false, json::error_handler_t::replace)
+            context.out << toJson(issue).dump(2, ' ', false, json::error_handler_t::replace)
                         << '\n';
         } else {
-            printText(*issue, context.out);
+            printText(issue, context.out);
         }
     });
 }

@@ -1,10 +1,6 @@
 #include "tools/issue_info.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -12,7 +8,6 @@
 #include "common/codepage.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
-#include "tools/issue_file.h"
 #include "tools/slot_layout.h"
 
 namespace {
@@ -216,26 +211,12 @@ class Inspector {
 
 }  // namespace
 
-std::optional<IssueInfo> inspectIssue(const std::string& file, std::string& error) {
-    error = issueOpenFailure(file);
-    if (!error.empty()) return std::nullopt;
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(file, sizeError);
-    // The reader addresses the image with signed 32-bit offsets.
-    if (!sizeError && size > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max())) {
-        error = std::strerror(EFBIG);
-        return std::nullopt;
-    }
+IssueInfo inspectIssue(OpenIssue issue) {
     // Loaded as the reader loads it; the Magazine holds a whole picture inside
     // itself, so it lives on the heap.
-    auto magazine = std::make_unique<Magazine>(file);
-    if (magazine->archive->ripper->fileSize == 0 && !sizeError && size != 0) {
-        error = std::strerror(EIO);  // opened, but could not be read whole
-        return std::nullopt;
-    }
-
+    const auto magazine = std::make_unique<Magazine>(std::move(issue.archive));
     IssueInfo info;
-    info.file = file;
+    info.file = issue.path;
     Inspector(info, *magazine).run();
     const SlotLayout layout = SlotLayout::of(*magazine->archive);
     info.slotsInOrder = layout.inOrder;

@@ -50,15 +50,16 @@ void render(const RenderOptions& options, CommandContext& context) {
         }
         keys.push_back(*code);
     }
-    if (const std::string reason = issueOpenFailure(options.issue); !reason.empty()) {
-        context.fail("cannot open '" + options.issue + "': " + reason);
+    Result<OpenIssue> opened = openIssue(options.issue);
+    if (!opened) {
+        context.fail(options.issue + ": " + opened.error());
         return;
     }
 
     // Every run starts like a fresh reader.
     std::memset(g_keyDown, 0, sizeof g_keyDown);
     g_quit = 0;
-    const auto magazine = std::make_unique<Magazine>(options.issue);
+    const auto magazine = std::make_unique<Magazine>(std::move(opened->archive));
     readerPass(*magazine);
     for (const int key : keys) {
         if (g_quit) break;
