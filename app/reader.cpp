@@ -6,7 +6,9 @@
 #include "app/issue_discovery.h"
 #include "app/keywords.h"
 #include "app/navigation.h"
+#include "common/screen_size.h"
 #include "magazine/magazine.h"
+#include "screens/frame_conversion.h"
 
 Reader::Reader(Host& host, KeyTable keys, int32_t& quit) : host_(host), keys_(keys), quit_(quit) {}
 
@@ -46,7 +48,11 @@ void Reader::frame() {
     if (!magazine_) return;
     host_.pumpEvents(keys_, quit_);
     readerPass(*magazine_, keys_, quit_);
-    host_.present(magazine_->framebuffer.get());
+    if (const std::optional<FrameTarget> target = host_.beginFrame()) {
+        convertFrame(std::span(magazine_->framebuffer.get(), size_t{kScreenPixels}), kScreenWidth,
+                     kScreenHeight, target->pixels, target->pitch, target->layout);
+    }
+    host_.endFrame();
 }
 
 int Reader::stop() {

@@ -15,7 +15,7 @@ class Magazine;
 // outside (an animation callback) calls start(), then frame() while running(),
 // then stop().
 class Reader {
-public:
+  public:
     // `keys` and `quit` are the key table and quit flag the host fills and the
     // navigation reads; the desktop reader uses g_keyDown and g_quit.
     explicit Reader(Host& host, KeyTable keys = g_keyDown, int32_t& quit = g_quit);
@@ -31,7 +31,8 @@ public:
     std::optional<int> start(std::string_view arguments);
     // False once the quit flag is set (or before a successful start).
     bool running() const;
-    // One pass: pump one event, draw when dirty and navigate, present.
+    // One pass: pump one event, draw when dirty and navigate, then present:
+    // the framebuffer converted into the host's frame.
     void frame();
     // Shut-down in order: the music, the display, the Magazine. The exit code.
     int stop();
@@ -42,7 +43,7 @@ public:
     // The open issue, null before start and after stop.
     Magazine* magazine() const { return magazine_.get(); }
 
-private:
+  private:
     Host& host_;
     KeyTable keys_;
     int32_t& quit_;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/keys.h"
+#include "common/pixel_layout.h"
 
 // Message box styles, with the values the reader's callers pass.
 inline constexpr uint32_t kMbOk = 0x00;
@@ -14,13 +17,20 @@ inline constexpr uint32_t kMbIconQuestion = 0x20;
 inline constexpr uint32_t kMbIconWarning = 0x30;
 inline constexpr uint32_t kMbIconInformation = 0x40;
 
+// A display's pixel buffer for one frame.
+struct FrameTarget {
+    std::span<uint8_t> pixels;
+    int32_t pitch = 0;
+    PixelLayout layout = PixelLayout::Xrgb32;
+};
+
 // What the reader's lifecycle needs of the machine it runs on. A front end
 // (the SDL desktop, a browser page, a test) implements it; the lifecycle calls
 // it in a fixed order and never touches a platform library itself. Every call
 // comes from the thread that drives the reader. Texts for the user are in code
 // page 437, as the issue stores them; file names are the system's own.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // The names in the current folder that match `pattern` ('*' and '?', ASCII
@@ -40,8 +50,12 @@ public:
     // Handles at most one waiting event: key presses into `keys` (1 down, 0 up,
     // by Windows virtual-key code), a close request sets `quit`. Never waits.
     virtual void pumpEvents(KeyTable keys, int32_t& quit) = 0;
-    // Shows a 640x480 frame of 0x00RRGGBB pixels.
-    virtual void present(const uint32_t* framebuffer) = 0;
+    // Where the next 640x480 frame goes: the display's pixel buffer, its row
+    // pitch in bytes and its layout; nothing when there is nowhere to write
+    // (the frame is then shown as it stands). endFrame shows it; every
+    // beginFrame is followed by one endFrame.
+    virtual std::optional<FrameTarget> beginFrame() = 0;
+    virtual void endFrame() = 0;
     // Releases what openDisplay made; safe after a failed or no openDisplay.
     virtual void closeDisplay() = 0;
 

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "common/keys.h"
-#include "screens/frame_conversion.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -35,6 +34,21 @@ uint32_t textureFormatForDepth(int32_t bpp) {
             return SDL_PIXELFORMAT_BGR24;  // bytes B, G, R
         default:
             return SDL_PIXELFORMAT_RGB888;
+    }
+}
+
+std::optional<PixelLayout> layoutForDepth(int32_t bpp) {
+    switch (bpp) {
+        case 15:
+            return PixelLayout::Rgb555;
+        case 16:
+            return PixelLayout::Rgb565;
+        case 24:
+            return PixelLayout::Bgr24;
+        case 32:
+            return PixelLayout::Xrgb32;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -88,17 +102,25 @@ int32_t Display::Init(KeyTable keys) {
     return 1;
 }
 
-int32_t Display::Present(const uint32_t* framebuffer) {
+std::optional<FrameTarget> Display::LockFrame() {
+    if (!renderer || !texture || locked_) return std::nullopt;
+    const std::optional<PixelLayout> layout = layoutForDepth(bpp);
+    if (!layout) return std::nullopt;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return std::nullopt;
+    locked_ = true;
+    const auto size = static_cast<size_t>(int64_t{pitch} * kClientHeight);
+    return FrameTarget{std::span(static_cast<uint8_t*>(pixels), size), pitch, *layout};
+}
+
+int32_t Display::Present() {
     int32_t result = -1;
+    if (locked_) {
+        SDL_UnlockTexture(texture.get());
+        locked_ = false;
+    }
     if (renderer && texture) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (framebuffer && SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) == 0) {
-            const auto size = static_cast<size_t>(int64_t{pitch} * kClientHeight);
-            convertFrame(std::span(framebuffer, size_t{kClientWidth} * kClientHeight), kClientWidth,
-                         kClientHeight, std::span(static_cast<uint8_t*>(pixels), size), pitch, bpp);
-            SDL_UnlockTexture(texture.get());
-        }
         result = SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
         SDL_RenderPresent(renderer.get());
     }
@@ -122,6 +144,8 @@ void Display::paceFrame() {
 
 void Display::Close() {
     Trace(g_debugLog, "[gfx] Close()...\n");
+    if (locked_) SDL_UnlockTexture(texture.get());
+    locked_ = false;
     texture.reset();
     renderer.reset();
     hWnd.reset();

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "common/host.h"
 #include "common/keys.h"
+#include "common/pixel_layout.h"
 
 // Desktop bits per pixel as stored: RGB555 15, RGB565 16, packed 3-byte RGB 24,
 // 4-byte pixels 32; other formats their own count (8 for a palette).
@@ -14,6 +17,10 @@ int32_t desktopBitsPerPixel(uint32_t pixelFormat);
 // The SDL pixel format that the conversion table writes at a depth (XRGB8888
 // for depths the table does not know, which it leaves unwritten).
 uint32_t textureFormatForDepth(int32_t bpp);
+
+// The layout a frame is converted to at a depth: 15 Rgb555, 16 Rgb565, 24 Bgr24,
+// 32 Xrgb32; nothing for a depth the conversion table does not know.
+std::optional<PixelLayout> layoutForDepth(int32_t bpp);
 
 // The reader's window and what presents the 640x480 framebuffer in it: a renderer
 // and a streaming texture at the desktop's depth. Constructing sets nothing up;
@@ -29,10 +36,15 @@ class Display {
     // 1 when all exist, 0 at the first failure (silent; see the trace).
     int32_t Init(KeyTable keys);
     int32_t Init() { return Init(g_keyDown); }
-    // Converts the framebuffer into the texture and shows it, waiting for the
-    // display's refresh where the renderer can; a frame lasts at least 1/60 s.
-    // 0 on success, -1 when there is nothing to present with.
-    int32_t Present(const uint32_t* framebuffer);
+    // Locks the texture for the next frame's pixels, at the desktop depth's
+    // layout; nothing when there is no texture, it cannot be locked, or the
+    // depth is one the conversion table does not know (the texture then keeps
+    // what it holds).
+    std::optional<FrameTarget> LockFrame();
+    // Unlocks the texture and shows it, waiting for the display's refresh where
+    // the renderer can; a frame lasts at least 1/60 s. 0 on success, -1 when
+    // there is nothing to present with.
+    int32_t Present();
     // Releases the texture and the renderer, then destroys the window.
     void Close();
 
@@ -55,5 +67,6 @@ class Display {
     void paceFrame();
 
     bool videoStarted_ = false;
+    bool locked_ = false;
     uint64_t lastFrame_ = 0;
 };

@@ -38,7 +38,9 @@ void SdlHost::setCaption(const char* title) { setWindowCaption(display_.hWnd.get
 
 void SdlHost::pumpEvents(KeyTable keys, int32_t& quit) { PumpMessage(keys, quit); }
 
-void SdlHost::present(const uint32_t* framebuffer) { display_.Present(framebuffer); }
+std::optional<FrameTarget> SdlHost::beginFrame() { return display_.LockFrame(); }
+
+void SdlHost::endFrame() { display_.Present(); }
 
 void SdlHost::closeDisplay() { display_.Close(); }
 

@@ -7,7 +7,7 @@
 // boxes, libopenmpt behind the music calls, the file system for the search.
 // Constructing it readies SDL; destroying it shuts SDL down.
 class SdlHost final : public Host {
-public:
+  public:
     SdlHost();
     ~SdlHost() override;
 
@@ -17,11 +17,12 @@ public:
     bool openDisplay(KeyTable keys) override;
     void setCaption(const char* title) override;
     void pumpEvents(KeyTable keys, int32_t& quit) override;
-    void present(const uint32_t* framebuffer) override;
+    std::optional<FrameTarget> beginFrame() override;
+    void endFrame() override;
     void closeDisplay() override;
     uint32_t startMusic(const std::string& file) override;
     void stopMusic(uint32_t handle) override;
 
-private:
+  private:
     Display display_;
 };

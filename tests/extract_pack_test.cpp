@@ -95,7 +95,7 @@ void handMadeFolder(const fs::path& folder, const std::string& fontFile) {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 640 / 3);
     Bytes palette(768);
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i % 64 * 4);
-    EXPECT_EQ(writeIndexedPng((folder / "back.png").string(), pixels, 640, 480, palette), "");
+    EXPECT_TRUE(writeIndexedPng((folder / "back.png").string(), pixels, 640, 480, palette));
     // Padded by characters, not bytes: Ü and ☺ take one column each.
     writeText(folder / "contents.utf8.txt", "Über alles\n☺ Hello" + std::string(33, ' ') + "6\n");
     writeText(folder / "title.utf8.txt", "Zephyrine 9.\n");
@@ -171,16 +171,17 @@ TEST(ExtractPack, ExtractWritesBrowsableFiles) {
     const auto utf8 = readAll(dir / "f" / "006-article-6.utf8.txt");
     EXPECT_EQ(std::string(utf8.begin(), utf8.end()), "étÚ\r\n");  // cp852, CR LF kept
 
-    IndexedImage background;
-    ASSERT_EQ(readIndexedPng((dir / "f" / "000-background.png").string(), background), "");
-    EXPECT_EQ(background.pixels, issue.background);
-    ASSERT_EQ(background.palette.size(), 768u);
-    EXPECT_EQ(background.palette[3 * 255], 63 * 4);  // each 6-bit component shown times 4
+    const Result<IndexedImage> background =
+        readIndexedPng((dir / "f" / "000-background.png").string());
+    ASSERT_TRUE(background) << background.error();
+    EXPECT_EQ(background->pixels, issue.background);
+    ASSERT_EQ(background->palette.size(), 768u);
+    EXPECT_EQ(background->palette[3 * 255], 63 * 4);  // each 6-bit component shown times 4
     EXPECT_EQ(readAll(dir / "f" / "001-background-palette.pal"), issue.backgroundPalette);
 
-    Bytes sheetFont;
-    ASSERT_EQ(FontSheet::read((dir / "f" / "003-font.png").string(), sheetFont), "");
-    EXPECT_EQ(sheetFont, issue.fontBytes);
+    const Result<Bytes> sheetFont = FontSheet::read((dir / "f" / "003-font.png").string());
+    ASSERT_TRUE(sheetFont) << sheetFont.error();
+    EXPECT_EQ(*sheetFont, issue.fontBytes);
 }
 
 TEST(ExtractPack, SlotsOutOfOrderAreReportedAndPackedContiguously) {
@@ -287,7 +288,7 @@ TEST(ExtractPack, PacksHandMadeFolder) {
 TEST(ExtractPack, FontSheetTakesAnyPngColourType) {
     const Bytes font = fixtures::font();
     TempDir dir;
-    ASSERT_EQ(FontSheet::write((dir / "indexed.png").string(), font), "");
+    ASSERT_TRUE(FontSheet::write((dir / "indexed.png").string(), font));
     // The same sheet as an RGB picture, as a paint program might save it.
     std::vector<uint32_t> rgb(FontSheet::kWidth * FontSheet::kHeight);
     for (int c = 0; c < 256; ++c) {
@@ -298,11 +299,11 @@ TEST(ExtractPack, FontSheetTakesAnyPngColourType) {
             }
         }
     }
-    ASSERT_EQ(writeRgbPng((dir / "rgb.png").string(), rgb.data(), 128, 256), "");
+    ASSERT_TRUE(writeRgbPng((dir / "rgb.png").string(), rgb.data(), 128, 256));
     for (const char* name : {"indexed.png", "rgb.png"}) {
-        Bytes read;
-        EXPECT_EQ(FontSheet::read((dir / name).string(), read), "");
-        EXPECT_EQ(read, font) << name;
+        const Result<Bytes> read = FontSheet::read((dir / name).string());
+        ASSERT_TRUE(read) << name << ": " << read.error();
+        EXPECT_EQ(*read, font) << name;
     }
 }
 
@@ -316,13 +317,13 @@ TEST(ExtractPack, PackErrorsAreOneLineAndExitCodeOne) {
         {"PNG not indexed",
          [](const fs::path& f) {
              std::vector<uint32_t> pixels(640 * 480, 0x123456);
-             writeRgbPng((f / "back.png").string(), pixels.data(), 640, 480);
+             ASSERT_TRUE(writeRgbPng((f / "back.png").string(), pixels.data(), 640, 480));
          },
          "back.png: not an indexed PNG (slot 0, background)"},
         {"wrong picture size",
          [](const fs::path& f) {
              const Bytes pixels(320 * 200, 1), palette(768, 9);
-             writeIndexedPng((f / "back.png").string(), pixels, 320, 200, palette);
+             ASSERT_TRUE(writeIndexedPng((f / "back.png").string(), pixels, 320, 200, palette));
          },
          "back.png: picture is 320x200, must be 640x480 (slot 0, background)"},
         {"missing slot file", [](const fs::path& f) { fs::remove(f / "article.txt"); },

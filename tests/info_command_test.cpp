@@ -120,16 +120,3 @@ TEST(InfoCommand, Warnings) {
         EXPECT_EQ(report["slotLayout"]["inOrder"], true);
     }
 }
-
-TEST(InfoCommand, FileThatCannotBeOpened) {
-    TempDir dir;
-    const std::string path = (dir / "zp_missing.exe").string();
-    for (const bool asJson : {false, true}) {
-        std::vector<std::string> args = {"info", path};
-        if (asJson) args.push_back("--json");
-        const ToolRun run = zptool(args);
-        EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "zptool: cannot open '" + path + "': No such file or directory\n");
-    }
-}

@@ -122,8 +122,9 @@ TEST_F(PictureItem, RenderShowsThePicture) {
 
     Shown shown;
     shown.decode(kFull, kFullColours);
-    RgbImage image;
-    ASSERT_EQ(readRgbPng(png.string(), image), "");
+    const Result<RgbImage> read = readRgbPng(png.string());
+    ASSERT_TRUE(read) << read.error();
+    const RgbImage& image = *read;
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 480);
     for (int n = 0; n < kPictureBytes; ++n) {

@@ -18,7 +18,7 @@ namespace {
 // A host that records every call in order and replays a script of key presses,
 // one per pump, so the lifecycle can be checked without a window.
 class RecordingHost final : public Host {
-public:
+  public:
     std::vector<std::string> calls;
     std::vector<std::string> issues;   // what a "zp*.exe" search returns
     std::vector<std::string> modules;  // what a "zp*.xm" search returns
@@ -27,6 +27,7 @@ public:
     std::deque<int> keyPresses;  // virtual-key codes, one pressed per pump
     std::string caption;
     int presented = 0;
+    std::vector<uint8_t> frame = std::vector<uint8_t>(4 * 640 * 480);  // what was presented
 
     std::vector<std::string> findFiles(std::string_view pattern) override {
         calls.push_back("find " + std::string(pattern));
@@ -50,10 +51,10 @@ public:
         keys[keyPresses.front()] = 1;
         keyPresses.pop_front();
     }
-    void present(const uint32_t* framebuffer) override {
-        ASSERT_NE(framebuffer, nullptr);
-        ++presented;
+    std::optional<FrameTarget> beginFrame() override {
+        return FrameTarget{frame, 4 * 640, PixelLayout::Rgba32};
     }
+    void endFrame() override { ++presented; }
     void closeDisplay() override { calls.push_back("close display"); }
     uint32_t startMusic(const std::string& file) override {
         calls.push_back("music " + file);
@@ -92,8 +93,9 @@ TEST(Reader, NoIssueShowsTheErrorBoxWithTheDefaultCaption) {
         run.host.issues = found;
         Reader reader(run.host, run.keys, run.quit);
         EXPECT_EQ(reader.run(""), 1);
-        EXPECT_EQ(run.host.calls, (std::vector<std::string>{
-                                      "find zp*.exe", "box (default) / No ZP*.exe found! :( / 16"}));
+        EXPECT_EQ(run.host.calls,
+                  (std::vector<std::string>{"find zp*.exe",
+                                            "box (default) / No ZP*.exe found! :( / 16"}));
     }
 }
 
@@ -122,8 +124,11 @@ TEST(Reader, FrameDrivenFromOutsideDrawsEachKeyInTheNextPass) {
     Reader reader(run.host, run.keys, run.quit);
     ASSERT_FALSE(reader.start("").has_value());
     ASSERT_TRUE(reader.running());
-    reader.frame();  // draws the title screen
+    reader.frame();  // draws the title screen: the background serves, all colour 1
     EXPECT_EQ(reader.magazine()->state, ReaderState::Title);
+    // The host's frame holds it in the host's layout: 6-bit (1, 0, 62) times 4.
+    EXPECT_EQ(std::vector<uint8_t>(run.host.frame.begin(), run.host.frame.begin() + 4),
+              (std::vector<uint8_t>{4, 0, 248, 255}));
     run.host.keyPresses = {kVkReturn};
     reader.frame();
     EXPECT_EQ(reader.magazine()->state, ReaderState::Contents);

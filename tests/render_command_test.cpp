@@ -27,8 +27,9 @@ Issue fixtureIssue() {
 }
 
 void expectFramebuffer(const std::filesystem::path& png, const Magazine& expected) {
-    RgbImage image;
-    ASSERT_EQ(readRgbPng(png.string(), image), "");
+    const Result<RgbImage> read = readRgbPng(png.string());
+    ASSERT_TRUE(read) << read.error();
+    const RgbImage& image = *read;
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 480);
     for (int n = 0; n < 640 * 480; ++n) {
@@ -97,9 +98,9 @@ TEST(RenderCommand, AnyReadableFileGivesAPicture) {
     const ToolRun run = zptool({"render", issue.string(), "--keys", "Enter,Enter,Right", "-o",
                                 (dir / "out.png").string()});
     EXPECT_EQ(run.code, 0) << run.err;
-    RgbImage image;
-    EXPECT_EQ(readRgbPng((dir / "out.png").string(), image), "");
-    EXPECT_EQ(image.width, 640);
+    const Result<RgbImage> image = readRgbPng((dir / "out.png").string());
+    ASSERT_TRUE(image) << image.error();
+    EXPECT_EQ(image->width, 640);
 }
 
 TEST(RenderCommand, Failures) {
@@ -112,9 +113,7 @@ TEST(RenderCommand, Failures) {
         std::string err;
     };
     const Case cases[] = {
-        {{"render", missing},
-         1,
-         "zptool: cannot open '" + missing + "': No such file or directory\n"},
+        {{"render", missing}, 1, "zptool: " + missing + ": No such file or directory\n"},
         {{"render", issue.string(), "--keys", "Enter,Jump"}, 2, "zptool: unknown key 'Jump'"},
         {{"render"}, 2, "zptool: "},
     };

@@ -16,11 +16,12 @@ struct CommandContext {
     void fail(const std::string& message, int code = 1);
 };
 
-// Each subcommand adds itself to the application; its callback runs the job.
-void addInfoCommand(CLI::App& app, CommandContext& context);
-void addRenderCommand(CLI::App& app, CommandContext& context);
-void addExtractCommand(CLI::App& app, CommandContext& context);
-void addPackCommand(CLI::App& app, CommandContext& context);
+// Each subcommand's options and callback, which runs the job; zptool.cpp
+// lists the subcommands with their names and descriptions.
+void setUpInfoCommand(CLI::App& command, CommandContext& context);
+void setUpRenderCommand(CLI::App& command, CommandContext& context);
+void setUpExtractCommand(CLI::App& command, CommandContext& context);
+void setUpPackCommand(CLI::App& command, CommandContext& context);
 
 // Runs zptool with the arguments after the program name; returns the exit code.
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -2,8 +2,8 @@
 
 #include "tools/png_io.h"
 
-std::string FontSheet::write(const std::string& path, std::span<const uint8_t> font) {
-    if (font.size() != kFontBytes) return "a font holds 4096 bytes";
+Status FontSheet::write(const std::string& path, std::span<const uint8_t> font) {
+    if (font.size() != kFontBytes) return Error{"a font holds 4096 bytes"};
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0);
     for (int c = 0; c < 256; ++c) {
         for (int row = 0; row < 16; ++row) {
@@ -19,14 +19,15 @@ std::string FontSheet::write(const std::string& path, std::span<const uint8_t> f
     return writeIndexedPng(path, pixels, kWidth, kHeight, kPaperAndInk);
 }
 
-std::string FontSheet::read(const std::string& path, std::vector<uint8_t>& font) {
-    RgbImage image;
-    if (std::string error = readRgbPng(path, image); !error.empty()) return error;
+Result<std::vector<uint8_t>> FontSheet::read(const std::string& path) {
+    const Result<RgbImage> sheet = readRgbPng(path);
+    if (!sheet) return Error{sheet.error()};
+    const RgbImage& image = *sheet;
     if (image.width != kWidth || image.height != kHeight) {
-        return "a font sheet is 128x256 pixels (16x16 glyphs of 8x16), not " +
-               std::to_string(image.width) + "x" + std::to_string(image.height);
+        return Error{"a font sheet is 128x256 pixels (16x16 glyphs of 8x16), not " +
+                     std::to_string(image.width) + "x" + std::to_string(image.height)};
     }
-    font.assign(kFontBytes, 0);
+    std::vector<uint8_t> font(kFontBytes, 0);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const uint8_t* p = &image.rgb[3 * (static_cast<size_t>(y) * kWidth + x)];
@@ -35,5 +36,5 @@ std::string FontSheet::read(const std::string& path, std::vector<uint8_t>& font)
             font[16 * c + y % 16] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
     }
-    return {};
+    return font;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/command.h"
+#include "tools/issue_file.h"
 #include "tools/issue_info.h"
 
 namespace {
@@ -167,29 +168,27 @@ json toJson(const IssueInfo& info) {
 
 }  // namespace
 
-void addInfoCommand(CLI::App& app, CommandContext& context) {
-    auto* info = app.add_subcommand(
-        "info", "Show what an issue holds: slots and their roles, title, layout, contents");
+void setUpInfoCommand(CLI::App& info, CommandContext& context) {
     struct Options {
         std::string file;
         bool json = false;
     };
     auto options = std::make_shared<Options>();
-    info->add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
-    info->add_flag("--json", options->json, "Print one JSON object instead of the report");
-    info->callback([&context, options] {
-        std::string error;
-        const auto issue = inspectIssue(options->file, error);
-        if (!issue) {
-            context.fail("cannot open '" + options->file + "': " + error);
+    info.add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
+    info.add_flag("--json", options->json, "Print one JSON object instead of the report");
+    info.callback([&context, options] {
+        Result<OpenIssue> opened = openIssue(options->file);
+        if (!opened) {
+            context.fail(options->file + ": " + opened.error());
             return;
         }
+        const IssueInfo issue = inspectIssue(std::move(*opened));
         if (options->json) {
             // Texts are valid UTF-8 by construction; replace rather than throw if not.
-            context.out << toJson(*issue).dump(2, ' ', false, json::error_handler_t::replace)
+            context.out << toJson(issue).dump(2, ' ', false, json::error_handler_t::replace)
                         << '\n';
         } else {
-            printText(*issue, context.out);
+            printText(issue, context.out);
         }
     });
 }

@@ -36,96 +36,77 @@ nlohmann::ordered_json IssueFolder::toJson() const {
     return manifest;
 }
 
-bool IssueFolder::fromJson(const json& manifest, std::string& error) {
+Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
+    IssueFolder folder;
     if (!manifest.is_object()) {
-        error = "the manifest is not a JSON object";
-        return false;
+        return Error{"the manifest is not a JSON object"};
     }
     if (manifest.contains("codepage")) {
         const json& cp = manifest["codepage"];
         if (!cp.is_string() || (cp != "cp437" && cp != "cp852" && cp != "raw")) {
-            error = "\"codepage\" must be \"cp437\", \"cp852\" or \"raw\"";
-            return false;
+            return Error{"\"codepage\" must be \"cp437\", \"cp852\" or \"raw\""};
         }
-        codepage = cp.get<std::string>();
+        folder.codepage = cp.get<std::string>();
     }
     if (manifest.contains("stub")) {
         if (!manifest["stub"].is_string()) {
-            error = "\"stub\" must name a file";
-            return false;
+            return Error{"\"stub\" must name a file"};
         }
-        stub = manifest["stub"].get<std::string>();
+        folder.stub = manifest["stub"].get<std::string>();
     }
     if (!manifest.contains("slots") || !manifest["slots"].is_array()) {
-        error = "the manifest has no \"slots\" list";
-        return false;
+        return Error{"the manifest has no \"slots\" list"};
     }
-    slots.clear();
     for (const json& entry : manifest["slots"]) {
-        const std::string where = "slot " + std::to_string(slots.size());
+        const std::string where = "slot " + std::to_string(folder.slots.size());
         if (!entry.is_object()) {
-            error = where + ": an entry must be a JSON object";
-            return false;
+            return Error{where + ": an entry must be a JSON object"};
         }
         FolderSlot slot;
         if (entry.contains("slot") &&
-            (!entry["slot"].is_number_integer() || entry["slot"] != slots.size())) {
-            error = where + ": listed as slot " + entry["slot"].dump() +
-                    "; slots must be listed in order from 0";
-            return false;
+            (!entry["slot"].is_number_integer() || entry["slot"] != folder.slots.size())) {
+            return Error{where + ": listed as slot " + entry["slot"].dump() +
+                         "; slots must be listed in order from 0"};
         }
         if (entry.contains("role")) {
             const auto role = entry["role"].is_string()
                                   ? roleNamed(entry["role"].get<std::string>())
                                   : std::nullopt;
             if (!role) {
-                error = where + ": unknown role " + entry["role"].dump();
-                return false;
+                return Error{where + ": unknown role " + entry["role"].dump()};
             }
             slot.role = *role;
         }
         if (entry.contains("file")) {
             if (!entry["file"].is_string() || entry["file"].get<std::string>().empty()) {
-                error = where + ": \"file\" must name a file";
-                return false;
+                return Error{where + ": \"file\" must name a file"};
             }
             slot.file = entry["file"].get<std::string>();
         }
         if (entry.contains("item") && entry["item"].is_number_integer()) {
             slot.item = entry["item"].get<int32_t>();
         }
-        slots.push_back(std::move(slot));
+        folder.slots.push_back(std::move(slot));
     }
-    return true;
+    return folder;
 }
 
-bool IssueFolder::save(const std::filesystem::path& folder, std::string& error) const {
+Status IssueFolder::save(const std::filesystem::path& folder) const {
     std::ofstream out(folder / kManifest, std::ios::trunc);
     out << toJson().dump(2) << '\n';
-    if (!out) {
-        error = (folder / kManifest).string() + ": cannot write";
-        return false;
-    }
-    return true;
+    if (!out) return Error{(folder / kManifest).string() + ": cannot write"};
+    return {};
 }
 
-bool IssueFolder::load(const std::filesystem::path& folder, std::string& error) {
+Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / kManifest;
     std::ifstream in(path);
-    if (!in) {
-        error = path.string() + ": missing file";
-        return false;
-    }
+    if (!in) return Error{path.string() + ": missing file"};
     std::stringstream text;
     text << in.rdbuf();
     const json manifest = json::parse(text.str(), nullptr, false);
-    if (manifest.is_discarded()) {
-        error = path.string() + ": not valid JSON";
-        return false;
-    }
-    if (!fromJson(manifest, error)) {
-        error = path.string() + ": " + error;
-        return false;
-    }
-    return true;
+    if (manifest.is_discarded()) return Error{path.string() + ": not valid JSON"};
+    Result<IssueFolder> read = fromJson(manifest);
+    if (!read) return Error{path.string() + ": " + read.error()};
+    return read;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/result.h"
 #include "tools/slot_layout.h"
 #include "tools/slot_role.h"
 
@@ -35,9 +36,10 @@ struct IssueFolder {
     std::vector<FolderSlot> slots;
 
     nlohmann::ordered_json toJson() const;
-    // False with the reason in `error` when the manifest is not one pack can use.
-    bool fromJson(const nlohmann::json& json, std::string& error);
+    // The reason as an Error when the manifest is not one pack can use.
+    static Result<IssueFolder> fromJson(const nlohmann::json& json);
 
-    bool save(const std::filesystem::path& folder, std::string& error) const;
-    bool load(const std::filesystem::path& folder, std::string& error);
+    Status save(const std::filesystem::path& folder) const;
+    // The reason starts with the manifest's path.
+    static Result<IssueFolder> load(const std::filesystem::path& folder);
 };

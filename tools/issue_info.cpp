@@ -1,17 +1,13 @@
 #include "tools/issue_info.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string_view>
 
 #include "common/codepage.h"
+#include "common/slot_map.h"
 #include "magazine/magazine.h"
-#include "tools/issue_file.h"
 #include "tools/slot_layout.h"
 
 namespace {
@@ -32,11 +28,12 @@ struct SlotRule {
 
 // The slots every issue has, and the sizes their formats fix.
 constexpr SlotRule kFixedSlots[] = {
-    {0, "background", kPictureBytes, "the background shows as black"},
-    {1, "background palette", kPaletteBytes, "the background and the text show as black"},
-    {3, "font", kFontBytes, nullptr},  // see fontShortfall
-    {4, "contents", 0, nullptr},
-    {5, "title", 0, nullptr},
+    {slot_map::kBackground, "background", kPictureBytes, "the background shows as black"},
+    {slot_map::kBackgroundPalette, "background palette", kPaletteBytes,
+     "the background and the text show as black"},
+    {slot_map::kFont, "font", kFontBytes, nullptr},  // see fontShortfall
+    {slot_map::kContents, "contents", 0, nullptr},
+    {slot_map::kTitle, "title", 0, nullptr},
 };
 
 class Inspector {
@@ -76,14 +73,27 @@ class Inspector {
         info_.dataStart = archive_.dataStart;
         info_.directorySize = archive_.directorySize;
         info_.directoryStart = archive_.directoryStart;
-        const int64_t entriesEnd = info_.fileSize - 8;
         if (info_.fileSize < 8) {
             warn("the file is too short to hold a trailer (" + std::to_string(info_.fileSize) +
                  " bytes)");
         }
-        if (info_.directoryStart < entriesEnd) {
+        // Unlike Archive::slotCount(), the entries of a directory that starts
+        // before the file count too, so that the report can say which it skips.
+        const int64_t entriesEnd = info_.fileSize - 8;
+        if (info_.directoryStart < 0 && info_.directoryStart < entriesEnd) {
             info_.slotCount = (entriesEnd - info_.directoryStart + 7) / 8;
+        } else {
+            info_.slotCount = archive_.slotCount();
         }
+    }
+
+    // The stored entry; Archive::entry() answers only for a directory that
+    // starts inside the file, the listed entries of one that starts before it
+    // lie inside it all the same.
+    SlotEntry storedEntry(int64_t slot) const {
+        if (const auto entry = archive_.entry(static_cast<int32_t>(slot))) return *entry;
+        const int64_t at = info_.directoryStart + 8 * slot;
+        return {archive_.ripper->readInt32(at), archive_.ripper->readInt32(at + 4)};
     }
 
     // Entries before the start of the file read as zeros; they are counted
@@ -99,11 +109,11 @@ class Inspector {
             }
         }
         for (int64_t slot = first; slot < info_.slotCount; ++slot) {
-            const int64_t entry = info_.directoryStart + 8 * slot;
+            const SlotEntry entry = storedEntry(slot);
             SlotInfo s;
             s.slot = static_cast<int32_t>(slot);
-            s.offset = archive_.ripper->readInt32(entry);
-            s.length = archive_.ripper->readInt32(entry + 4);
+            s.offset = entry.offset;
+            s.length = entry.length;
             s.outsideImage = archive_.slotData(s.slot) == nullptr;
             info_.slots.push_back(std::move(s));
         }
@@ -118,7 +128,7 @@ class Inspector {
         info_.titlePictureSlot = archive_.findTitlePictureSlot();
         if (const int32_t t = info_.titlePictureSlot; t != 0) {
             addRole(t, "title picture");
-            addRole(int64_t{t} + 1, "title picture palette");
+            addRole(slot_map::titlePaletteSlot(t), "title picture palette");
         }
     }
 
@@ -140,11 +150,9 @@ class Inspector {
         }
     }
 
-    // Items of 500 or less are articles in the slot of their number, larger
-    // ones GIF pictures in slot (number - 500).
     void nameItemSlot(int32_t line, int32_t item) {
-        const bool picture = item > 500;
-        const int64_t slot = picture ? int64_t{item} - 500 : item;
+        const bool picture = slot_map::isPictureItem(item);
+        const int64_t slot = slot_map::itemSlot(item);
         const std::string what = picture ? "GIF picture " : "article ";
         if (slot < 0 || slot > std::numeric_limits<int32_t>::max() ||
             !archive_.slotExists(static_cast<int32_t>(slot))) {
@@ -165,7 +173,7 @@ class Inspector {
 
     // A glyph draws ink only when all its 16 bytes lie in the font slot.
     std::string fontShortfall() {
-        const SlotInfo* font = listed(3);
+        const SlotInfo* font = listed(slot_map::kFont);
         const int32_t firstMissing = font ? std::max(font->length, 0) / 16 : 0;
         return "glyphs " + std::to_string(firstMissing) + " to 255 draw no ink";
     }
@@ -186,11 +194,11 @@ class Inspector {
             }
         }
         if (const int32_t t = info_.titlePictureSlot; t != 0) {
-            if (!archive_.slotExists(t + 1)) {
+            if (!archive_.slotExists(static_cast<int32_t>(slot_map::titlePaletteSlot(t)))) {
                 warn("the title picture in slot " + std::to_string(t) +
                      " has no palette slot after it: it shows as black");
             } else {
-                checkShort(int64_t{t} + 1, "title picture palette", kPaletteBytes,
+                checkShort(slot_map::titlePaletteSlot(t), "title picture palette", kPaletteBytes,
                            "the title picture shows as black");
             }
         }
@@ -203,26 +211,12 @@ class Inspector {
 
 }  // namespace
 
-std::optional<IssueInfo> inspectIssue(const std::string& file, std::string& error) {
-    error = issueOpenFailure(file);
-    if (!error.empty()) return std::nullopt;
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(file, sizeError);
-    // The reader addresses the image with signed 32-bit offsets.
-    if (!sizeError && size > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max())) {
-        error = std::strerror(EFBIG);
-        return std::nullopt;
-    }
+IssueInfo inspectIssue(OpenIssue issue) {
     // Loaded as the reader loads it; the Magazine holds a whole picture inside
     // itself, so it lives on the heap.
-    auto magazine = std::make_unique<Magazine>(file);
-    if (magazine->archive->ripper->fileSize == 0 && !sizeError && size != 0) {
-        error = std::strerror(EIO);  // opened, but could not be read whole
-        return std::nullopt;
-    }
-
+    const auto magazine = std::make_unique<Magazine>(std::move(issue.archive));
     IssueInfo info;
-    info.file = file;
+    info.file = issue.path;
     Inspector(info, *magazine).run();
     const SlotLayout layout = SlotLayout::of(*magazine->archive);
     info.slotsInOrder = layout.inOrder;

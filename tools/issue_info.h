@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/issue_file.h"
 
 // One directory entry as the issue stores it, with what the reader uses it for.
 struct SlotInfo {
@@ -48,6 +49,5 @@ struct IssueInfo {
     std::string packResult;
 };
 
-// Reads the issue file. When it cannot be read, returns nothing and sets
-// `error` to the system's reason.
-std::optional<IssueInfo> inspectIssue(const std::string& file, std::string& error);
+// Loads the opened issue as the reader does and reads what it holds.
+IssueInfo inspectIssue(OpenIssue issue);

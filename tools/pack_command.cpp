@@ -1,179 +1,67 @@
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 
-#include "magazine/archive.h"
 #include "magazine/issue_writer.h"
 #include "tools/code_page_table.h"
+#include "tools/codecs/slot_codec.h"
 #include "tools/command.h"
 #include "tools/dos_stub.h"
-#include "tools/font_sheet.h"
+#include "tools/file_io.h"
 #include "tools/issue_folder.h"
-#include "tools/png_io.h"
-#include "tools/psf_font.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 struct PackOptions {
     std::string folder;
     std::string issue;
 };
 
-bool readFile(const fs::path& path, Bytes& bytes) {
+// The bytes of one slot from its file, by the codec that takes the file for the slot's role.
+Result<Bytes> slotBytes(const fs::path& path, SlotRole role, const CodePageTable* codePage) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-std::string hex(char32_t c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
-}
-
-// A hand-written UTF-8 text as the issue stores it: each character as its byte
-// in the code page, and line ends as CR LF (a lone LF gains its CR).
-bool encodeText(const Bytes& utf8, const CodePageTable* codePage, Bytes& out, std::string& error) {
-    std::string_view text(reinterpret_cast<const char*>(utf8.data()), utf8.size());
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::u32string chars;
-    if (codePage) {
-        const auto decoded = decodeUtf8(text);
-        if (!decoded) {
-            error = "not valid UTF-8";
-            return false;
-        }
-        chars = *decoded;
-    } else {
-        for (char c : text) chars += static_cast<char32_t>(static_cast<unsigned char>(c));
-    }
-    out.clear();
-    int line = 1;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const char32_t c = chars[i];
-        if (c == U'\n') {
-            if (i == 0 || chars[i - 1] != U'\r') out.push_back(13);
-            out.push_back(10);
-            ++line;
-            continue;
-        }
-        const std::optional<uint8_t> byte =
-            codePage ? codePage->fromUnicode(c) : std::optional<uint8_t>(static_cast<uint8_t>(c));
-        if (!byte) {
-            error = "line " + std::to_string(line) + ": character " + hex(c) + " has no byte in " +
-                    codePage->name();
-            return false;
-        }
-        out.push_back(*byte);
-    }
-    return true;
-}
-
-bool isPicture(SlotRole role) {
-    return role == SlotRole::Background || role == SlotRole::TitlePicture;
-}
-bool isPalette(SlotRole role) {
-    return role == SlotRole::BackgroundPalette || role == SlotRole::TitlePalette;
-}
-
-// The bytes of one slot from its file, by the file's kind and the slot's role.
-bool slotBytes(const fs::path& path, SlotRole role, const CodePageTable* codePage, Bytes& out,
-               std::string& error) {
-    const std::string name = path.filename().string();
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        error = "missing file";
-        return false;
-    }
-    if (name.ends_with(".png")) {
-        if (role == SlotRole::Font) {
-            error = FontSheet::read(path.string(), out);
-            return error.empty();
-        }
-        if (!isPicture(role) && !isPalette(role)) {
-            error =
-                "a PNG stands for a picture (role background or title-picture), a palette "
-                "(background-palette, title-palette) or a font sheet (font), not for the role " +
-                std::string(roleName(role));
-            return false;
-        }
-        IndexedImage image;
-        if (error = readIndexedPng(path.string(), image); !error.empty()) return false;
-        if (isPicture(role)) {
-            if (image.width != 640 || image.height != 480) {
-                error = "picture is " + std::to_string(image.width) + "x" +
-                        std::to_string(image.height) + ", must be 640x480";
-                return false;
-            }
-            out = std::move(image.pixels);
-            return true;
-        }
-        // The PNG shows each 6-bit component times 4; the slot keeps the 6 bits.
-        out.assign(kPaletteBytes, 0);
-        for (size_t i = 0; i < image.palette.size() && i < out.size(); ++i) {
-            out[i] = static_cast<uint8_t>(image.palette[i] >> 2);
-        }
-        return true;
-    }
-    if (name.ends_with(".psf") || name.ends_with(".psf.gz")) {
-        if (role != SlotRole::Font) {
-            error = "a PSF console font belongs in the font slot, not in the role " +
-                    std::string(roleName(role));
-            return false;
-        }
-        PsfFont font;
-        if (!font.load(path.string(), error)) return false;
-        out = font.issueFont(codePage);
-        return true;
-    }
-    Bytes raw;
-    if (!readFile(path, raw)) {
-        error = "cannot read";
-        return false;
-    }
-    if (name.ends_with(".utf8.txt")) return encodeText(raw, codePage, out, error);
-    out = std::move(raw);
-    return true;
+    if (!fs::is_regular_file(path, ec)) return Error{"missing file"};
+    const Result<const SlotCodec*> codec = importerFor(path.filename().string(), role);
+    if (!codec) return Error{codec.error()};
+    return (*codec)->importSlot(path, role, codePage);
 }
 
 void runPack(const PackOptions& options, CommandContext& context) {
     const fs::path folder = options.folder;
-    IssueFolder manifest;
-    std::string error;
-    if (!manifest.load(folder, error)) {
-        context.fail(error);
+    const Result<IssueFolder> manifest = IssueFolder::load(folder);
+    if (!manifest) {
+        context.fail(manifest.error());
         return;
     }
-    const std::optional<CodePageTable> table = CodePageTable::named(manifest.codepage);
+    const std::optional<CodePageTable> table = CodePageTable::named(manifest->codepage);
     const CodePageTable* codePage = table ? &*table : nullptr;
 
     Bytes program;
-    if (manifest.stub.empty()) {
+    if (manifest->stub.empty()) {
         program = dosStub();
-    } else if (!readFile(folder / manifest.stub, program)) {
-        context.fail((folder / manifest.stub).string() + ": missing file (the DOS program)");
+    } else if (Result<Bytes> stub = readFile(folder / manifest->stub); stub) {
+        program = std::move(*stub);
+    } else {
+        context.fail((folder / manifest->stub).string() + ": missing file (the DOS program)");
         return;
     }
 
     std::vector<Bytes> slots;
-    uint64_t total = program.size() + 8 * (manifest.slots.size() + 1);
-    for (size_t i = 0; i < manifest.slots.size(); ++i) {
-        const FolderSlot& slot = manifest.slots[i];
+    uint64_t total = program.size() + 8 * (manifest->slots.size() + 1);
+    for (size_t i = 0; i < manifest->slots.size(); ++i) {
+        const FolderSlot& slot = manifest->slots[i];
         Bytes bytes;
-        if (!slot.file.empty() &&
-            !slotBytes(folder / slot.file, slot.role, codePage, bytes, error)) {
-            context.fail((folder / slot.file).string() + ": " + error + " (slot " +
-                         std::to_string(i) + ", " + std::string(roleName(slot.role)) + ")");
-            return;
+        if (!slot.file.empty()) {
+            Result<Bytes> read = slotBytes(folder / slot.file, slot.role, codePage);
+            if (!read) {
+                context.fail((folder / slot.file).string() + ": " + read.error() + " (slot " +
+                             std::to_string(i) + ", " + std::string(roleName(slot.role)) + ")");
+                return;
+            }
+            bytes = std::move(*read);
         }
         total += bytes.size();
         // The reader addresses the issue with signed 32-bit offsets.
@@ -185,11 +73,7 @@ void runPack(const PackOptions& options, CommandContext& context) {
     }
 
     const Bytes image = writeIssue(program, slots);
-    std::ofstream out(options.issue, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-    out.close();
-    if (!out) {
+    if (!writeFile(options.issue, image)) {
         context.fail(options.issue + ": cannot write");
         return;
     }
@@ -199,14 +83,11 @@ void runPack(const PackOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void addPackCommand(CLI::App& app, CommandContext& context) {
+void setUpPackCommand(CLI::App& pack, CommandContext& context) {
     auto options = std::make_shared<PackOptions>();
-    auto* pack = app.add_subcommand(
-        "pack", "Build an issue from a folder made by 'zptool extract' or by hand");
-    pack->add_option("FOLDER", options->folder, "The folder holding manifest.json")->required();
-    pack->add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")
-        ->required();
-    pack->footer(
+    pack.add_option("FOLDER", options->folder, "The folder holding manifest.json")->required();
+    pack.add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")->required();
+    pack.footer(
         "manifest.json: {\"codepage\": \"cp437\", \"stub\": \"stub.exe\", \"slots\": [{\"role\": "
         "\"background\", \"file\": \"background.png\"}, ...]}\n"
         "Slots are listed in order from 0; a slot without \"file\" is empty, and without \"stub\" "
@@ -220,5 +101,5 @@ void addPackCommand(CLI::App& app, CommandContext& context) {
         "             Unicode table its glyphs are picked in code page order\n"
         "  .utf8.txt  UTF-8 text, stored in the code page with CR LF line ends\n"
         "  any other  taken byte for byte (.txt, .gif, .pal, .bin)");
-    pack->callback([options, &context] { runPack(*options, context); });
+    pack.callback([options, &context] { runPack(*options, context); });
 }

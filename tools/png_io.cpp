@@ -1,12 +1,12 @@
 #include "tools/png_io.h"
 
-#include "screens/frame_conversion.h"
-
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+
+#include "screens/frame_conversion.h"
 
 namespace {
 
@@ -21,47 +21,54 @@ png_image imageToWrite(int width, int height, png_uint_32 format) {
     return image;
 }
 
+Error writeFailure(const png_image& image) {
+    return Error{image.message[0] ? image.message : "cannot write PNG"};
+}
+
 }  // namespace
 
-std::string writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height) {
+Status writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height) {
     const size_t count = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
     std::vector<uint8_t> rgb(count * 3);
     convertFrame(std::span(pixels, count), width, height, rgb, width * 3, PixelLayout::Rgb24);
     png_image image = imageToWrite(width, height, PNG_FORMAT_RGB);
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        return image.message[0] ? image.message : "cannot write PNG";
+        return writeFailure(image);
     }
     return {};
 }
 
-std::string readRgbPng(const std::string& path, RgbImage& result) {
+Result<RgbImage> readRgbPng(const std::string& path) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return image.message;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return Error{image.message};
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
         png_image_free(&image);
-        return image.message;
+        return Error{image.message};
     }
+    RgbImage result;
     result.width = static_cast<int>(image.width);
     result.height = static_cast<int>(image.height);
     result.rgb = std::move(rgb);
-    return {};
+    return result;
 }
 
-std::string writeIndexedPng(const std::string& path, std::span<const uint8_t> pixels, int width,
-                            int height, std::span<const uint8_t> palette) {
+Status writeIndexedPng(const std::string& path, std::span<const uint8_t> pixels, int width,
+                       int height, std::span<const uint8_t> palette) {
     const size_t entries = palette.size() / 3;
-    if (entries == 0 || entries > 256 || palette.size() % 3 != 0) return "bad palette size";
+    if (entries == 0 || entries > 256 || palette.size() % 3 != 0) {
+        return Error{"bad palette size"};
+    }
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
-        return "pixel count does not match the picture size";
+        return Error{"pixel count does not match the picture size"};
     }
     png_image image = imageToWrite(width, height, PNG_FORMAT_RGB_COLORMAP);
     image.colormap_entries = static_cast<png_uint_32>(entries);
     if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, palette.data())) {
-        return image.message[0] ? image.message : "cannot write PNG";
+        return writeFailure(image);
     }
     return {};
 }
@@ -130,15 +137,16 @@ bool readIndexedRows(IndexedRead* read) {
 
 }  // namespace
 
-std::string readIndexedPng(const std::string& path, IndexedImage& image) {
+Result<IndexedImage> readIndexedPng(const std::string& path) {
+    IndexedImage image;
     IndexedRead read;
     read.image = &image;
     read.file = std::fopen(path.c_str(), "rb");
-    if (!read.file) return "cannot open file";
+    if (!read.file) return Error{"cannot open file"};
     png_byte signature[8] = {};
     if (std::fread(signature, 1, 8, read.file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
         std::fclose(read.file);
-        return "not a PNG file";
+        return Error{"not a PNG file"};
     }
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, onPngError, onPngWarning);
     if (read.png) read.info = png_create_info_struct(read.png);
@@ -151,9 +159,6 @@ std::string readIndexedPng(const std::string& path, IndexedImage& image) {
     }
     png_destroy_read_struct(&read.png, &read.info, nullptr);
     std::fclose(read.file);
-    if (!ok) {
-        image = IndexedImage{};
-        return read.message;
-    }
-    return {};
+    if (!ok) return Error{read.message};
+    return image;
 }

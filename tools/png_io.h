@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/result.h"
+
 // An RGB picture, 3 bytes a pixel, rows top to bottom.
 struct RgbImage {
     int width = 0;
@@ -12,12 +14,11 @@ struct RgbImage {
     std::vector<uint8_t> rgb;
 };
 
-// Writes 0x00RRGGBB pixels as an 8-bit RGB PNG. Empty result on success, else
-// the reason.
-std::string writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height);
+// Writes 0x00RRGGBB pixels as an 8-bit RGB PNG.
+Status writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height);
 
-// Reads any PNG as 8-bit RGB. Empty result on success, else the reason.
-std::string readRgbPng(const std::string& path, RgbImage& image);
+// Reads any PNG as 8-bit RGB.
+Result<RgbImage> readRgbPng(const std::string& path);
 
 // A palette picture: one byte a pixel, and its palette as RGB triples
 // (3 bytes an entry, at most 256 entries).
@@ -28,12 +29,11 @@ struct IndexedImage {
     std::vector<uint8_t> palette;
 };
 
-// Writes an indexed PNG whose palette is `palette` (RGB triples). Empty result
-// on success, else the reason.
-std::string writeIndexedPng(const std::string& path, std::span<const uint8_t> pixels, int width,
-                            int height, std::span<const uint8_t> palette);
+// Writes an indexed PNG whose palette is `palette` (RGB triples).
+Status writeIndexedPng(const std::string& path, std::span<const uint8_t> pixels, int width,
+                       int height, std::span<const uint8_t> palette);
 
 // Reads a PNG that must be indexed (colour type palette); pixels and palette
-// come back as stored, without gamma or colour conversion. Empty result on
-// success, else the reason ("not an indexed PNG" for any other colour type).
-std::string readIndexedPng(const std::string& path, IndexedImage& image);
+// come back as stored, without gamma or colour conversion ("not an indexed
+// PNG" for any other colour type).
+Result<IndexedImage> readIndexedPng(const std::string& path);

@@ -58,7 +58,7 @@ void readPsf2Table(std::span<const uint8_t> table, std::vector<std::vector<char3
 
 }  // namespace
 
-bool PsfFont::parse(std::span<const uint8_t> bytes, std::string& error) {
+Result<PsfFont> PsfFont::parse(std::span<const uint8_t> bytes) {
     int width = 0, height = 0;
     uint64_t count = 0, glyphSize = 0, start = 0;
     bool hasTable = false;
@@ -78,70 +78,63 @@ bool PsfFont::parse(std::span<const uint8_t> bytes, std::string& error) {
         height = static_cast<int>(std::min<uint32_t>(readU32(bytes, 24), 1u << 16));
         width = static_cast<int>(std::min<uint32_t>(readU32(bytes, 28), 1u << 16));
         if (start < 32) {
-            error = "broken PSF2 header";
-            return false;
+            return Error{"broken PSF2 header"};
         }
     } else {
-        error = "not a PSF console font";
-        return false;
+        return Error{"not a PSF console font"};
     }
     if (width != 8 || height != 16) {
-        error = "glyphs are " + std::to_string(width) + "x" + std::to_string(height) + ", not 8x16";
-        return false;
+        return Error{"glyphs are " + std::to_string(width) + "x" + std::to_string(height) +
+                     ", not 8x16"};
     }
     if (glyphSize != kGlyphBytes) {
-        error = "glyphs take " + std::to_string(glyphSize) + " bytes, not 16";
-        return false;
+        return Error{"glyphs take " + std::to_string(glyphSize) + " bytes, not 16"};
     }
     if (count < 256) {
-        error = "has " + std::to_string(count) + " glyphs, needs at least 256";
-        return false;
+        return Error{"has " + std::to_string(count) + " glyphs, needs at least 256"};
     }
     const uint64_t end = start + count * glyphSize;  // all terms below 2^33: no wrap
     if (end > bytes.size()) {
-        error = "cut short: glyph data ends past the end of the file";
-        return false;
+        return Error{"cut short: glyph data ends past the end of the file"};
     }
-    glyphCount = static_cast<int>(count);
-    glyphs.assign(bytes.begin() + static_cast<ptrdiff_t>(start),
-                  bytes.begin() + static_cast<ptrdiff_t>(end));
-    unicode.assign(hasTable ? count : 0, {});
+    PsfFont font;
+    font.glyphCount = static_cast<int>(count);
+    font.glyphs.assign(bytes.begin() + static_cast<ptrdiff_t>(start),
+                       bytes.begin() + static_cast<ptrdiff_t>(end));
+    font.unicode.assign(hasTable ? count : 0, {});
     if (hasTable) {
         const auto table = bytes.subspan(static_cast<size_t>(end));
         if (bytes[0] == kPsf1Magic[0]) {
-            readPsf1Table(table, unicode);
+            readPsf1Table(table, font.unicode);
         } else {
-            readPsf2Table(table, unicode);
+            readPsf2Table(table, font.unicode);
         }
     }
-    return true;
+    return font;
 }
 
-bool PsfFont::load(const std::string& path, std::string& error) {
+Result<PsfFont> PsfFont::load(const std::string& path) {
     struct GzCloser {
         void operator()(gzFile_s* f) const { gzclose(f); }
     };
     std::unique_ptr<gzFile_s, GzCloser> file(gzopen(path.c_str(), "rb"));
     if (!file) {
-        error = "cannot open";
-        return false;
+        return Error{"cannot open"};
     }
     std::vector<uint8_t> bytes;
     uint8_t chunk[16384];
     for (;;) {
         const int n = gzread(file.get(), chunk, sizeof chunk);
         if (n < 0) {
-            error = "cannot read (damaged compressed data)";
-            return false;
+            return Error{"cannot read (damaged compressed data)"};
         }
         if (n == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + n);
         if (bytes.size() > kMaxFontFile) {
-            error = "too large for a console font";
-            return false;
+            return Error{"too large for a console font"};
         }
     }
-    return parse(bytes, error);
+    return parse(bytes);
 }
 
 std::vector<uint8_t> PsfFont::issueFont(const CodePageTable* codePage, int* missing) const {

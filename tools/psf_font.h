@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/code_page_table.h"
+#include "tools/result.h"
 
 // A Linux console font (PSF1 or PSF2) of 8x16 glyphs, at least 256 of them,
 // with the Unicode characters each glyph stands for when the font says.
@@ -16,10 +17,10 @@ struct PsfFont {
     std::vector<uint8_t> glyphs;                 // glyphCount * 16 bytes, one byte a row
     std::vector<std::vector<char32_t>> unicode;  // per glyph; empty without a table
 
-    // Parses PSF bytes; on failure returns false with the reason in `error`.
-    bool parse(std::span<const uint8_t> bytes, std::string& error);
+    // Parses PSF bytes.
+    static Result<PsfFont> parse(std::span<const uint8_t> bytes);
     // Reads a PSF file, gzip-compressed or not (console fonts ship as .psf.gz).
-    bool load(const std::string& path, std::string& error);
+    static Result<PsfFont> load(const std::string& path);
 
     // The issue font: 256 glyphs of 16 bytes in code page order. With a Unicode
     // table and a code page, each byte gets the glyph of its character (blank

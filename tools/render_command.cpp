@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/navigation.h"
-#include "magazine/magazine.h"
 #include "magazine/bitmap_font.h"
+#include "magazine/magazine.h"
 #include "tools/command.h"
 #include "tools/issue_file.h"
 #include "tools/png_io.h"
@@ -50,15 +50,16 @@ void render(const RenderOptions& options, CommandContext& context) {
         }
         keys.push_back(*code);
     }
-    if (const std::string reason = issueOpenFailure(options.issue); !reason.empty()) {
-        context.fail("cannot open '" + options.issue + "': " + reason);
+    Result<OpenIssue> opened = openIssue(options.issue);
+    if (!opened) {
+        context.fail(options.issue + ": " + opened.error());
         return;
     }
 
     // Every run starts like a fresh reader.
     std::memset(g_keyDown, 0, sizeof g_keyDown);
     g_quit = 0;
-    const auto magazine = std::make_unique<Magazine>(options.issue);
+    const auto magazine = std::make_unique<Magazine>(std::move(opened->archive));
     readerPass(*magazine);
     for (const int key : keys) {
         if (g_quit) break;
@@ -67,24 +68,22 @@ void render(const RenderOptions& options, CommandContext& context) {
     }
     if (!g_quit) drawScreen(*magazine);
 
-    const std::string failure =
+    const Status written =
         writeRgbPng(options.output, magazine->framebuffer.get(), kScreenWidth, kScreenHeight);
-    if (!failure.empty()) {
-        context.fail("cannot write '" + options.output + "': " + failure);
+    if (!written) {
+        context.fail("cannot write '" + options.output + "': " + written.error());
         return;
     }
 }
 
 }  // namespace
 
-void addRenderCommand(CLI::App& app, CommandContext& context) {
-    auto* command = app.add_subcommand(
-        "render", "Draw the screen the reader shows after a sequence of key presses, as a PNG");
+void setUpRenderCommand(CLI::App& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
-    command->add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    command->add_option("--keys", options->keys,
-                        "Comma-separated keys pressed one per pass: Left, Right, Up, Down, "
-                        "Enter, Escape, S (any letter case)");
-    command->add_option("-o,--output", options->output, "The PNG to write")->capture_default_str();
-    command->callback([&context, options] { render(*options, context); });
+    command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
+    command.add_option("--keys", options->keys,
+                       "Comma-separated keys pressed one per pass: Left, Right, Up, Down, "
+                       "Enter, Escape, S (any letter case)");
+    command.add_option("-o,--output", options->output, "The PNG to write")->capture_default_str();
+    command.callback([&context, options] { render(*options, context); });
 }

@@ -1,7 +1,5 @@
 #include "tools/slot_layout.h"
 
-#include "tools/slot_role.h"
-
 namespace {
 
 constexpr size_t kMaxListed = 12;
@@ -49,12 +47,12 @@ SlotLayout SlotLayout::of(const Archive& archive) {
              std::to_string(archive.dataStart) + ")");
     }
 
-    const int32_t count = slotCount(archive);
+    const int32_t count = archive.slotCount();
     int64_t expected = 0;  // where the next slot should start, from the data block's start
     for (int32_t slot = 0; slot < count; ++slot) {
-        const int64_t entry = archive.directoryStart + 8 * int64_t{slot};
-        const int64_t offset = archive.ripper->readInt32(entry);
-        const int64_t length = archive.ripper->readInt32(entry + 4);
+        const SlotEntry entry = archive.entry(slot).value_or(SlotEntry{});
+        const int64_t offset = entry.offset;
+        const int64_t length = entry.length;
         if (!archive.slotData(slot) && (offset != 0 || length != 0)) {
             note("slot " + std::to_string(slot) + " (offset " + std::to_string(offset) +
                  ", length " + std::to_string(length) + ") lies outside the file");

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/slot_map.h"
 #include "magazine/contents_list.h"
 
 namespace {
@@ -39,14 +40,8 @@ std::optional<SlotRole> roleNamed(std::string_view name) {
     return std::nullopt;
 }
 
-int32_t slotCount(const Archive& archive) {
-    const int64_t entriesEnd = int64_t{archive.ripper->fileSize} - 8;
-    if (archive.directoryStart < 0 || archive.directoryStart >= entriesEnd) return 0;
-    return static_cast<int32_t>((entriesEnd - archive.directoryStart + 7) / 8);
-}
-
 std::vector<SlotRoleInfo> assignSlotRoles(const Archive& archive) {
-    const int32_t count = slotCount(archive);
+    const int32_t count = archive.slotCount();
     std::vector<SlotRoleInfo> roles(count);
     std::vector<bool> assigned(count, false);
     auto assign = [&](int64_t slot, SlotRole role, int32_t item = 0) {
@@ -54,19 +49,20 @@ std::vector<SlotRoleInfo> assignSlotRoles(const Archive& archive) {
         roles[slot] = {role, item};
         assigned[slot] = true;
     };
-    assign(0, SlotRole::Background);
-    assign(1, SlotRole::BackgroundPalette);
-    assign(3, SlotRole::Font);
-    assign(4, SlotRole::Contents);
-    assign(5, SlotRole::Title);
+    assign(slot_map::kBackground, SlotRole::Background);
+    assign(slot_map::kBackgroundPalette, SlotRole::BackgroundPalette);
+    assign(slot_map::kFont, SlotRole::Font);
+    assign(slot_map::kContents, SlotRole::Contents);
+    assign(slot_map::kTitle, SlotRole::Title);
     if (const int32_t t = archive.findTitlePictureSlot(); t != 0) {
         assign(t, SlotRole::TitlePicture);
-        assign(int64_t{t} + 1, SlotRole::TitlePalette);
+        assign(slot_map::titlePaletteSlot(t), SlotRole::TitlePalette);
     }
     // Each contents line is read on its own, from a copy (reading rewrites NUL
     // bytes), so a long contents costs one pass instead of one walk per line.
-    const uint8_t* contents = archive.slotData(4);
-    const int64_t length = contents ? archive.slotLength(4) : 0;
+    const std::span<const uint8_t> contentsSlot = archive.slot(slot_map::kContents);
+    const uint8_t* contents = contentsSlot.data();
+    const int64_t length = static_cast<int64_t>(contentsSlot.size());
     // Without both CR and LF anywhere the reader sees only empty lines.
     const bool hasBreaks = length > 0 &&
                            std::find(contents, contents + length, 13) != contents + length &&
@@ -82,14 +78,14 @@ std::vector<SlotRoleInfo> assignSlotRoles(const Archive& archive) {
         line.push_back(10);
         ContentsList one(line.data(), static_cast<int32_t>(line.size()));
         const int32_t item = one.itemNumber(0);
-        if (item > 500) {
-            assign(int64_t{item} - 500, SlotRole::Gif, item);
+        if (slot_map::isPictureItem(item)) {
+            assign(slot_map::itemSlot(item), SlotRole::Gif, item);
         } else if (item > 0) {
-            assign(item, SlotRole::Article, item);
+            assign(slot_map::itemSlot(item), SlotRole::Article, item);
         }
         start = i + 2;
         ++i;
     }
-    assign(2, SlotRole::Spare);
+    assign(slot_map::kSpare, SlotRole::Spare);
     return roles;
 }

@@ -3,6 +3,27 @@
 
 #include "tools/command.h"
 
+namespace {
+
+struct Subcommand {
+    const char* name;
+    const char* description;
+    void (*setUp)(CLI::App& command, CommandContext& context);
+};
+
+// In the order that --help lists them.
+constexpr Subcommand kSubcommands[] = {
+    {"info", "Show what an issue holds: slots and their roles, title, layout, contents",
+     setUpInfoCommand},
+    {"render", "Draw the screen the reader shows after a sequence of key presses, as a PNG",
+     setUpRenderCommand},
+    {"extract", "Unpack an issue into a folder of PNG, text and GIF files with a manifest.json",
+     setUpExtractCommand},
+    {"pack", "Build an issue from a folder made by 'zptool extract' or by hand", setUpPackCommand},
+};
+
+}  // namespace
+
 void CommandContext::fail(const std::string& message, int code) {
     err << "zptool: " << message << '\n';
     exitCode = code;
@@ -10,15 +31,15 @@ void CommandContext::fail(const std::string& message, int code) {
 
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandContext context{out, err};
-    CLI::App app{"Inspect, render, extract and pack issues of the Zephyrine disk magazine.", "zptool"};
+    CLI::App app{"Inspect, render, extract and pack issues of the Zephyrine disk magazine.",
+                 "zptool"};
     app.set_version_flag("--version", std::string("zptool ") + ZP_VERSION);
     app.require_subcommand(1);
     app.fallthrough(false);
 
-    addInfoCommand(app, context);
-    addRenderCommand(app, context);
-    addExtractCommand(app, context);
-    addPackCommand(app, context);
+    for (const Subcommand& subcommand : kSubcommands) {
+        subcommand.setUp(*app.add_subcommand(subcommand.name, subcommand.description), context);
+    }
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

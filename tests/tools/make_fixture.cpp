@@ -86,7 +86,14 @@ std::string readXwd(const std::string& path, RgbImage& image) {
 int compare(const std::string& shot, const std::string& reference, bool rgb565) {
     RgbImage first, second;
     std::string failure = readXwd(shot, first);
-    if (failure.empty()) failure = readRgbPng(reference, second);
+    if (failure.empty()) {
+        Result<RgbImage> read = readRgbPng(reference);
+        if (read) {
+            second = std::move(*read);
+        } else {
+            failure = read.error();
+        }
+    }
     if (!failure.empty()) {
         std::fprintf(stderr, "make_fixture: %s\n", failure.c_str());
         return 2;

@@ -1,20 +1,19 @@
 // Draws the demo issue's pictures and GIFs, composes its module and lays out
 // the folder that `zptool pack` turns into the demo issue. Everything here is
 // made by this program; only the font comes from a Debian console font.
-#include <gif_lib.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "tools/code_page_table.h"
+#include "tools/file_io.h"
+#include "tools/gif_io.h"
 #include "tools/png_io.h"
 #include "tools/psf_font.h"
 #include "tools/xm_writer.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-using Bytes = std::vector<uint8_t>;
 
 struct Rgb {
     double r, g, b;
@@ -190,37 +188,6 @@ void drawRings(Bytes& pixels, Bytes& palette) {
     }
 }
 
-// A 640x480 GIF with giflib's encoder. Interlaced rows are handed over in the
-// order of the four passes, as the format stores them.
-bool writeGif(const fs::path& path, const Bytes& pixels, const Bytes& palette, bool interlaced) {
-    const int colours = static_cast<int>(palette.size() / 3);
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    if (!gif) return false;
-    std::vector<GifColorType> entries(colours);
-    for (int i = 0; i < colours; ++i)
-        entries[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
-    ColorMapObject* map = GifMakeMapObject(colours, entries.data());
-    bool ok = map && EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map) != GIF_ERROR &&
-              EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, interlaced, nullptr) != GIF_ERROR;
-    std::vector<int> rows;
-    if (interlaced) {
-        for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
-            for (int y = start; y < kHeight; y += step) rows.push_back(y);
-        }
-    } else {
-        for (int y = 0; y < kHeight; ++y) rows.push_back(y);
-    }
-    for (int y : rows) {
-        if (!ok) break;
-        std::vector<GifPixelType> line(pixels.begin() + static_cast<ptrdiff_t>(y) * kWidth,
-                                       pixels.begin() + static_cast<ptrdiff_t>(y + 1) * kWidth);
-        ok = EGifPutLine(gif, line.data(), kWidth) != GIF_ERROR;
-    }
-    GifFreeMapObject(map);
-    return EGifCloseFile(gif, &error) != GIF_ERROR && ok;
-}
-
 // A four-channel loop in A minor: bass, an arpeggiated lead, hi-hat and kick.
 XmSong composeSong() {
     XmSong song;
@@ -284,13 +251,6 @@ XmSong composeSong() {
     return song;
 }
 
-bool writeBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 int fail(const std::string& message) {
     std::cerr << "make_demo_assets: " << message << '\n';
     return 1;
@@ -322,35 +282,32 @@ int main(int argc, char** argv) {
                   ec);
     if (ec) return fail(fontPath + ": cannot copy");
 
-    PsfFont psf;
-    std::string error;
-    if (!psf.load(fontPath, error)) return fail(fontPath + ": " + error);
+    const Result<PsfFont> psf = PsfFont::load(fontPath);
+    if (!psf) return fail(fontPath + ": " + psf.error());
     const auto cp437 = CodePageTable::named("cp437");
-    const Bytes font = psf.issueFont(&*cp437);
+    const Bytes font = psf->issueFont(&*cp437);
 
     Bytes pixels, palette;
+    const auto picture = [&](const std::string& name) -> Status {
+        return writeIndexedPng((fs::path(folder) / name).string(), pixels, kWidth, kHeight,
+                               palette);
+    };
+    const auto gif = [&](const std::string& name, bool interlaced) -> Status {
+        return writeGif((fs::path(folder) / name).string(), pixels, kWidth, kHeight, palette,
+                        interlaced);
+    };
     drawBackground(pixels, palette);
-    if (!(error = writeIndexedPng((fs::path(folder) / "background.png").string(), pixels, kWidth,
-                                  kHeight, palette))
-             .empty()) {
-        return fail("background.png: " + error);
-    }
+    if (const Status s = picture("background.png"); !s) return fail("background.png: " + s.error());
     drawTitle(pixels, palette, font);
-    if (!(error = writeIndexedPng((fs::path(folder) / "title.png").string(), pixels, kWidth,
-                                  kHeight, palette))
-             .empty()) {
-        return fail("title.png: " + error);
-    }
+    if (const Status s = picture("title.png"); !s) return fail("title.png: " + s.error());
     drawMandelbrot(pixels, palette);
-    if (!writeGif(fs::path(folder) / "mandelbrot.gif", pixels, palette, false)) {
-        return fail("mandelbrot.gif: cannot write");
+    if (const Status s = gif("mandelbrot.gif", false); !s) {
+        return fail("mandelbrot.gif: " + s.error());
     }
     drawRings(pixels, palette);
-    if (!writeGif(fs::path(folder) / "rings.gif", pixels, palette, true)) {
-        return fail("rings.gif: cannot write");
-    }
+    if (const Status s = gif("rings.gif", true); !s) return fail("rings.gif: " + s.error());
     const Bytes module = writeXm(composeSong());
     if (module.empty()) return fail("the song breaks a limit of the XM format");
-    if (!writeBytes(modulePath, module)) return fail(modulePath + ": cannot write");
+    if (!writeFile(modulePath, module)) return fail(modulePath + ": cannot write");
     return 0;
 }

@@ -1,0 +1,52 @@
+#include "tools/codecs/slot_codec.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "tools/codecs/font_codec.h"
+#include "tools/codecs/gif_codec.h"
+#include "tools/codecs/palette_codec.h"
+#include "tools/codecs/picture_codec.h"
+#include "tools/codecs/raw_codec.h"
+#include "tools/codecs/text_codec.h"
+
+namespace {
+
+// Every format but the raw one, which takes whatever none of them does.
+const SlotCodec* const kCodecs[] = {&pictureCodec(), &paletteCodec(), &fontCodec(), &textCodec(),
+                                    &gifCodec()};
+
+}  // namespace
+
+std::string SlotToExport::fileName(std::string_view ending) const {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03d-", slot);
+    std::string name = prefix;
+    name += roleName(info.role);
+    if (info.item != 0) {
+        name += '-';
+        name += std::to_string(info.item);
+    }
+    name += ending;
+    return name;
+}
+
+const SlotCodec& exporterFor(SlotRole role, std::span<const uint8_t> bytes) {
+    for (const SlotCodec* codec : kCodecs) {
+        if (codec->exports(role, bytes)) return *codec;
+    }
+    return rawCodec();
+}
+
+Result<const SlotCodec*> importerFor(std::string_view fileName, SlotRole role) {
+    std::optional<std::string> refusal;
+    for (const SlotCodec* codec : kCodecs) {
+        ImportFit fit = codec->imports(fileName, role);
+        if (std::holds_alternative<Takes>(fit)) return codec;
+        if (auto* refuses = std::get_if<Refuses>(&fit); refuses && !refusal) {
+            refusal = std::move(refuses->reason);
+        }
+    }
+    if (refusal) return Error{*refusal};
+    return &rawCodec();
+}

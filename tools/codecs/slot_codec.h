@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "magazine/archive.h"
+#include "tools/code_page_table.h"
+#include "tools/file_io.h"
+#include "tools/issue_folder.h"
+#include "tools/result.h"
+#include "tools/slot_role.h"
+
+// The folder extract writes into. Plain copies of slot bytes that fail are
+// noted here and reported once, after every slot has had its turn.
+struct ExportFolder {
+    std::filesystem::path path;
+    std::string codepage;  // cp437, cp852 or raw: for the UTF-8 copies of texts
+    bool copiesWritten = true;
+
+    void copy(const std::string& name, std::span<const uint8_t> bytes) {
+        copiesWritten = writeFile(path / name, bytes).ok() && copiesWritten;
+    }
+};
+
+// One slot of the issue being extracted.
+struct SlotToExport {
+    const Archive& archive;
+    int32_t slot;
+    SlotRoleInfo info;
+    std::span<const uint8_t> bytes;  // never empty: an empty slot gets no file
+
+    // "NNN-role[-item]" and the ending: the name of every file of the slot.
+    std::string fileName(std::string_view ending) const;
+};
+
+// Whether a codec reads a file for pack, by the file's name and the slot's role.
+struct Takes {};
+struct Declines {};
+// The file is of the codec's kind, but that kind cannot fill the slot's role.
+struct Refuses {
+    std::string reason;
+};
+using ImportFit = std::variant<Takes, Declines, Refuses>;
+
+// How one format turns slot bytes into files of an extracted folder and back.
+// Each format lives in one codec; codec_registry.cpp lists them.
+class SlotCodec {
+  public:
+    virtual ~SlotCodec() = default;
+
+    // Extract: whether the codec writes this slot (never asked for an empty one).
+    virtual bool exports(SlotRole role, std::span<const uint8_t> bytes) const = 0;
+    // Writes the slot's files into the folder and names them in the manifest
+    // entry. The error is a full "PATH: reason" for a file that could not be
+    // written; plain copies report through the folder instead.
+    virtual Status exportSlot(const SlotToExport& slot, ExportFolder& folder,
+                              FolderSlot& entry) const = 0;
+
+    // Pack: whether the codec reads `fileName` for a slot of `role`.
+    virtual ImportFit imports(std::string_view fileName, SlotRole role) const = 0;
+    // The slot's bytes from an existing file that imports() takes.
+    virtual Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole role,
+                                     const CodePageTable* codePage) const = 0;
+};
+
+// The codec that extracts a non-empty slot of this role: the one for its
+// format, or the raw one when the bytes do not fit it.
+const SlotCodec& exporterFor(SlotRole role, std::span<const uint8_t> bytes);
+// The codec that packs this file into a slot of this role: the one that takes
+// it, the reason when a codec refuses it, else the raw one.
+Result<const SlotCodec*> importerFor(std::string_view fileName, SlotRole role);
