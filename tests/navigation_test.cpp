@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,19 +59,17 @@ std::unique_ptr<Magazine> openFixture() {
 
 class Navigation : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::memset(g_keyDown, 0, sizeof g_keyDown);
-        g_quit = 0;
-    }
-    void TearDown() override { g_quit = 0; }
+    // The tests' own key table and quit flag, fresh for each test.
+    std::array<uint8_t, 256> keyDown{};
+    int32_t quit = 0;
 
     // One navigate per key, each key down alone; dirty is cleared before each,
     // as the drawing of the pass would.
-    static void press(Magazine& m, const std::vector<Key>& keys) {
+    void press(Magazine& m, const std::vector<Key>& keys) {
         for (const Key key : keys) {
             m.dirty = 0;
-            g_keyDown[key] = 1;
-            navigate(m);
+            keyDown[key] = 1;
+            navigate(m, keyDown, quit);
         }
     }
 };
@@ -134,7 +134,7 @@ TEST_F(Navigation, KeySequences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_quit = 0;
+        quit = 0;
         auto m = openFixture();
         press(*m, c.keys);
         EXPECT_EQ(m->state, c.state);
@@ -142,7 +142,7 @@ TEST_F(Navigation, KeySequences) {
         EXPECT_EQ(m->contentsPage, c.contentsPage);
         EXPECT_EQ(m->articlePage, c.articlePage);
         EXPECT_EQ(m->dirty, c.dirty);
-        EXPECT_EQ(g_quit, c.quit);
+        EXPECT_EQ(quit, c.quit);
     }
 }
 
@@ -161,12 +161,27 @@ TEST_F(Navigation, OpeningSetsTheItemAndItsText) {
 TEST_F(Navigation, OnlyTheFirstOfTwoKeysActsAndBothAreCleared) {
     auto m = openFixture();
     press(*m, {Ent, D});
-    g_keyDown[kVkUp] = 1;
-    g_keyDown[kVkDown] = 1;
-    navigate(*m);
+    keyDown[kVkUp] = 1;
+    keyDown[kVkDown] = 1;
+    navigate(*m, keyDown, quit);
     EXPECT_EQ(m->selectedLine, 1);
-    EXPECT_EQ(g_keyDown[kVkUp], 0);
-    EXPECT_EQ(g_keyDown[kVkDown], 0);
+    EXPECT_EQ(keyDown[kVkUp], 0);
+    EXPECT_EQ(keyDown[kVkDown], 0);
+}
+
+// The reader's loop runs on the global table and flag through the short forms.
+TEST_F(Navigation, ShortFormsUseTheGlobalKeyTableAndQuitFlag) {
+    auto m = openFixture();
+    clearKeys();
+    g_quit = 0;
+    g_keyDown[kVkReturn] = 1;
+    readerPass(*m);  // draws the title, then Enter goes to the contents
+    EXPECT_EQ(m->state, ReaderState::Contents);
+    EXPECT_EQ(g_keyDown[kVkReturn], 0);
+    g_keyDown[kVkEscape] = 1;
+    navigate(*m);
+    EXPECT_EQ(g_quit, 1);
+    g_quit = 0;
 }
 
 TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
@@ -177,7 +192,7 @@ TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
     EXPECT_EQ(m->state, ReaderState::Contents);
     EXPECT_EQ(m->selectedLine, 0);
     EXPECT_EQ(m->article, nullptr);
-    EXPECT_EQ(g_quit, 0);
+    EXPECT_EQ(quit, 0);
 }
 
 TEST_F(Navigation, ItemFiveHundredOpensAsAnArticle) {
@@ -202,8 +217,8 @@ TEST_F(Navigation, SaveWritesTheArticleBytesAsTheyStand) {
     char line[200];
     m->article->getLine(0, line, sizeof line);  // as drawing does: the NUL becomes a space
     m->dirty = 0;
-    g_keyDown[kVkS] = 1;
-    navigate(*m);
+    keyDown[kVkS] = 1;
+    navigate(*m, keyDown, quit);
 
     EXPECT_EQ(readFile(dir / "cikk_006.txt"), std::string("ab c\r\nxy\0z", 10));
     EXPECT_EQ(m->dirty, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -62,16 +64,14 @@ struct Shown {
 
 class PictureItem : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::memset(g_keyDown, 0, sizeof g_keyDown);
-        g_quit = 0;
-    }
-    void TearDown() override { g_quit = 0; }
+    // The tests' own key table and quit flag, fresh for each test.
+    std::array<uint8_t, 256> keyDown{};
+    int32_t quit = 0;
 
-    static void press(Magazine& m, std::initializer_list<int> keys) {
+    void press(Magazine& m, std::initializer_list<int> keys) {
         for (const int key : keys) {
-            g_keyDown[key] = 1;
-            navigate(m);
+            keyDown[key] = 1;
+            navigate(m, keyDown, quit);
         }
     }
 

@@ -1,7 +1,7 @@
 // zptool render: runs the reader's passes offline over a key list and writes
 // the framebuffer the reader would show as a PNG.
+#include <array>
 #include <cctype>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -56,17 +56,17 @@ void render(const RenderOptions& options, CommandContext& context) {
         return;
     }
 
-    // Every run starts like a fresh reader.
-    std::memset(g_keyDown, 0, sizeof g_keyDown);
-    g_quit = 0;
+    // Every run starts like a fresh reader, with a key table of its own.
+    std::array<uint8_t, 256> keyDown{};
+    int32_t quit = 0;
     const auto magazine = std::make_unique<Magazine>(std::move(opened->archive));
-    readerPass(*magazine);
+    readerPass(*magazine, keyDown, quit);
     for (const int key : keys) {
-        if (g_quit) break;
-        g_keyDown[key] = 1;
-        readerPass(*magazine);
+        if (quit) break;
+        keyDown[key] = 1;
+        readerPass(*magazine, keyDown, quit);
     }
-    if (!g_quit) drawScreen(*magazine);
+    if (!quit) drawScreen(*magazine);
 
     const Status written =
         writeRgbPng(options.output, magazine->framebuffer.get(), kScreenWidth, kScreenHeight);

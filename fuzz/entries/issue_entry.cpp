@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <system_error>
 
@@ -45,14 +46,14 @@ void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveD
     magazine->drawPictureScreen();
 
     const WorkingDirectory inSaveDir(saveDir);
-    g_quit = 0;
-    clearKeys();
+    std::array<uint8_t, 256> keyDown{};
+    int32_t quit = 0;
     for (const uint8_t key : keys) {
-        if (g_quit) break;
+        if (quit) break;
         // A key byte names one key, or with its top bit two at once.
-        g_keyDown[kKeys[(key & 0x7F) % kKeyCount]] = 1;
-        if (key & 0x80) g_keyDown[kKeys[(key >> 3) % kKeyCount]] = 1;
-        readerPass(*magazine);
+        keyDown[kKeys[(key & 0x7F) % kKeyCount]] = 1;
+        if (key & 0x80) keyDown[kKeys[(key >> 3) % kKeyCount]] = 1;
+        readerPass(*magazine, keyDown, quit);
     }
     drawScreen(*magazine);
 }
