@@ -19,7 +19,7 @@ struct SlotEntry {
 // The directory: a trailer at the end of the image names the start of
 // the data block and of the directory of (offset, length) slots.
 class Archive {
-public:
+  public:
     explicit Archive(const std::string& fileName);
     explicit Archive(std::unique_ptr<Ripper> ripper);
 
@@ -28,7 +28,7 @@ public:
     bool slotExists(int32_t slot) const;
     // The slot's bytes in the image; empty for a missing slot.
     std::span<uint8_t> slot(int32_t slot) const;
-    uint8_t* slotData(int32_t slot) const;  // slot(slot).data(): null for a missing slot
+    uint8_t* slotData(int32_t slot) const;   // slot(slot).data(): null for a missing slot
     int32_t slotLength(int32_t slot) const;  // 0 for a missing slot
 
     // Number of directory entries that start before the trailer, for listing
@@ -53,7 +53,7 @@ public:
     int64_t directoryStart = 0;
     std::unique_ptr<Ripper> ripper;
 
-private:
+  private:
     void readTrailer();
     // Offset of the slot's data in the image, or -1 when it is missing or outside.
     int64_t slotOffset(int32_t slot) const;

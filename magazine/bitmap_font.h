@@ -9,11 +9,15 @@
 // The font is part of the open issue; its drawing is the screens layer's
 // (screens/bitmap_font.cpp), so that the issue model needs no drawing code.
 class BitmapFont {
-public:
+  public:
     // `glyphBytes` is how much of the font the issue really holds (0 to 4,096):
     // a glyph whose 16 bytes are not all there draws no ink.
     BitmapFont(const uint8_t* g, int32_t bytes, int32_t p = kScreenWidth)
-        : glyphs(g), glyphBytes(g ? (bytes < 0 ? 0 : bytes > kFontBytes ? kFontBytes : bytes) : 0),
+        : glyphs(g),
+          glyphBytes(g ? (bytes < 0            ? 0
+                          : bytes > kFontBytes ? kFontBytes
+                                               : bytes)
+                       : 0),
           pitch(p) {}
 
     void drawText(uint32_t* framebuffer, int32_t x, int32_t y, const char* text, uint32_t normal,
@@ -23,7 +27,7 @@ public:
     int32_t glyphBytes;
     int32_t pitch;
 
-private:
+  private:
     void drawGlyph(uint32_t* framebuffer, int64_t x, int64_t y, uint8_t c, uint32_t colour,
                    bool underline) const;
 };

@@ -8,7 +8,7 @@
 // The table of contents: CR/LF lines whose first 40 characters are shown and
 // whose item number, if any, stands in decimal from column 40 on.
 class ContentsList {
-public:
+  public:
     static constexpr int32_t kItemColumn = 40;
 
     ContentsList(uint8_t* text, int32_t length);

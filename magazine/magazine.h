@@ -5,16 +5,16 @@
 #include <string>
 
 #include "magazine/archive.h"
+#include "magazine/bitmap_font.h"
 #include "magazine/contents_list.h"
 #include "magazine/reader_state.h"
 #include "magazine/text_block.h"
-#include "magazine/bitmap_font.h"
 
 // The open issue: its image and directory, contents, font, framebuffer, title,
 // the decoded GIF picture, the navigation fields and the text layout. Large
 // (a picture and a palette live inside it): keep it on the heap.
 class Magazine {
-public:
+  public:
     static constexpr int32_t kTitleBytes = 500;
 
     explicit Magazine(const std::string& fileName);
@@ -54,7 +54,7 @@ public:
     // kept for tools, the reader only derives the layout from it.
     int32_t issueNumber = 0;
 
-private:
+  private:
     void readTitle();
     void settleLayout();
     // Colours of the contents and article text: entries 255 and 254 of slot 1.

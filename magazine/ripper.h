@@ -8,7 +8,7 @@
 // The issue image: the whole issue file loaded into one writable buffer.
 // A file that cannot be read whole leaves an empty image (size 0, no bytes).
 class Ripper {
-public:
+  public:
     explicit Ripper(const std::string& fileName);
     // An image taken from bytes already in memory (fuzzers, tools).
     explicit Ripper(std::span<const uint8_t> image);

@@ -7,7 +7,7 @@
 // it. Reading a line rewrites its NUL bytes as spaces in place, for good; the line
 // structure never changes, so where each line starts is worked out once.
 class TextBlock {
-public:
+  public:
     static constexpr uint8_t kHasLf = 1;
     static constexpr uint8_t kHasCr = 2;
 
@@ -24,7 +24,7 @@ public:
     int32_t length;
     uint8_t flags = 0;
 
-private:
+  private:
     // Start of every line, line 0 first; empty when the block has no CR or no LF.
     // Without it, scanning a contents of many lines for items would take
     // quadratic time, and a hostile issue could hang the reader at start-up.

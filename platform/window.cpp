@@ -1,7 +1,7 @@
 #include "platform/window.h"
 
-#include "common/keys.h"
 #include "common/codepage.h"
+#include "common/keys.h"
 
 int32_t virtualKeyCode(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);

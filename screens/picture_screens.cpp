@@ -20,8 +20,8 @@ const uint8_t* paletteOrZeros(const Archive& archive, int32_t slot) {
 void Magazine::drawTitleScreen() {
     const int32_t slot = archive->findTitlePictureSlot();
     drawPicture(framebuffer.get(), archive->fixedSlotData(slot, kPictureBytes),
-                archive->fixedSlotData(
-                    static_cast<int32_t>(slot_map::titlePaletteSlot(slot)), kPaletteBytes));
+                archive->fixedSlotData(static_cast<int32_t>(slot_map::titlePaletteSlot(slot)),
+                                       kPaletteBytes));
 }
 
 void Magazine::drawPictureScreen() { drawPicture(framebuffer.get(), picture, palette); }
@@ -31,8 +31,10 @@ void Magazine::drawBackground() {
                 archive->fixedSlotData(slot_map::kBackgroundPalette, kPaletteBytes));
 }
 
-uint32_t Magazine::normalColour() const { return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +
-                         3 * slot_map::kNormalTextEntry); }
+uint32_t Magazine::normalColour() const {
+    return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +
+                         3 * slot_map::kNormalTextEntry);
+}
 
 uint32_t Magazine::highlightColour() const {
     return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +

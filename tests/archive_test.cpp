@@ -1,9 +1,10 @@
+#include "magazine/archive.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 
-#include "magazine/archive.h"
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
@@ -46,8 +47,8 @@ TEST(Ripper, ReadInt32StaysInsideTheImage) {
     EXPECT_EQ(r.readInt32(0), 0x12345678);
     EXPECT_EQ(r.readInt32(4), -1);
     EXPECT_EQ(r.readInt32(1), static_cast<int32_t>(0xFF123456));  // unaligned
-    EXPECT_EQ(r.readInt32(5), 0);   // reaches past the end
-    EXPECT_EQ(r.readInt32(-1), 0);  // before the start
+    EXPECT_EQ(r.readInt32(5), 0);                                 // reaches past the end
+    EXPECT_EQ(r.readInt32(-1), 0);                                // before the start
     EXPECT_EQ(r.readInt32(std::numeric_limits<int64_t>::max() - 2), 0);
 }
 
@@ -100,10 +101,11 @@ TEST(Archive, MalformedFilesGiveMissingSlots) {
         {"directorySize 8", withTrailer(100, 8), 0},
         {"directory after the file", withTrailer(100, -1000), 0},
         {"directory before the file", withTrailer(100, 1'000'000), kMany},
-        {"huge sizes", withTrailer(std::numeric_limits<int32_t>::max(),
-                                   std::numeric_limits<int32_t>::max()), kMany},
-        {"most negative sizes", withTrailer(std::numeric_limits<int32_t>::min(),
-                                            std::numeric_limits<int32_t>::min()), 0},
+        {"huge sizes",
+         withTrailer(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()),
+         kMany},
+        {"most negative sizes",
+         withTrailer(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,9 +15,7 @@ struct KeyCase {
     int32_t vk;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << SDL_GetKeyName(c.key) << " -> " << c.vk;
-}
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << SDL_GetKeyName(c.key) << " -> " << c.vk; }
 
 class VirtualKeyCode : public testing::TestWithParam<KeyCase> {};
 

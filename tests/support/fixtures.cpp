@@ -25,8 +25,7 @@ std::string contentsLine(const std::string& label, int item) {
 
 Bytes picture(uint8_t fill) { return Bytes(640 * 480, fill); }
 
-Bytes palette(uint8_t r254, uint8_t g254, uint8_t b254, uint8_t r255, uint8_t g255,
-              uint8_t b255) {
+Bytes palette(uint8_t r254, uint8_t g254, uint8_t b254, uint8_t r255, uint8_t g255, uint8_t b255) {
     Bytes p(768);
     for (int i = 0; i < 256; ++i) {
         p[3 * i] = static_cast<uint8_t>(i & 63);
@@ -61,7 +60,8 @@ Bytes build(const std::vector<Bytes>& slots) {
 
 std::filesystem::path write(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

@@ -46,7 +46,7 @@ std::filesystem::path write(const std::filesystem::path& path, const Bytes& byte
 
 // A fresh empty directory under the system temp directory, removed by the destructor.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -54,7 +54,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
