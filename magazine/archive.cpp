@@ -55,7 +55,7 @@ int32_t Archive::slotCount() const {
 }
 
 std::optional<SlotEntry> Archive::entry(int32_t slot) const {
-    if (slot < 0 || slot >= slotCount()) return std::nullopt;
+    if (!slotExists(slot)) return std::nullopt;
     const int64_t at = directoryStart + 8 * static_cast<int64_t>(slot);
     return SlotEntry{ripper->readInt32(at), ripper->readInt32(at + 4)};
 }

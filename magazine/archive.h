@@ -35,7 +35,8 @@ class Archive {
     // them all; 0 when the directory would start before the image, since no
     // such issue can be listed sensibly.
     int32_t slotCount() const;
-    // The stored entry of a slot below slotCount(); nothing for any other.
+    // The stored entry of an existing slot (slotExists); nothing for any other.
+    // Entry bytes before the image read as 0.
     std::optional<SlotEntry> entry(int32_t slot) const;
 
     // For readers of fixed-size data (pictures, palettes, the font): the slot's

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <limits>
+#include <span>
+#include <string>
 
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
@@ -153,8 +155,40 @@ TEST(Archive, SlotsReachingOutsideTheImageAreMissing) {
         const auto archive = openArchive(image);
         EXPECT_EQ(archive->slotData(0) != nullptr, c.present);
         EXPECT_EQ(archive->slotLength(0), c.present ? length : 0);
+        EXPECT_EQ(archive->slot(0).size(), static_cast<size_t>(c.present ? length : 0));
+        // The stored entry is answered as it stands, checked or not.
+        ASSERT_TRUE(archive->entry(0).has_value());
+        EXPECT_EQ(archive->entry(0)->offset, static_cast<int32_t>(c.offset));
+        EXPECT_EQ(archive->entry(0)->length, static_cast<int32_t>(length));
         EXPECT_NE(archive->slotData(2), nullptr);  // neighbours are unaffected
     }
+}
+
+TEST(Archive, ListsItsDirectory) {
+    const Bytes image = threeSlots();
+    const auto archive = openArchive(image);
+    ASSERT_EQ(archive->slotCount(), 3);
+    const std::span<uint8_t> first = archive->slot(0);
+    EXPECT_EQ(std::string(first.begin(), first.end()), "abc");
+    EXPECT_EQ(archive->slot(0).data(), archive->slotData(0));  // in place, not copied
+    EXPECT_TRUE(archive->slot(1).empty());
+    EXPECT_EQ(archive->entry(2)->offset, 3);
+    EXPECT_EQ(archive->entry(2)->length, 2);
+    for (const int32_t missing : {-1, 3, std::numeric_limits<int32_t>::max()}) {
+        EXPECT_FALSE(archive->entry(missing).has_value()) << missing;
+        EXPECT_TRUE(archive->slot(missing).empty()) << missing;
+    }
+
+    // A directory that starts before the image lists nothing, though its
+    // entries still answer, as the reader reads them.
+    Bytes wild = image;
+    putInt32(wild, wild.size() - 4, static_cast<int64_t>(wild.size()) + 8);
+    const auto before = openArchive(wild);
+    EXPECT_EQ(before->slotCount(), 0);
+    ASSERT_TRUE(before->entry(0).has_value());  // its bytes lie before the image: zeros
+    EXPECT_EQ(before->entry(0)->offset, 0);
+    EXPECT_EQ(before->entry(0)->length, 0);
+    EXPECT_FALSE(openArchive(Bytes{})->entry(0).has_value());
 }
 
 TEST(Archive, FixedSlotDataNeedsTheWholeFormat) {

@@ -87,15 +87,6 @@ class Inspector {
         }
     }
 
-    // The stored entry; Archive::entry() answers only for a directory that
-    // starts inside the file, the listed entries of one that starts before it
-    // lie inside it all the same.
-    SlotEntry storedEntry(int64_t slot) const {
-        if (const auto entry = archive_.entry(static_cast<int32_t>(slot))) return *entry;
-        const int64_t at = info_.directoryStart + 8 * slot;
-        return {archive_.ripper->readInt32(at), archive_.ripper->readInt32(at + 4)};
-    }
-
     // Entries before the start of the file read as zeros; they are counted
     // but not listed, so a wild trailer cannot flood the listing.
     void listSlots() {
@@ -109,7 +100,8 @@ class Inspector {
             }
         }
         for (int64_t slot = first; slot < info_.slotCount; ++slot) {
-            const SlotEntry entry = storedEntry(slot);
+            const SlotEntry entry =
+                archive_.entry(static_cast<int32_t>(slot)).value_or(SlotEntry{});
             SlotInfo s;
             s.slot = static_cast<int32_t>(slot);
             s.offset = entry.offset;
