@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "common/screen_size.h"
 
@@ -91,21 +92,46 @@ bool decodeRows(GifFileType* gif, uint8_t* picture, int64_t pitch) {
     return true;
 }
 
-}  // namespace
+// Why a decode stopped: giflib's error code, or a limit of the reader's own.
+struct GifOutcome {
+    bool giflibFailed = false;
+    int giflibError = 0;
+    std::string reason;
+    int width = 0;
+    int height = 0;
 
-int LoadGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette) {
-    if (!data || length < 0) return 1;
+    void fail(int code) {
+        giflibFailed = true;
+        giflibError = code;
+        const char* text = GifErrorString(code);
+        reason = text ? text : "undefined GIF-LIB error " + std::to_string(code);
+    }
+};
+
+// The decoder behind LoadGif and DecodeGif: giflib's error, when one stopped it,
+// is noted in `outcome` for the caller to report or not.
+int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette,
+              GifOutcome& outcome) {
+    if (!data || length < 0) {
+        outcome.reason = "no data";
+        return 1;
+    }
     GifMemoryReader reader{data, data + length};
     int openError = 0;
     GifHandle gif(DGifOpen(&reader, ReadGifMemory, &openError));
     if (!gif) {
-        reportGifError(openError);
+        outcome.fail(openError);
         return 1;
     }
 
     const int64_t width = gif->SWidth;
     const int64_t height = gif->SHeight;
-    if (width < 0 || height < 0 || width * height > kPictureBytes) return 1;
+    outcome.width = gif->SWidth;
+    outcome.height = gif->SHeight;
+    if (width < 0 || height < 0 || width * height > kPictureBytes) {
+        outcome.reason = "its screen is larger than the reader's 640x480 picture";
+        return 1;
+    }
     // The first row is laid even for a screen without rows.
     const int64_t rows = height > 0 ? height : 1;
     std::memset(picture, gif->SBackGroundColor & 0xFF, static_cast<size_t>(width * rows));
@@ -113,12 +139,12 @@ int LoadGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pale
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     do {
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
-            reportGifError(gif->Error);
+            outcome.fail(gif->Error);
             return 1;
         }
         if (record == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-                reportGifError(gif->Error);
+                outcome.fail(gif->Error);
                 return 1;
             }
             // giflib keeps a copy of every descriptor for its high-level API;
@@ -128,30 +154,32 @@ int LoadGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pale
 
             const GifImageDesc& image = gif->Image;
             if (!applyColourMap(image.ColorMap ? image.ColorMap : gif->SColorMap, palette)) {
+                outcome.reason = "a colour map of more than 256 colours";
                 return 1;
             }
             if (image.Left < 0 || image.Top < 0 || image.Width < 0 || image.Height < 0 ||
                 int64_t{image.Left} + image.Width > width ||
                 int64_t{image.Top} + image.Height > height) {
+                outcome.reason = "an image reaches outside the GIF's screen";
                 return 1;
             }
             const bool read = image.Width == 0 || image.Height == 0
                                   ? skipImageData(gif.get())
                                   : decodeRows(gif.get(), picture, width);
             if (!read) {
-                reportGifError(gif->Error);
+                outcome.fail(gif->Error);
                 return 1;
             }
         } else if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
-                reportGifError(gif->Error);
+                outcome.fail(gif->Error);
                 return 1;
             }
             while (block) {
                 if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-                    reportGifError(gif->Error);
+                    outcome.fail(gif->Error);
                     return 1;
                 }
             }
@@ -161,8 +189,22 @@ int LoadGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pale
     // giflib frees the handle even when closing fails.
     int closeError = 0;
     if (DGifCloseFile(gif.release(), &closeError) == GIF_ERROR) {
-        reportGifError(closeError);
+        outcome.fail(closeError);
         return 1;
     }
     return 0;
+}
+}  // namespace
+
+int LoadGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette) {
+    GifOutcome outcome;
+    const int result = decodeGif(data, length, picture, palette, outcome);
+    if (outcome.giflibFailed) reportGifError(outcome.giflibError);
+    return result;
+}
+
+GifDecoding DecodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette) {
+    GifOutcome outcome;
+    const bool ok = decodeGif(data, length, picture, palette, outcome) == 0;
+    return {ok, outcome.width, outcome.height, ok ? std::string() : outcome.reason};
 }
