@@ -5,6 +5,19 @@
 #include <utility>
 #include <vector>
 
+#include "tools/file_io.h"
+
+namespace {
+
+// giflib's output function: appends to the bytes being encoded.
+int appendGifBytes(GifFileType* gif, const GifByteType* data, int count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + count);
+    return count;
+}
+
+}  // namespace
+
 Status writeGif(const std::string& path, std::span<const uint8_t> pixels, int width, int height,
                 std::span<const uint8_t> palette, bool interlaced) {
     const int colours = static_cast<int>(palette.size() / 3);
@@ -12,7 +25,8 @@ Status writeGif(const std::string& path, std::span<const uint8_t> pixels, int wi
         return Error{"pixel count does not match the picture size"};
     }
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    std::vector<uint8_t> encoded;
+    GifFileType* gif = EGifOpen(&encoded, appendGifBytes, &error);
     if (!gif) return Error{"cannot write"};
     std::vector<GifColorType> entries(colours);
     for (int i = 0; i < colours; ++i)
@@ -36,5 +50,5 @@ Status writeGif(const std::string& path, std::span<const uint8_t> pixels, int wi
     }
     GifFreeMapObject(map);
     if (EGifCloseFile(gif, &error) == GIF_ERROR || !ok) return Error{"cannot write"};
-    return {};
+    return writeFile(path, encoded);
 }
