@@ -30,11 +30,15 @@ void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-Bytes roundTrip(const TempDir& dir, const fs::path& issue) {
+// The fixture issues are deliberately broken (GIF slots that hold no GIF, short
+// fonts, no slots at all), so pack needs --force for them; the demo is clean.
+Bytes roundTrip(const TempDir& dir, const fs::path& issue, bool force = true) {
     const ToolRun extract = zptool({"extract", issue.string(), "-o", (dir / "folder").string()});
     EXPECT_EQ(extract.code, 0) << extract.err;
-    const ToolRun pack =
-        zptool({"pack", (dir / "folder").string(), "-o", (dir / "packed.exe").string()});
+    std::vector<std::string> args = {"pack", (dir / "folder").string(), "-o",
+                                     (dir / "packed.exe").string()};
+    if (force) args.push_back("--force");
+    const ToolRun pack = zptool(args);
     EXPECT_EQ(pack.code, 0) << pack.err;
     return readAll(dir / "packed.exe");
 }
@@ -153,7 +157,7 @@ TEST(ExtractPack, DemoIssueComesBackByteForByte) {
     const Bytes demo = readAll(ZP_DEMO_ISSUE);
     ASSERT_FALSE(demo.empty()) << "build the demo issue first: " << ZP_DEMO_ISSUE;
     TempDir dir;
-    EXPECT_EQ(roundTrip(dir, ZP_DEMO_ISSUE), demo);
+    EXPECT_EQ(roundTrip(dir, ZP_DEMO_ISSUE, false), demo);
 #else
     GTEST_SKIP() << "built without the demo issue";
 #endif
@@ -233,7 +237,10 @@ TEST(ExtractPack, SlotsOutOfOrderAreReportedAndPackedContiguously) {
         const ToolRun extract = zptool({"extract", issue.string(), "-o", (dir / "f").string()});
         EXPECT_NE(extract.out.find(problem), std::string::npos) << extract.out;
         EXPECT_NE(extract.out.find("pack writes"), std::string::npos);
-        ASSERT_EQ(zptool({"pack", (dir / "f").string(), "-o", (dir / "p.exe").string()}).code, 0);
+        // Two or three slots are no issue the reader can show: --force.
+        ASSERT_EQ(
+            zptool({"pack", (dir / "f").string(), "-o", (dir / "p.exe").string(), "--force"}).code,
+            0);
 
         const Bytes packed = readAll(dir / "p.exe");
         const auto before = openArchive(bytes), after = openArchive(packed);

@@ -22,6 +22,8 @@ void setUpInfoCommand(CLI::App& command, CommandContext& context);
 void setUpRenderCommand(CLI::App& command, CommandContext& context);
 void setUpExtractCommand(CLI::App& command, CommandContext& context);
 void setUpPackCommand(CLI::App& command, CommandContext& context);
+void setUpCheckCommand(CLI::App& command, CommandContext& context);
+void setUpNewCommand(CLI::App& command, CommandContext& context);
 
 // Runs zptool with the arguments after the program name; returns the exit code.
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

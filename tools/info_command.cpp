@@ -81,6 +81,9 @@ void printText(const IssueInfo& info, std::ostream& out) {
     };
 
     field("File", info.file);
+    if (!info.notAnIssue.empty()) {
+        field("Not an issue", info.notAnIssue + "; what follows is what its bytes would say");
+    }
     field("File size", n(info.fileSize) + " bytes");
     field("Data block",
           "from " + n(info.dataStart) + " (appended size " + n(info.appendedSize) + ")");
@@ -128,6 +131,8 @@ void printText(const IssueInfo& info, std::ostream& out) {
         out << "\nWarnings\n";
         for (const auto& warning : info.warnings) out << "  " << printable(warning) << '\n';
     }
+    // Said again at the end, after what may be a long listing.
+    if (!info.notAnIssue.empty()) out << "\nNot an issue file: " << info.notAnIssue << '\n';
 }
 
 json toJson(const IssueInfo& info) {
@@ -137,6 +142,7 @@ json toJson(const IssueInfo& info) {
                          {"offset", s.offset},
                          {"length", s.length},
                          {"roles", s.roles},
+                         {"roleIds", s.roleIds},
                          {"outsideImage", s.outsideImage}});
     }
     json contents = json::array();
@@ -145,6 +151,8 @@ json toJson(const IssueInfo& info) {
     }
     return {
         {"file", info.file},
+        {"isIssue", info.notAnIssue.empty()},
+        {"notAnIssue", info.notAnIssue.empty() ? json(nullptr) : json(info.notAnIssue)},
         {"fileSize", info.fileSize},
         {"appendedSize", info.appendedSize},
         {"dataStart", info.dataStart},
@@ -183,6 +191,10 @@ void setUpInfoCommand(CLI::App& info, CommandContext& context) {
             return;
         }
         const IssueInfo issue = inspectIssue(std::move(*opened));
+        if (!issue.notAnIssue.empty()) {
+            context.err << "zptool: warning: " << options->file
+                        << ": not an issue file: " << issue.notAnIssue << '\n';
+        }
         if (options->json) {
             // Texts are valid UTF-8 by construction; replace rather than throw if not.
             context.out << toJson(issue).dump(2, ' ', false, json::error_handler_t::replace)

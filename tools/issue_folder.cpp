@@ -1,7 +1,10 @@
 #include "tools/issue_folder.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "tools/file_io.h"
 
 using nlohmann::json;
 
@@ -76,6 +79,7 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
                 return Error{where + ": unknown role " + entry["role"].dump()};
             }
             slot.role = *role;
+            slot.hasRole = true;
         }
         if (entry.contains("file")) {
             if (!entry["file"].is_string() || entry["file"].get<std::string>().empty()) {
@@ -83,8 +87,15 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
             }
             slot.file = entry["file"].get<std::string>();
         }
-        if (entry.contains("item") && entry["item"].is_number_integer()) {
+        if (entry.contains("item")) {
+            if (!entry["item"].is_number_integer() || entry["item"] < 1 ||
+                entry["item"] > std::numeric_limits<int32_t>::max()) {
+                return Error{where + ": \"item\" must be a contents item number from 1 up"};
+            }
             slot.item = entry["item"].get<int32_t>();
+        }
+        if (entry.contains("utf8") && entry["utf8"].is_string()) {
+            slot.utf8 = entry["utf8"].get<std::string>();
         }
         folder.slots.push_back(std::move(slot));
     }
@@ -92,20 +103,72 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
 }
 
 Status IssueFolder::save(const std::filesystem::path& folder) const {
-    std::ofstream out(folder / kManifest, std::ios::trunc);
-    out << toJson().dump(2) << '\n';
-    if (!out) return Error{(folder / kManifest).string() + ": cannot write"};
+    const std::string text = toJson().dump(2) + '\n';
+    if (!writeFile(folder / kManifest,
+                   {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
+        return Error{(folder / kManifest).string() + ": cannot write"};
+    }
     return {};
+}
+
+namespace {
+
+// Listens to a parse only for where it fails; nlohmann reports the error here
+// instead of throwing when the handler returns false.
+struct ParseErrorFinder : nlohmann::json_sax<json> {
+    size_t position = 0;
+    std::string what;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        position = at;
+        what = error.what();
+        return false;
+    }
+};
+
+}  // namespace
+
+std::string jsonErrorAt(std::string_view text) {
+    ParseErrorFinder finder;
+    json::sax_parse(text, &finder);
+    // nlohmann counts the byte it stopped at from 1; columns count characters.
+    const size_t end = std::min(finder.position > 0 ? finder.position - 1 : 0, text.size());
+    int line = 1, column = 1;
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line, column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+    std::string why = finder.what;
+    if (const size_t colon = why.find(": "); colon != std::string::npos)
+        why = why.substr(colon + 2);
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + why;
 }
 
 Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / kManifest;
-    std::ifstream in(path);
-    if (!in) return Error{path.string() + ": missing file"};
-    std::stringstream text;
-    text << in.rdbuf();
-    const json manifest = json::parse(text.str(), nullptr, false);
-    if (manifest.is_discarded()) return Error{path.string() + ": not valid JSON"};
+    const Result<Bytes> bytes = readFile(path);
+    if (!bytes) return Error{path.string() + ": " + bytes.error()};
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const json manifest = json::parse(text, nullptr, false);
+    if (manifest.is_discarded()) {
+        return Error{path.string() + ": not valid JSON: " + jsonErrorAt(text)};
+    }
     Result<IssueFolder> read = fromJson(manifest);
     if (!read) return Error{path.string() + ": " + read.error()};
     return read;

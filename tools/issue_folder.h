@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/result.h"
@@ -14,11 +15,12 @@
 // One slot of an issue folder: the file its bytes come from and what it is.
 struct FolderSlot {
     SlotRole role = SlotRole::Other;
-    std::string file;     // relative to the folder; empty for an empty slot
-    int32_t item = 0;     // the contents item number of an article or GIF
-    int64_t length = -1;  // as extracted, for the reader of the manifest only
-    std::string utf8;     // the text's UTF-8 copy, for browsing
-    std::string sheet;    // the font's PNG sheet, for browsing
+    bool hasRole = false;  // whether the manifest names the role
+    std::string file;      // relative to the folder; empty for an empty slot
+    int32_t item = 0;      // the contents item number of an article or GIF
+    int64_t length = -1;   // as extracted, for the reader of the manifest only
+    std::string utf8;      // the text's UTF-8 copy, for browsing and editing
+    std::string sheet;     // the font's PNG sheet, for browsing
 };
 
 // The manifest.json of a folder that `zptool extract` writes and `zptool pack`
@@ -43,3 +45,6 @@ struct IssueFolder {
     // The reason starts with the manifest's path.
     static Result<IssueFolder> load(const std::filesystem::path& folder);
 };
+
+// Where a text that is not valid JSON goes wrong: "line L, column C: what".
+std::string jsonErrorAt(std::string_view text);

@@ -8,6 +8,7 @@
 #include "common/codepage.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
+#include "tools/issue_check.h"
 #include "tools/slot_layout.h"
 
 namespace {
@@ -22,18 +23,20 @@ std::string rightTrimmed(std::string s) {
 struct SlotRule {
     int32_t slot;
     const char* role;
+    const char* roleId;
     int32_t minimumLength;  // what the reader needs to use the slot; 0: any
     const char* shortfall;  // what happens when the slot holds less; null: worked out
 };
 
 // The slots every issue has, and the sizes their formats fix.
 constexpr SlotRule kFixedSlots[] = {
-    {slot_map::kBackground, "background", kPictureBytes, "the background shows as black"},
-    {slot_map::kBackgroundPalette, "background palette", kPaletteBytes,
+    {slot_map::kBackground, "background", "background", kPictureBytes,
+     "the background shows as black"},
+    {slot_map::kBackgroundPalette, "background palette", "background-palette", kPaletteBytes,
      "the background and the text show as black"},
-    {slot_map::kFont, "font", kFontBytes, nullptr},  // see fontShortfall
-    {slot_map::kContents, "contents", 0, nullptr},
-    {slot_map::kTitle, "title", 0, nullptr},
+    {slot_map::kFont, "font", "font", kFontBytes, nullptr},  // see fontShortfall
+    {slot_map::kContents, "contents", "contents", 0, nullptr},
+    {slot_map::kTitle, "title", "title", 0, nullptr},
 };
 
 class Inspector {
@@ -60,15 +63,17 @@ class Inspector {
         return &info_.slots[static_cast<size_t>(slot - info_.slots.front().slot)];
     }
 
-    void addRole(int64_t slot, const std::string& role) {
+    void addRole(int64_t slot, const std::string& role, const std::string& id) {
         SlotInfo* s = listed(slot);
         if (s && std::find(s->roles.begin(), s->roles.end(), role) == s->roles.end()) {
             s->roles.push_back(role);
+            s->roleIds.push_back(id);
         }
     }
 
     void readTrailer() {
         info_.fileSize = archive_.ripper->fileSize;
+        info_.notAnIssue = notAnIssueReason(archive_);
         info_.appendedSize = archive_.appendedSize;
         info_.dataStart = archive_.dataStart;
         info_.directorySize = archive_.directorySize;
@@ -109,7 +114,7 @@ class Inspector {
             s.outsideImage = archive_.slotData(s.slot) == nullptr;
             info_.slots.push_back(std::move(s));
         }
-        for (const SlotRule& rule : kFixedSlots) addRole(rule.slot, rule.role);
+        for (const SlotRule& rule : kFixedSlots) addRole(rule.slot, rule.role, rule.roleId);
     }
 
     void readTitleAndLayout() {
@@ -119,8 +124,8 @@ class Inspector {
         info_.textTop = magazine_.textTop;
         info_.titlePictureSlot = archive_.findTitlePictureSlot();
         if (const int32_t t = info_.titlePictureSlot; t != 0) {
-            addRole(t, "title picture");
-            addRole(slot_map::titlePaletteSlot(t), "title picture palette");
+            addRole(t, "title picture", "title-picture");
+            addRole(slot_map::titlePaletteSlot(t), "title picture palette", "title-palette");
         }
     }
 
@@ -152,7 +157,7 @@ class Inspector {
                  " names slot " + std::to_string(slot) + ", which does not exist");
             return;
         }
-        addRole(slot, what + std::to_string(item));
+        addRole(slot, what + std::to_string(item), picture ? "gif" : "article");
     }
 
     void checkShort(int64_t slot, const std::string& role, int32_t minimum,

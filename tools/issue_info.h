@@ -11,8 +11,9 @@ struct SlotInfo {
     int32_t slot = 0;
     int32_t offset = 0;  // counted from the start of the data block
     int32_t length = 0;
-    bool outsideImage = false;       // fails the bounds check: the reader sees no data
-    std::vector<std::string> roles;  // empty when nothing in the issue names the slot
+    bool outsideImage = false;         // fails the bounds check: the reader sees no data
+    std::vector<std::string> roles;    // empty when nothing in the issue names the slot
+    std::vector<std::string> roleIds;  // the same roles as a manifest names them ("title-picture")
 };
 
 struct ContentsLineInfo {
@@ -25,6 +26,7 @@ struct ContentsLineInfo {
 // Texts are converted from code page 437 to UTF-8; control bytes are kept.
 struct IssueInfo {
     std::string file;
+    std::string notAnIssue;  // why the file is no issue at all; empty for an issue
     int64_t fileSize = 0;
     int32_t appendedSize = 0;
     int64_t dataStart = 0;

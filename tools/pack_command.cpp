@@ -1,15 +1,9 @@
 #include <filesystem>
-#include <limits>
 #include <memory>
-#include <optional>
 
-#include "magazine/issue_writer.h"
-#include "tools/code_page_table.h"
-#include "tools/codecs/slot_codec.h"
 #include "tools/command.h"
-#include "tools/dos_stub.h"
 #include "tools/file_io.h"
-#include "tools/issue_folder.h"
+#include "tools/folder_check.h"
 
 namespace fs = std::filesystem;
 
@@ -18,67 +12,39 @@ namespace {
 struct PackOptions {
     std::string folder;
     std::string issue;
+    bool force = false;
+    bool translit = false;
 };
 
-// The bytes of one slot from its file, by the codec that takes the file for the slot's role.
-Result<Bytes> slotBytes(const fs::path& path, SlotRole role, const CodePageTable* codePage) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return Error{"missing file"};
-    const Result<const SlotCodec*> codec = importerFor(path.filename().string(), role);
-    if (!codec) return Error{codec.error()};
-    return (*codec)->importSlot(path, role, codePage);
-}
-
 void runPack(const PackOptions& options, CommandContext& context) {
-    const fs::path folder = options.folder;
-    const Result<IssueFolder> manifest = IssueFolder::load(folder);
-    if (!manifest) {
-        context.fail(manifest.error());
+    CheckReport report;
+    const FolderBuild build = buildAndCheckFolder(options.folder, options.translit, report);
+    if (!build.manifest) {
+        context.fail(report.findings.front().message);
         return;
     }
-    const std::optional<CodePageTable> table = CodePageTable::named(manifest->codepage);
-    const CodePageTable* codePage = table ? &*table : nullptr;
-
-    Bytes program;
-    if (manifest->stub.empty()) {
-        program = dosStub();
-    } else if (Result<Bytes> stub = readFile(folder / manifest->stub); stub) {
-        program = std::move(*stub);
-    } else {
-        context.fail((folder / manifest->stub).string() + ": missing file (the DOS program)");
+    if (!build.built) {
+        // Files that cannot be read or texts that cannot be stored: there is
+        // nothing to write, --force or not. Every one is listed.
+        for (const Finding& f : report.findings) context.fail(packProblem(f, build));
         return;
     }
-
-    std::vector<Bytes> slots;
-    uint64_t total = program.size() + 8 * (manifest->slots.size() + 1);
-    for (size_t i = 0; i < manifest->slots.size(); ++i) {
-        const FolderSlot& slot = manifest->slots[i];
-        Bytes bytes;
-        if (!slot.file.empty()) {
-            Result<Bytes> read = slotBytes(folder / slot.file, slot.role, codePage);
-            if (!read) {
-                context.fail((folder / slot.file).string() + ": " + read.error() + " (slot " +
-                             std::to_string(i) + ", " + std::string(roleName(slot.role)) + ")");
-                return;
-            }
-            bytes = std::move(*read);
-        }
-        total += bytes.size();
-        // The reader addresses the issue with signed 32-bit offsets.
-        if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-            context.fail(options.folder + ": the issue would be larger than 2 GiB");
-            return;
-        }
-        slots.push_back(std::move(bytes));
+    for (const Finding& f : report.findings) {
+        context.err << "zptool: " << CheckReport::describe(f, f.file) << '\n';
     }
-
-    const Bytes image = writeIssue(program, slots);
-    if (!writeFile(options.issue, image)) {
+    const int errors = report.count(Severity::Error);
+    if (errors > 0 && !options.force) {
+        context.fail(options.issue + ": not written: " + std::to_string(errors) + " error" +
+                     (errors == 1 ? "" : "s") + " (see 'zptool check " + options.folder +
+                     "'; --force writes the issue all the same)");
+        return;
+    }
+    if (!writeFile(options.issue, build.image)) {
         context.fail(options.issue + ": cannot write");
         return;
     }
-    context.out << options.issue << ": " << slots.size() << " slots packed, " << image.size()
-                << " bytes\n";
+    context.out << options.issue << ": " << build.manifest->slots.size() << " slots packed, "
+                << build.image.size() << " bytes\n";
 }
 
 }  // namespace
@@ -87,11 +53,24 @@ void setUpPackCommand(CLI::App& pack, CommandContext& context) {
     auto options = std::make_shared<PackOptions>();
     pack.add_option("FOLDER", options->folder, "The folder holding manifest.json")->required();
     pack.add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")->required();
+    pack.add_flag("--force", options->force,
+                  "Write the issue even when the checks find errors (files that cannot be read "
+                  "or texts that cannot be stored still stop it)");
+    pack.add_flag("--translit", options->translit,
+                  "Store characters the code page lacks as the nearest it has: curly quotes as "
+                  "straight ones, dashes as '-', '...' for the ellipsis, accented letters "
+                  "without their accent");
     pack.footer(
+        "Pack runs the checks of 'zptool check' first: errors stop it and nothing is written\n"
+        "(unless --force); warnings are printed and the issue is written. The issue appears\n"
+        "only when complete.\n"
         "manifest.json: {\"codepage\": \"cp437\", \"stub\": \"stub.exe\", \"slots\": [{\"role\": "
         "\"background\", \"file\": \"background.png\"}, ...]}\n"
         "Slots are listed in order from 0; a slot without \"file\" is empty, and without \"stub\" "
         "zptool writes a DOS program of its own.\n"
+        "Fixed slots: 0 background, 1 background-palette, 2 spare (or title-picture), 3 font,\n"
+        "4 contents, 5 title; then title-picture and title-palette, articles (\"item\" = slot)\n"
+        "and GIFs (\"item\" = 500 + slot). 'zptool new DIR' writes a folder to start from.\n"
         "Files by kind:\n"
         "  .png       a 640x480 indexed picture (roles background, title-picture), the palette of\n"
         "             such a picture (background-palette, title-palette; components divided by "
@@ -100,6 +79,7 @@ void setUpPackCommand(CLI::App& pack, CommandContext& context) {
         "  .psf[.gz]  an 8x16 console font, PSF1 or PSF2, at least 256 glyphs (font); with a\n"
         "             Unicode table its glyphs are picked in code page order\n"
         "  .utf8.txt  UTF-8 text, stored in the code page with CR LF line ends\n"
-        "  any other  taken byte for byte (.txt, .gif, .pal, .bin)");
+        "  any other  taken byte for byte (.txt, .gif, .pal, .bin)\n"
+        "The format, the markup codes and a worked example: docs/making-issues.md");
     pack.callback([options, &context] { runPack(*options, context); });
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/navigation.h"
+#include "common/slot_map.h"
 #include "magazine/bitmap_font.h"
 #include "magazine/magazine.h"
+#include "screens/gif_loader.h"
 #include "tools/command.h"
 #include "tools/issue_file.h"
 #include "tools/png_io.h"
@@ -38,7 +40,20 @@ struct RenderOptions {
     std::string output = "screen.png";
 };
 
+bool endsInPng(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".png";
+}
+
 void render(const RenderOptions& options, CommandContext& context) {
+    if (!endsInPng(options.output)) {
+        context.fail("render writes PNG only: name the output *.png, not '" + options.output +
+                         "' (see 'zptool render --help')",
+                     2);
+        return;
+    }
     std::vector<int> keys;
     std::stringstream list(options.keys);
     for (std::string name; std::getline(list, name, ',');) {
@@ -67,6 +82,19 @@ void render(const RenderOptions& options, CommandContext& context) {
         readerPass(*magazine, keyDown, quit);
     }
     if (!quit) drawScreen(*magazine);
+    // The reader shows a GIF that fails as far as it decoded, after giflib's own
+    // line on stderr; say which slot that was. The screen is still the reader's.
+    if (magazine->state == ReaderState::Picture && slot_map::isPictureItem(magazine->currentItem)) {
+        const int64_t slot = slot_map::itemSlot(magazine->currentItem);
+        const std::span<uint8_t> bytes = magazine->archive->slot(static_cast<int32_t>(slot));
+        std::vector<uint8_t> picture(kPictureBytes), palette(kPaletteBytes);
+        const GifDecoding decoded = DecodeGif(bytes.data(), static_cast<int32_t>(bytes.size()),
+                                              picture.data(), palette.data());
+        if (!decoded.ok) {
+            context.err << "zptool: warning: slot " << slot << ": " << decoded.reason
+                        << " (the GIF picture of item " << magazine->currentItem << ")\n";
+        }
+    }
 
     const Status written =
         writeRgbPng(options.output, magazine->framebuffer.get(), kScreenWidth, kScreenHeight);

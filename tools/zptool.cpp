@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <iostream>
 #include <ostream>
+#include <string_view>
 
 #include "tools/command.h"
 
@@ -15,12 +17,41 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"info", "Show what an issue holds: slots and their roles, title, layout, contents",
      setUpInfoCommand},
+    {"check", "List what the reader would show broken or oddly, in an issue or a folder",
+     setUpCheckCommand},
     {"render", "Draw the screen the reader shows after a sequence of key presses, as a PNG",
      setUpRenderCommand},
     {"extract", "Unpack an issue into a folder of PNG, text and GIF files with a manifest.json",
      setUpExtractCommand},
     {"pack", "Build an issue from a folder made by 'zptool extract' or by hand", setUpPackCommand},
+    {"new", "Write a small, complete issue folder to start a new issue from", setUpNewCommand},
+    {"help", "Show the help of zptool or of one command: zptool help [COMMAND]", nullptr},
 };
+
+const Subcommand* subcommandNamed(std::string_view name) {
+    for (const Subcommand& s : kSubcommands) {
+        if (name == s.name) return &s;
+    }
+    return nullptr;
+}
+
+// CLI11's words for a usage error, in the plain words of zptool's other messages.
+std::string usageMessage(const CLI::ParseError& e, const std::vector<std::string>& args) {
+    std::string what = e.what();
+    if (const auto* extras = dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        (void)extras;
+        // "The following argument was not expected: --bogus"
+        const size_t colon = what.rfind(": ");
+        const std::string first = colon == std::string::npos ? what : what.substr(colon + 2);
+        const std::string word = first.substr(0, first.find(' '));
+        return (word.starts_with("-") ? "unknown option '" : "unexpected argument '") + word + "'";
+    }
+    if (what.find("At Most 1 required but received") != std::string::npos) {
+        return what.substr(0, what.find(':')) + " is given more than once; give it once";
+    }
+    (void)args;
+    return what;
+}
 
 }  // namespace
 
@@ -31,14 +62,44 @@ void CommandContext::fail(const std::string& message, int code) {
 
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandContext context{out, err};
-    CLI::App app{"Inspect, render, extract and pack issues of the Zephyrine disk magazine.",
-                 "zptool"};
+    CLI::App app{
+        "Inspect, check, render, extract, pack and start issues of the Zephyrine disk "
+        "magazine.",
+        "zptool"};
     app.set_version_flag("--version", std::string("zptool ") + ZP_VERSION);
     app.require_subcommand(1);
     app.fallthrough(false);
+    app.footer("Run 'zptool help COMMAND' or 'zptool COMMAND --help' for a command's options.");
 
     for (const Subcommand& subcommand : kSubcommands) {
-        subcommand.setUp(*app.add_subcommand(subcommand.name, subcommand.description), context);
+        CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);
+        if (subcommand.setUp) {
+            subcommand.setUp(*command, context);
+        } else {
+            command->allow_extras();
+        }
+    }
+
+    // Caught before CLI11, which would answer both with "A subcommand is required".
+    const std::string first = args.empty() ? "" : args.front();
+    if (!first.empty() && first != "--help" && first != "-h" && first != "--version" &&
+        !subcommandNamed(first)) {
+        err << "zptool: unknown " << (first.starts_with("-") ? "option" : "command") << " '"
+            << first << "'\nRun 'zptool --help' for usage.\n";
+        return 2;
+    }
+    if (first == "help") {
+        if (args.size() == 1) {
+            out << app.help();
+            return 0;
+        }
+        const Subcommand* named = subcommandNamed(args[1]);
+        if (!named || args.size() > 2) {
+            err << "zptool: unknown command '" << args[1] << "'\nRun 'zptool --help' for usage.\n";
+            return 2;
+        }
+        out << app.get_subcommand(named->name)->help();
+        return 0;
     }
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -61,8 +122,12 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
             out << shown->help();
             return 0;
         }
-        err << "zptool: " << e.what() << '\n';
-        err << "Run 'zptool --help' for usage.\n";
+        err << "zptool: " << usageMessage(e, args) << '\n';
+        if (subcommandNamed(first)) {
+            err << "Run 'zptool " << first << " --help' for usage.\n";
+        } else {
+            err << "Run 'zptool --help' for usage.\n";
+        }
         return 2;
     }
     return context.exitCode;

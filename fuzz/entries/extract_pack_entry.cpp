@@ -34,7 +34,10 @@ bool runExtractPack(std::span<const uint8_t> input, const fs::path& workDir) {
     const Archive archive(std::make_unique<Ripper>(input));
     if (!SlotLayout::of(archive).inOrder) return true;
 
-    if (runZptool({"pack", folder.string(), "-o", packed.string()}, out, err) != 0) return false;
+    // Most fuzzed issues are ones the checks refuse; the round trip is what is tested.
+    if (runZptool({"pack", folder.string(), "-o", packed.string(), "--force"}, out, err) != 0) {
+        return false;
+    }
     std::ifstream in(packed, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                      std::istreambuf_iterator<char>()};

@@ -40,11 +40,11 @@ class FontCodec final : public SlotCodec {
     }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const CodePageTable* codePage) const override {
+                             const ImportContext& context) const override {
         if (file.filename().string().ends_with(".png")) return FontSheet::read(file.string());
         const Result<PsfFont> font = PsfFont::load(file.string());
         if (!font) return Error{font.error()};
-        return font->issueFont(codePage);
+        return font->issueFont(context.codePage);
     }
 };
 

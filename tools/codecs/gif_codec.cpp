@@ -22,7 +22,7 @@ class GifCodec final : public SlotCodec {
     }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const CodePageTable*) const override {
+                             const ImportContext&) const override {
         return readFile(file);
     }
 };

@@ -31,7 +31,7 @@ class PaletteCodec final : public SlotCodec {
     }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const CodePageTable*) const override {
+                             const ImportContext&) const override {
         if (!file.filename().string().ends_with(".png")) return readFile(file);
         const Result<IndexedImage> image = readIndexedPng(file.string());
         if (!image) return Error{image.error()};

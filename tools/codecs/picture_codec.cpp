@@ -44,7 +44,7 @@ class PictureCodec final : public SlotCodec {
     }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const CodePageTable*) const override {
+                             const ImportContext&) const override {
         Result<IndexedImage> image = readIndexedPng(file.string());
         if (!image) return Error{image.error()};
         if (image->width != kScreenWidth || image->height != kScreenHeight) {

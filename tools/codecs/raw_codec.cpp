@@ -16,7 +16,7 @@ class RawCodec final : public SlotCodec {
     ImportFit imports(std::string_view, SlotRole) const override { return Takes{}; }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const CodePageTable*) const override {
+                             const ImportContext&) const override {
         return readFile(file);
     }
 };

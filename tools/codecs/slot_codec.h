@@ -47,6 +47,22 @@ struct Refuses {
 };
 using ImportFit = std::variant<Takes, Declines, Refuses>;
 
+// A place in a text file and what is wrong there; lines and columns count from 1,
+// columns in characters.
+struct TextProblem {
+    int32_t line = 0;
+    int32_t column = 0;
+    std::string message;
+};
+
+// What pack brings to every file it reads.
+struct ImportContext {
+    const CodePageTable* codePage = nullptr;  // null: texts are taken as raw bytes
+    bool translit = false;  // map characters the code page lacks to the nearest it has
+    // Every character a text cannot store is listed here, not only the first.
+    std::vector<TextProblem>* problems = nullptr;
+};
+
 // How one format turns slot bytes into files of an extracted folder and back.
 // Each format lives in one codec; codec_registry.cpp lists them.
 class SlotCodec {
@@ -65,7 +81,7 @@ class SlotCodec {
     virtual ImportFit imports(std::string_view fileName, SlotRole role) const = 0;
     // The slot's bytes from an existing file that imports() takes.
     virtual Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole role,
-                                     const CodePageTable* codePage) const = 0;
+                                     const ImportContext& context) const = 0;
 };
 
 // The codec that extracts a non-empty slot of this role: the one for its

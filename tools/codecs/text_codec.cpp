@@ -17,6 +17,40 @@ std::string hex(char32_t c) {
     return text;
 }
 
+// One UTF-8 character at `at`: the code point and its length, nothing when the
+// bytes there are not UTF-8 (overlong forms and surrogates included).
+std::optional<std::pair<char32_t, size_t>> decodeAt(std::string_view text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t extra = 0;
+    char32_t c = 0;
+    if (lead < 0x80) return std::pair{char32_t{lead}, size_t{1}};
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (at + extra >= text.size()) return std::nullopt;
+    for (size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    return std::pair{c, extra + 1};
+}
+
+// The unaccented letter of U+00C0 to U+017F, by Unicode's decomposition; the
+// letters without one (Ø, Ł, ß, ...) by the letter they are drawn from.
+constexpr char kBaseLetters[] =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
 class TextCodec final : public SlotCodec {
   public:
     bool exports(SlotRole role, std::span<const uint8_t>) const override { return isText(role); }
@@ -43,10 +77,19 @@ class TextCodec final : public SlotCodec {
     }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const CodePageTable* codePage) const override {
+                             const ImportContext& context) const override {
         Result<Bytes> bytes = readFile(file);
         if (!bytes || !file.filename().string().ends_with(".utf8.txt")) return bytes;
-        return encodeText(*bytes, codePage);
+        EncodedText text = encodeText(*bytes, context.codePage, context.translit);
+        if (text.problems.empty()) return std::move(text.bytes);
+        const TextProblem& first = text.problems.front();
+        Error error{"line " + std::to_string(first.line) + ": " + first.message + " (column " +
+                    std::to_string(first.column) + ")"};
+        if (context.problems) {
+            context.problems->insert(context.problems->end(), text.problems.begin(),
+                                     text.problems.end());
+        }
+        return error;
     }
 };
 
@@ -57,34 +100,111 @@ const SlotCodec& textCodec() {
     return codec;
 }
 
-Result<Bytes> encodeText(std::span<const uint8_t> utf8, const CodePageTable* codePage) {
+std::u32string transliterate(char32_t c, const CodePageTable& codePage) {
+    std::u32string candidates[2];
+    switch (c) {
+        case U'\u2018':
+        case U'\u2019':
+        case U'\u201A':
+        case U'\u201B':
+        case U'\u2032':
+            candidates[0] = U"'";
+            break;
+        case U'\u201C':
+        case U'\u201D':
+        case U'\u201E':
+        case U'\u201F':
+        case U'\u2033':
+            candidates[0] = U"\"";
+            break;
+        case U'\u2010':
+        case U'\u2011':
+        case U'\u2012':
+        case U'\u2013':
+        case U'\u2014':
+        case U'\u2015':
+        case U'\u2212':
+            candidates[0] = U"-";
+            break;
+        case U'\u2026':
+            candidates[0] = U"...";
+            break;
+        case U'\u00A0':
+        case U'\u2002':
+        case U'\u2003':
+        case U'\u2009':
+        case U'\u202F':
+            candidates[0] = U" ";
+            break;
+        // Hungarian double acute: the umlaut is the nearest a code page without it has.
+        case U'\u0150':
+            candidates[0] = U"\u00D6";
+            break;
+        case U'\u0151':
+            candidates[0] = U"\u00F6";
+            break;
+        case U'\u0170':
+            candidates[0] = U"\u00DC";
+            break;
+        case U'\u0171':
+            candidates[0] = U"\u00FC";
+            break;
+        default:
+            break;
+    }
+    if (c >= 0xC0 && c <= 0x17F) candidates[1] = std::u32string(1, kBaseLetters[c - 0xC0]);
+    for (const std::u32string& candidate : candidates) {
+        if (candidate.empty()) continue;
+        bool stored = true;
+        for (const char32_t k : candidate) stored = stored && codePage.fromUnicode(k).has_value();
+        if (stored) return candidate;
+    }
+    return {};
+}
+
+EncodedText encodeText(std::span<const uint8_t> utf8, const CodePageTable* codePage,
+                       bool translit) {
     std::string_view text(reinterpret_cast<const char*>(utf8.data()), utf8.size());
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::u32string chars;
-    if (codePage) {
-        const auto decoded = decodeUtf8(text);
-        if (!decoded) return Error{"not valid UTF-8"};
-        chars = *decoded;
-    } else {
-        for (char c : text) chars += static_cast<char32_t>(static_cast<unsigned char>(c));
-    }
-    Bytes out;
-    int line = 1;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const char32_t c = chars[i];
+    EncodedText out;
+    int32_t line = 1, column = 1;
+    char32_t previous = 0;
+    for (size_t at = 0; at < text.size();) {
+        char32_t c = static_cast<unsigned char>(text[at]);
+        size_t length = 1;
+        if (codePage) {
+            const auto decoded = decodeAt(text, at);
+            if (!decoded) {
+                char byte[8];
+                std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[at]));
+                out.problems.push_back(
+                    {line, column, std::string("byte ") + byte + " is not valid UTF-8"});
+                ++at, ++column;
+                continue;
+            }
+            std::tie(c, length) = *decoded;
+        }
+        at += length;
         if (c == U'\n') {
-            if (i == 0 || chars[i - 1] != U'\r') out.push_back(13);
-            out.push_back(10);
-            ++line;
+            if (previous != U'\r') out.bytes.push_back(13);
+            out.bytes.push_back(10);
+            ++line, column = 1, previous = c;
             continue;
         }
-        const std::optional<uint8_t> byte =
-            codePage ? codePage->fromUnicode(c) : std::optional<uint8_t>(static_cast<uint8_t>(c));
-        if (!byte) {
-            return Error{"line " + std::to_string(line) + ": character " + hex(c) +
-                         " has no byte in " + codePage->name()};
+        previous = c;
+        if (!codePage) {
+            out.bytes.push_back(static_cast<uint8_t>(c));
+        } else if (const std::optional<uint8_t> byte = codePage->fromUnicode(c)) {
+            out.bytes.push_back(*byte);
+        } else if (const std::u32string nearest =
+                       translit ? transliterate(c, *codePage) : std::u32string();
+                   !nearest.empty()) {
+            for (const char32_t k : nearest) out.bytes.push_back(*codePage->fromUnicode(k));
+        } else {
+            out.problems.push_back(
+                {line, column, "character " + hex(c) + " has no byte in " + codePage->name()});
         }
-        out.push_back(*byte);
+        ++column;
     }
     return out;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tools/codecs/slot_codec.h"
 
 // Contents, title and articles: extracted as their stored bytes (.txt) with a
@@ -9,5 +12,17 @@ const SlotCodec& textCodec();
 
 // A hand-written UTF-8 text as the issue stores it: each character as its byte
 // in the code page, and line ends as CR LF (a lone LF gains its CR). Without a
-// code page (raw) the bytes stay as they are but for the line ends.
-Result<Bytes> encodeText(std::span<const uint8_t> utf8, const CodePageTable* codePage);
+// code page (raw) the bytes stay as they are but for the line ends. With
+// `translit`, a character the code page lacks becomes the nearest it has
+// (curly quotes, dashes, the ellipsis, accented letters). Every character that
+// cannot be stored, and every byte that is not UTF-8, is one problem.
+struct EncodedText {
+    Bytes bytes;
+    std::vector<TextProblem> problems;
+};
+EncodedText encodeText(std::span<const uint8_t> utf8, const CodePageTable* codePage,
+                       bool translit = false);
+
+// What --translit writes for a character the code page lacks; empty when it
+// knows no stand-in that the code page has.
+std::u32string transliterate(char32_t c, const CodePageTable& codePage);

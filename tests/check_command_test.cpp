@@ -1,0 +1,350 @@
+// zptool check, new and pack's checks: one small fixture per problem.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "support/fixtures.h"
+#include "support/gif_writer.h"
+#include "support/tool_run.h"
+#include "tools/code_page_table.h"
+#include "tools/codecs/text_codec.h"
+#include "tools/png_io.h"
+
+using namespace fixtures;
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a finding is expected to say; slot -1, line 0, column 0 when it has none.
+struct Expected {
+    std::string severity;
+    std::string code;
+    int slot = -1;
+    int line = 0;
+    int column = 0;
+};
+
+json findingsOf(const ToolRun& run) {
+    const json report = json::parse(run.out, nullptr, false);
+    EXPECT_FALSE(report.is_discarded()) << run.out << run.err;
+    return report.is_discarded() ? json::array() : report["findings"];
+}
+
+// The finding of the expected code, with its place as expected.
+void expectFinding(const json& findings, const Expected& e) {
+    for (const json& f : findings) {
+        if (f["code"] != e.code) continue;
+        EXPECT_EQ(f["severity"], e.severity) << f.dump();
+        EXPECT_EQ(f["slot"], e.slot < 0 ? json(nullptr) : json(e.slot)) << f.dump();
+        EXPECT_EQ(f["line"], e.line == 0 ? json(nullptr) : json(e.line)) << f.dump();
+        EXPECT_EQ(f["column"], e.column == 0 ? json(nullptr) : json(e.column)) << f.dump();
+        return;
+    }
+    ADD_FAILURE() << "no finding " << e.code << " in " << findings.dump(1);
+}
+
+Issue cleanIssue() {
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Heading", 0), contentsLine("Article", 6)});
+    issue.extra = {text("Hello\r\n")};
+    return issue;
+}
+
+Bytes smallGif(int width, int height) {
+    Gif description{.width = width, .height = height, .colours = {{0, 0, 0}, {255, 255, 255}}};
+    description.images = {gifImage(width, height, [](int x, int) { return x & 1; })};
+    return gif(description);
+}
+
+}  // namespace
+
+TEST(CheckCommand, FindsEachProblemOfAnIssue) {
+    struct Case {
+        std::string name;
+        std::function<Bytes()> issue;
+        Expected finding;
+    };
+    const auto with = [](std::function<void(Issue&)> spoil) {
+        return [spoil] {
+            Issue issue = cleanIssue();
+            spoil(issue);
+            return issue.build();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"no issue at all",
+         [] { return text("just some text, no trailer"); },
+         {"error", "not-an-issue"}},
+        {"directory size not 8 plus a multiple of 8",
+         [] {
+             Bytes bytes = cleanIssue().build();
+             bytes[bytes.size() - 4] += 3;
+             return bytes;
+         },
+         {"error", "not-an-issue"}},
+        {"item names a missing slot",
+         with([](Issue& i) { i.contents = crlfLines({contentsLine("Gone", 9)}); }),
+         {"error", "item-missing-slot", 4, 1, 41}},
+        {"item names the font",
+         with([](Issue& i) {
+             i.contents = crlfLines({"x", contentsLine("Font", 3)});
+         }),
+         {"error", "item-fixed-slot", 4, 2, 41}},
+        {"picture item on a text",
+         with([](Issue& i) { i.contents = crlfLines({contentsLine("Pic", 506)}); }),
+         {"error", "item-not-gif", 6}},
+        {"GIF that does not decode",
+         with([](Issue& i) {
+             i.contents = crlfLines({contentsLine("Pic", 506)});
+             i.extra = {cutShort(smallGif(640, 480), 40)};
+         }),
+         {"error", "gif-broken", 6}},
+        {"GIF not 640x480",
+         with([](Issue& i) {
+             i.contents = crlfLines({contentsLine("Pic", 506)});
+             i.extra = {smallGif(320, 200)};
+         }),
+         {"warning", "gif-size", 6}},
+        {"short font", with([](Issue& i) { i.fontBytes.resize(100); }), {"error", "short-slot", 3}},
+        {"text colour like the background",
+         with([](Issue& i) { i.backgroundPalette = palette(1, 0, 62, 1, 0, 62); }),
+         {"warning", "low-contrast", 1}},
+        {"line past column 80, after a colour code",
+         with([](Issue& i) { i.extra = {text("`ch" + std::string(85, 'x') + "\r\n")}; }),
+         {"warning", "line-too-long", 6, 1, 84}},
+        {"one full page and a newline",
+         with([](Issue& i) {
+             std::string page;
+             for (int k = 0; k < 21; ++k) page += "line\r\n";
+             i.extra = {text(page)};
+         }),
+         {"warning", "blank-last-page", 6, 22}},
+        {"number one column off",
+         with([](Issue& i) {
+             i.contents = crlfLines({contentsLine("Article", 6), std::string(40, ' ') + " 6"});
+             i.contents.insert(i.contents.end(), {'C', 'h', 'a', 'p', ' ', '1', '2', '\r', '\n'});
+         }),
+         {"warning", "digits-without-item", 4, 3, 6}},
+        {"article without a line end",
+         with([](Issue& i) { i.extra = {text("one line, no CR LF")}; }),
+         {"error", "no-line-end", 6}},
+        {"glyph the font leaves blank",
+         with([](Issue& i) {
+             std::fill_n(i.fontBytes.begin() + 16 * 'Q', 16, 0);
+             i.extra = {text("ab Q\r\n")};
+         }),
+         {"warning", "blank-glyph", 6, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const ToolRun run = zptool({"check", "--json", write(dir / "zp.exe", c.issue()).string()});
+        EXPECT_EQ(run.code, c.finding.severity == "error" ? 1 : 0) << run.out;
+        expectFinding(findingsOf(run), c.finding);
+        if (c.finding.severity == "warning") {
+            EXPECT_EQ(zptool({"check", "--strict", (dir / "zp.exe").string()}).code, 1);
+        }
+    }
+
+    TempDir dir;
+    const ToolRun clean = zptool({"check", write(dir / "zp.exe", cleanIssue().build()).string()});
+    EXPECT_EQ(clean.code, 0);
+    EXPECT_EQ(clean.out, (dir / "zp.exe").string() + ": 0 errors, 0 warnings\n");
+}
+
+TEST(CheckCommand, NewFolderPacksCleanAndOpens) {
+    TempDir dir;
+    const fs::path folder = dir / "d", issue = dir / "zp01.exe";
+    ASSERT_EQ(zptool({"new", folder.string()}).code, 0);
+    const ToolRun check = zptool({"check", "--strict", folder.string()});
+    EXPECT_EQ(check.code, 0) << check.out;
+    const ToolRun pack = zptool({"pack", folder.string(), "-o", issue.string()});
+    ASSERT_EQ(pack.code, 0) << pack.err;
+    EXPECT_EQ(pack.err, "");
+    const ToolRun checked = zptool({"check", "--strict", issue.string()});
+    EXPECT_EQ(checked.out, issue.string() + ": 0 errors, 0 warnings\n");
+    // The first item opens an article, the third shows the GIF without a word on stderr.
+    EXPECT_EQ(
+        zptool({"render", issue.string(), "--keys", "Enter,Enter", "-o", (dir / "a.png").string()})
+            .code,
+        0);
+    const ToolRun picture = zptool({"render", issue.string(), "--keys", "Enter,Down,Down,Enter",
+                                    "-o", (dir / "p.png").string()});
+    EXPECT_EQ(picture.code, 0);
+    EXPECT_EQ(picture.err, "");
+    // It never writes over someone's files.
+    EXPECT_EQ(zptool({"new", folder.string()}).code, 1);
+}
+
+TEST(CheckCommand, FindsEachProblemOfAFolderAndPackRefusesErrors) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> spoil;
+        Expected finding;
+    };
+    const auto manifest = [](const fs::path& f, const std::string& from, const std::string& to) {
+        std::string text = readText(f / "manifest.json");
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        writeText(f / "manifest.json", text.replace(at, from.size(), to));
+    };
+    const std::vector<Case> cases = {
+        {"font and contents one slot early",
+         [&](const fs::path& f) {
+             manifest(f, R"({"slot": 2, "role": "spare"})",
+                      R"({"slot": 2, "role": "font", "file": "font.png"})");
+             manifest(f, R"("role": "font", "file": "font.png")",
+                      R"("role": "contents", "file": "contents.utf8.txt")");
+         },
+         {"error", "role-wrong-slot", 2}},
+        {"item 99 on slot 7",
+         [&](const fs::path& f) { manifest(f, R"("item": 7)", R"("item": 99)"); },
+         {"error", "item-wrong-slot", 7}},
+        {"article without a file",
+         [&](const fs::path& f) { manifest(f, R"(, "file": "making.utf8.txt")", ""); },
+         {"error", "no-file", 7}},
+        {"text file named .gif",
+         [](const fs::path& f) { writeText(f / "picture.gif", "not a picture\n"); },
+         {"error", "item-not-gif", 8}},
+        {"GIF cut short",
+         [](const fs::path& f) {
+             const std::string gif = readText(f / "picture.gif");
+             writeText(f / "picture.gif", gif.substr(0, gif.size() / 2));
+         },
+         {"error", "gif-broken", 8}},
+        {"article without a role",
+         [&](const fs::path& f) { manifest(f, R"("role": "article", "item": 6, )", ""); },
+         {"warning", "no-role", 6}},
+        {"GIF without an item",
+         [&](const fs::path& f) { manifest(f, R"("item": 508, )", ""); },
+         {"warning", "no-item", 8}},
+        {"background padded with black text colours",
+         [](const fs::path& f) {
+             Bytes pixels(640 * 480, 0), palette(768, 0);
+             palette[0] = 20;  // the dark blue the picture is made of; 254, 255 black
+             ASSERT_TRUE(
+                 writeIndexedPng((f / "background.png").string(), pixels, 640, 480, palette));
+         },
+         {"warning", "low-contrast", 1}},
+        {"a 150-character line",
+         [](const fs::path& f) {
+             writeText(f / "welcome.utf8.txt", "é" + std::string(149, 'x') + "\n");
+         },
+         {"warning", "line-too-long", 6, 1, 81}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path folder = dir / "d", issue = dir / "zp.exe";
+        ASSERT_EQ(zptool({"new", folder.string()}).code, 0);
+        c.spoil(folder);
+        const ToolRun check = zptool({"check", "--json", folder.string()});
+        expectFinding(findingsOf(check), c.finding);
+
+        const ToolRun pack = zptool({"pack", folder.string(), "-o", issue.string()});
+        if (c.finding.severity == "error") {
+            EXPECT_EQ(check.code, 1);
+            EXPECT_EQ(pack.code, 1);
+            EXPECT_NE(pack.err.find("not written"), std::string::npos) << pack.err;
+            EXPECT_FALSE(fs::exists(issue));
+            ASSERT_EQ(zptool({"pack", folder.string(), "-o", issue.string(), "--force"}).code, 0);
+            EXPECT_TRUE(fs::exists(issue));
+        } else {
+            EXPECT_EQ(check.code, 0);
+            EXPECT_EQ(pack.code, 0);
+            EXPECT_NE(pack.err.find("warning: "), std::string::npos) << pack.err;
+            EXPECT_TRUE(fs::exists(issue));
+        }
+        // Nothing but the issue: no temporary file is left behind.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                  fs::exists(issue) ? 2 : 1);
+    }
+}
+
+TEST(CheckCommand, EditedCopyNewerThanThePackedText) {
+    TempDir dir;
+    ASSERT_EQ(zptool({"new", (dir / "d").string()}).code, 0);
+    ASSERT_EQ(zptool({"pack", (dir / "d").string(), "-o", (dir / "zp.exe").string()}).code, 0);
+    ASSERT_EQ(zptool({"extract", (dir / "zp.exe").string(), "-o", (dir / "x").string()}).code, 0);
+    const fs::path copy = dir / "x" / "006-article-6.utf8.txt";
+    writeText(copy, "Edited\n");
+    fs::last_write_time(
+        copy, fs::last_write_time(dir / "x" / "006-article-6.txt") + std::chrono::seconds(5));
+    const ToolRun check = zptool({"check", "--json", (dir / "x").string()});
+    EXPECT_EQ(check.code, 0);
+    expectFinding(findingsOf(check), {"warning", "edited-copy", 6});
+}
+
+TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
+    struct Case {
+        std::string name;
+        std::string file;
+        std::string text;
+        std::vector<std::string> messages;  // each one line of pack's stderr
+    };
+    const std::vector<Case> cases = {
+        {"two characters cp437 lacks",
+         "welcome.utf8.txt",
+         "ok\nA\xE2\x80\x9Cq\xE2\x80\x9D z\n",
+         {"welcome.utf8.txt: line 2: character U+201C has no byte in cp437 (column 2, slot 6, "
+          "article)",
+          "welcome.utf8.txt: line 2: character U+201D has no byte in cp437 (column 4, slot 6, "
+          "article)"}},
+        {"bad UTF-8",
+         "making.utf8.txt",
+         "fine\nab\xFF\n",
+         {"making.utf8.txt: line 2: byte 0xFF is not valid UTF-8 (column 3, slot 7, article)"}},
+        {"broken manifest",
+         "manifest.json",
+         "{\n  \"slots\": [\n    {\"role\" \"font\"}\n]}\n",
+         {"manifest.json: not valid JSON: line 3, column 18: syntax error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(zptool({"new", (dir / "d").string()}).code, 0);
+        writeText(dir / "d" / c.file, c.text);
+        const ToolRun pack =
+            zptool({"pack", (dir / "d").string(), "-o", (dir / "zp.exe").string(), "--force"});
+        EXPECT_EQ(pack.code, 1);
+        EXPECT_EQ(std::count(pack.err.begin(), pack.err.end(), '\n'),
+                  static_cast<long>(c.messages.size()))
+            << pack.err;
+        for (const std::string& m : c.messages) {
+            EXPECT_NE(pack.err.find(m), std::string::npos) << m << "\nin:\n" << pack.err;
+        }
+        EXPECT_FALSE(fs::exists(dir / "zp.exe"));
+        EXPECT_EQ(zptool({"check", (dir / "d").string()}).code, 1);
+    }
+}
+
+TEST(CheckCommand, TranslitStoresTheNearestCharacter) {
+    const auto table = CodePageTable::named("cp437");
+    ASSERT_TRUE(table);
+    const std::string utf8 =
+        "\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x98x\xE2\x80\x99"
+        "\xE2\x80\xA6 \xC5\x91 \xC4\x8D \xC3\xA9\n";  // “Hi” – ‘x’… ő č é
+    const Bytes bytes(utf8.begin(), utf8.end());
+    const EncodedText plain = encodeText(bytes, &*table);
+    EXPECT_EQ(plain.problems.size(), 8u);
+    const EncodedText near = encodeText(bytes, &*table, true);
+    EXPECT_TRUE(near.problems.empty());
+    EXPECT_EQ(std::string(near.bytes.begin(), near.bytes.end()),
+              "\"Hi\" - 'x'... \x94 c \x82\r\n");  // ö and é are in cp437, č is not
+}
