@@ -310,6 +310,11 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
          "making.utf8.txt",
          "fine\nab\xFF\n",
          {"making.utf8.txt: line 2: byte 0xFF is not valid UTF-8 (column 3, slot 7, article)"}},
+        {"file outside the folder",
+         "manifest.json",
+         R"({"slots": [{"role": "background", "file": "../secret.png"}]})",
+         {"secret.png: outside the folder: a manifest names files inside its folder only (slot 0, "
+          "background)"}},
         {"broken manifest",
          "manifest.json",
          "{\n  \"slots\": [\n    {\"role\" \"font\"}\n]}\n",

@@ -195,6 +195,14 @@ class ManifestChecker {
     CheckReport& report_;
 };
 
+// A manifest names files inside its folder only: no absolute paths, no "..".
+bool staysInside(const std::string& name) {
+    const fs::path path(name);
+    if (path.is_absolute() || path.has_root_name()) return false;
+    return std::none_of(path.begin(), path.end(),
+                        [](const fs::path& part) { return part == ".."; });
+}
+
 }  // namespace
 
 std::string packProblem(const Finding& f, const FolderBuild& build) {
@@ -223,7 +231,9 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
 
     Bytes program = dosStub();
     if (!manifest.stub.empty()) {
-        Result<Bytes> stub = readFile(folder / manifest.stub);
+        Result<Bytes> stub = staysInside(manifest.stub)
+                                 ? readFile(folder / manifest.stub)
+                                 : Result<Bytes>(Error{"outside the folder"});
         if (!stub) {
             report.add({Severity::Error, "cannot-pack", -1, 0, 0, (folder / manifest.stub).string(),
                         stub.error() + " (the DOS program)"});
@@ -244,7 +254,9 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
             const ImportContext context{table ? &*table : nullptr, translit, &problems};
             std::error_code ec;
             Result<Bytes> read = Error{"missing file"};
-            if (fs::is_regular_file(path, ec)) {
+            if (!staysInside(slot.file)) {
+                read = Error{"outside the folder: a manifest names files inside its folder only"};
+            } else if (fs::is_regular_file(path, ec)) {
                 const Result<const SlotCodec*> codec =
                     importerFor(path.filename().string(), slot.role);
                 read = codec ? (*codec)->importSlot(path, slot.role, context)

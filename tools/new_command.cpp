@@ -51,9 +51,9 @@ const char* const kWelcome =
     "run `zptool check` on the folder or the issue to see what the reader would\n"
     "show wrongly.\n"
     "\n"
-    "Markup: a backquote starts a code. `chch`cn shows text in the highlight colour\n"
-    "(palette entry 254), `chcn`cn in the normal one (entry 255), and `chu`cn turns\n"
-    "`uunderlining`u on and off.\n"
+    "Markup: a backquote and ch show the text after them in the `chhighlight`cn colour\n"
+    "(palette entry 254), a backquote and cn in the normal one (entry 255), and\n"
+    "a backquote and u turn `uunderlining`u on and off.\n"
     "\n"
     "A line holds 80 characters; a page holds 21 lines in this layout.\n";
 
