@@ -13,6 +13,7 @@ using Bytes = std::vector<uint8_t>;
 // "cannot read" when reading it fails.
 Result<Bytes> readFile(const std::filesystem::path& path);
 
-// Writes the bytes as the whole file, replacing what was there; "cannot write"
-// on failure.
+// Writes the bytes as the whole file: into an exclusively created temporary
+// file beside it, renamed over the target only once complete, so that a failed
+// write leaves what was there as it was. "cannot write" on failure.
 Status writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "screens/frame_conversion.h"
+#include "tools/file_io.h"
 
 namespace {
 
@@ -25,6 +26,22 @@ Error writeFailure(const png_image& image) {
     return Error{image.message[0] ? image.message : "cannot write PNG"};
 }
 
+// Encodes in memory (the first call measures), then writes the file through
+// writeFile, which replaces the target only once the file is whole.
+Status writePng(const std::string& path, png_image& image, const void* pixels,
+                const void* colormap) {
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colormap)) {
+        return writeFailure(image);
+    }
+    Bytes encoded(size);
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, 0, colormap)) {
+        return writeFailure(image);
+    }
+    encoded.resize(size);
+    return writeFile(path, encoded);
+}
+
 }  // namespace
 
 Status writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height) {
@@ -32,10 +49,7 @@ Status writeRgbPng(const std::string& path, const uint32_t* pixels, int width, i
     std::vector<uint8_t> rgb(count * 3);
     convertFrame(std::span(pixels, count), width, height, rgb, width * 3, PixelLayout::Rgb24);
     png_image image = imageToWrite(width, height, PNG_FORMAT_RGB);
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        return writeFailure(image);
-    }
-    return {};
+    return writePng(path, image, rgb.data(), nullptr);
 }
 
 Result<RgbImage> readRgbPng(const std::string& path) {
@@ -67,10 +81,7 @@ Status writeIndexedPng(const std::string& path, std::span<const uint8_t> pixels,
     }
     png_image image = imageToWrite(width, height, PNG_FORMAT_RGB_COLORMAP);
     image.colormap_entries = static_cast<png_uint_32>(entries);
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, palette.data())) {
-        return writeFailure(image);
-    }
-    return {};
+    return writePng(path, image, pixels.data(), palette.data());
 }
 
 namespace {
