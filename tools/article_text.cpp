@@ -1,0 +1,136 @@
+#include "tools/article_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "common/slot_map.h"
+#include "magazine/page_layout.h"
+#include "magazine/text_layout.h"
+
+namespace {
+
+// What the screens draw from: a line of at most this many bytes (the rest of
+// a 200-byte buffer), of which a title or contents line shows the first 40.
+constexpr size_t kVisibleBytes = 40;
+constexpr size_t kReaderLineBytes = 199;
+
+void placeGlyph(TextRow& row, const text_layout::PlacedGlyph& g, const CodePageTable& codePage) {
+    const int64_t column = g.x / text_layout::kGlyphWidth;
+    if (column < 0) return;
+    if (static_cast<size_t>(column) >= row.size()) row.resize(static_cast<size_t>(column) + 1);
+    const char32_t c = g.glyph == 0 ? U' ' : codePage.toUnicode(g.glyph);
+    row[static_cast<size_t>(column)] = TextCell{c, g.highlight, g.underline, true};
+}
+
+}  // namespace
+
+std::vector<TextRow> layoutLine(std::string_view bytes, const CodePageTable& codePage) {
+    // The screens read lines as C strings whose NULs are spaces.
+    std::string text(bytes);
+    for (char& c : text) {
+        if (c == 0) c = ' ';
+    }
+    std::vector<TextRow> rows(1);
+    text_layout::layoutText(
+        text.c_str(), 0, 0,
+        [&](const text_layout::PlacedGlyph& g) { placeGlyph(rows.back(), g, codePage); },
+        [&](uint8_t) { rows.emplace_back(); });
+    return rows;
+}
+
+ArticleText articleText(Magazine& magazine, int32_t item, const CodePageTable& codePage) {
+    ArticleText article;
+    article.item = item;
+    const Archive& archive = *magazine.archive;
+    const TextBlock block(archive.slotData(static_cast<int32_t>(slot_map::itemSlot(item))),
+                          archive.slotLength(static_cast<int32_t>(slot_map::itemSlot(item))));
+    const int32_t perPage = magazine.linesPerColumn;
+    const int32_t lines = block.countLines();
+    article.lastPage = page_layout::lastArticlePage(lines, perPage);
+    for (int32_t n = 0; n <= lines; ++n) {
+        const std::span<const uint8_t> bytes = block.lineBytes(n);
+        for (TextRow& row :
+             layoutLine({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, codePage)) {
+            article.lines.push_back(
+                ArticleLine{std::move(row), page_layout::articlePageOfLine(n, perPage), n});
+        }
+    }
+
+    article.title = itemTitle(magazine, item, codePage);
+    return article;
+}
+
+std::string itemTitle(Magazine& magazine, int32_t item, const CodePageTable& codePage) {
+    const int32_t titleLine = page_layout::articleTitleLine(*magazine.contents, item);
+    std::string title = toUtf8(contentsRow(magazine, titleLine, codePage));
+    title.erase(title.find_last_not_of(' ') + 1);
+    title.erase(0, std::min(title.find_first_not_of(' '), title.size()));
+    return title;
+}
+
+TextRow contentsRow(Magazine& magazine, int32_t line, const CodePageTable& codePage) {
+    const std::span<const uint8_t> bytes = magazine.contents->textBlock->lineBytes(line);
+    const size_t shown = std::min({bytes.size(), kReaderLineBytes, kVisibleBytes});
+    TextRow joined;
+    // A break inside the visible part: the rows follow one another on one line.
+    for (const TextRow& row :
+         layoutLine({reinterpret_cast<const char*>(bytes.data()), shown}, codePage)) {
+        joined.insert(joined.end(), row.begin(), row.end());
+    }
+    return joined;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string toUtf8(const TextRow& row) {
+    std::string out;
+    out.reserve(row.size());
+    for (const TextCell& cell : row) appendUtf8(out, cell.c);
+    return out;
+}
+
+std::string plainText(const ArticleText& article) {
+    std::string out;
+    for (const ArticleLine& line : article.lines) {
+        for (const TextCell& cell : line.cells) appendUtf8(out, cell.c);
+        out += '\n';
+    }
+    return out;
+}
+
+std::vector<int32_t> contentsItems(Magazine& magazine) {
+    std::vector<int32_t> items;
+    std::set<int32_t> seen;
+    ContentsList& contents = *magazine.contents;
+    // The lines the contents screen can show and select.
+    for (int32_t line = 0; line < contents.lineCount; ++line) {
+        const int32_t item = contents.itemNumber(line);
+        if (item != 0 && seen.insert(item).second) items.push_back(item);
+    }
+    return items;
+}
+
+std::string itemFileStem(int32_t item) {
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "%03d-%s", item,
+                  slot_map::isPictureItem(item) ? "picture" : "article");
+    return stem;
+}
