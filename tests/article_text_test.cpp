@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,34 @@ TEST(ArticleText, EveryPageIsWhatTheArticleScreenDraws) {
                     << "page " << page;
             }
             EXPECT_EQ(next, text.lines.size());
+        }
+    }
+}
+
+// grep's text, made without cells, is the text that export and cat print:
+// for every article here and for articles of random bytes with every code.
+TEST(ArticleText, GrepsWriterGivesTheSameText) {
+    std::vector<IssueUnderTest> issues = issuesUnderTest();
+    fixtures::Issue noise;
+    std::mt19937 random(7);
+    const std::string alphabet = std::string("`chnu\t\r\n\0 x\x01\xdb", 15);
+    for (int a = 0; a < 20; ++a) {
+        std::string bytes;
+        for (int i = 0; i < 400; ++i) bytes += alphabet[random() % alphabet.size()];
+        noise.extra.push_back(fixtures::text(bytes));
+    }
+    std::vector<std::string> lines;
+    for (int a = 0; a < 20; ++a) lines.push_back(fixtures::contentsLine("noise", 6 + a));
+    noise.contents = fixtures::crlfLines(lines);
+    issues.push_back({"random bytes", fixtures::openMagazine(noise)});
+    ArticleTextWriter writer(cp437());
+    for (IssueUnderTest& issue : issues) {
+        for (const int32_t item : contentsItems(*issue.magazine)) {
+            if (slot_map::isPictureItem(item)) continue;
+            std::string text;
+            writer.append(text, *issue.magazine, item);
+            EXPECT_EQ(text, plainText(articleText(*issue.magazine, item, cp437())))
+                << issue.name << ", item " << item;
         }
     }
 }

@@ -117,6 +117,9 @@ TEST(Grep, FindsLinesAcrossIssuesWithGrepsExitCodes) {
         {{"-c", "zp_w32|zptool", demo}, demo + ":5\n", 0},
         {{"-F", "-c", "zp_w32|zptool", demo}, demo + ":0\n", 1},
         {{"No such words", demo, zp42}, "", 1},
+        // Each article is searched whole: a match across a line break is none.
+        {{"long one\\.\\s+Line", zp42}, "", 1},
+        {{"-c", "^$", zp42}, zp42 + ":4\n", 0},  // the empty lines, the last ones too
         {{"-l", "No such words", demo}, "", 1},
         // An issue that cannot be read: 2, after the others' matches.
         {{"We came", zp42, missing}, zp42 + ":8:1: We came, we saw, we coded.\n", 2},

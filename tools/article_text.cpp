@@ -116,6 +116,42 @@ std::string plainText(const ArticleText& article) {
     return out;
 }
 
+ArticleTextWriter::ArticleTextWriter(const CodePageTable& codePage) {
+    for (int b = 0; b < 256; ++b) {
+        appendUtf8(utf8_[static_cast<size_t>(b)],
+                   b == 0 ? U' ' : codePage.toUnicode(static_cast<uint8_t>(b)));
+    }
+}
+
+void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t item) {
+    const Archive& archive = *magazine.archive;
+    const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
+    const TextBlock block(archive.slotData(slot), archive.slotLength(slot));
+    const int32_t lines = block.countLines();
+    for (int32_t n = 0; n <= lines; ++n) {
+        const std::span<const uint8_t> bytes = block.lineBytes(n);
+        line_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        for (char& c : line_) {
+            if (c == 0) c = ' ';
+        }
+        // Within a row the pen only moves right: pad up to each glyph's column.
+        size_t column = 0;
+        text_layout::layoutText(
+            line_.c_str(), 0, 0,
+            [&](const text_layout::PlacedGlyph& g) {
+                const auto at = static_cast<size_t>(g.x / text_layout::kGlyphWidth);
+                if (at > column) out.append(at - column, ' ');
+                out += utf8_[g.glyph];
+                column = at + 1;
+            },
+            [&](uint8_t) {
+                out += '\n';
+                column = 0;
+            });
+        out += '\n';
+    }
+}
+
 std::vector<int32_t> contentsItems(Magazine& magazine) {
     std::vector<int32_t> items;
     std::set<int32_t> seen;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,19 @@ std::string toUtf8(const TextRow& row);
 void appendUtf8(std::string& out, char32_t c);
 // The lines, each ended by LF.
 std::string plainText(const ArticleText& article);
+
+// The text of plainText(articleText(...)) made straight from the bytes, without
+// cells: for grep, which reads every article of many issues. The glyphs' UTF-8
+// forms are worked out once per code page.
+class ArticleTextWriter {
+  public:
+    explicit ArticleTextWriter(const CodePageTable& codePage);
+    void append(std::string& out, Magazine& magazine, int32_t item);
+
+  private:
+    std::array<std::string, 256> utf8_;
+    std::string line_;
+};
 
 // Items in the order the contents first names them, each once.
 std::vector<int32_t> contentsItems(Magazine& magazine);

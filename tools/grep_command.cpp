@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,7 +40,9 @@ class Matcher {
     static Result<Matcher> compile(const GrepOptions& options) {
         uint32_t flags = PCRE2_UTF;
         if (options.ignoreCase) flags |= PCRE2_CASELESS;
-        if (options.fixed) flags |= PCRE2_LITERAL;
+        // Multi-line: ^ and $ hold at every line of an article searched whole
+        // (a literal has neither, and PCRE2 takes no such option with it).
+        flags |= options.fixed ? PCRE2_LITERAL : PCRE2_MULTILINE;
         int error = 0;
         PCRE2_SIZE offset = 0;
         Matcher matcher;
@@ -56,36 +60,56 @@ class Matcher {
         return matcher;
     }
 
-    bool matches(std::string_view line) const {
+    // Where the first match at or after `from` starts in `text`, or npos.
+    size_t find(std::string_view text, size_t from) const {
         // The text is our own UTF-8: no need for PCRE2 to check it again.
-        return pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
-                           PCRE2_NO_UTF_CHECK, data_.get(), nullptr) >= 0;
+        const int result = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()),
+                                       text.size(), from, PCRE2_NO_UTF_CHECK, data_.get(), nullptr);
+        if (result < 0) return std::string_view::npos;
+        return pcre2_get_ovector_pointer(data_.get())[0];
     }
+
+    bool matches(std::string_view line) const { return find(line, 0) != std::string_view::npos; }
 
   private:
     std::unique_ptr<pcre2_code, CodeDeleter> code_;
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data_;
 };
 
-// Matching lines of one issue, printed as they are found; their count.
+// Matching lines of one issue, printed as they are found; their count. Each
+// article is searched whole, which is much faster than line by line; a line
+// where a match starts is then matched alone, so that a match across a line
+// break (through \s, say) counts for no line, as in grep.
 int64_t grepIssue(const GrepOptions& options, const std::string& issue, Magazine& magazine,
-                  const Matcher& matcher, std::ostream& out) {
-    const CodePageTable& codePage = codePageNamed(options.codepage);
+                  const Matcher& matcher, ArticleTextWriter& writer, std::ostream& out) {
     int64_t matched = 0;
-    std::string line;
+    std::string text;
     for (const int32_t item : contentsItems(magazine)) {
         if (slot_map::isPictureItem(item)) continue;
-        const ArticleText article = articleText(magazine, item, codePage);
-        for (size_t n = 0; n < article.lines.size(); ++n) {
-            line.clear();
-            for (const TextCell& cell : article.lines[n].cells) appendUtf8(line, cell.c);
+        text.clear();
+        writer.append(text, magazine, item);
+        const std::string_view all(text);
+        int64_t lineNumber = 1;  // of the line starting at `counted`
+        size_t counted = 0;
+        for (size_t from = 0; from < all.size();) {
+            const size_t at = matcher.find(all, from);
+            if (at == std::string_view::npos) break;
+            const size_t start = at == 0 ? 0 : all.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+            const size_t end = all.find('\n', at);  // every line ends with LF
+            lineNumber += std::count(all.begin() + static_cast<std::ptrdiff_t>(counted),
+                                     all.begin() + static_cast<std::ptrdiff_t>(start), '\n');
+            counted = start;
+            from = end + 1;
+            const std::string_view line = all.substr(start, end - start);
             if (!matcher.matches(line)) continue;
             ++matched;
             if (options.filesWithMatches) {
                 out << issue << '\n';
                 return matched;
             }
-            if (!options.count) out << issue << ':' << item << ':' << n + 1 << ": " << line << '\n';
+            if (!options.count) {
+                out << issue << ':' << item << ':' << lineNumber << ": " << line << '\n';
+            }
         }
     }
     return matched;
@@ -97,6 +121,7 @@ void runGrep(const GrepOptions& options, CommandContext& context) {
         context.fail(matcher.error(), 2);
         return;
     }
+    ArticleTextWriter writer(codePageNamed(options.codepage));
     bool anyMatch = false;
     bool anyError = false;
     for (const std::string& issue : options.issues) {
@@ -106,7 +131,8 @@ void runGrep(const GrepOptions& options, CommandContext& context) {
             anyError = true;
             continue;
         }
-        const int64_t matched = grepIssue(options, issue, **magazine, *matcher, context.out);
+        const int64_t matched =
+            grepIssue(options, issue, **magazine, *matcher, writer, context.out);
         if (options.count && !options.filesWithMatches) {
             context.out << issue << ':' << matched << '\n';
         }
