@@ -21,10 +21,8 @@ int64_t nextBreak(const uint8_t* text, int64_t from, int64_t length) {
 
 TextBlock::TextBlock(uint8_t* t, int32_t len) : text(t), length(len) {
     if (!text || length <= 0) return;
-    for (int32_t i = 0; i < length; ++i) {
-        if (text[i] == 13) flags |= kHasCr;
-        if (text[i] == 10) flags |= kHasLf;
-    }
+    if (std::memchr(text, 13, static_cast<size_t>(length))) flags |= kHasCr;
+    if (std::memchr(text, 10, static_cast<size_t>(length))) flags |= kHasLf;
     if (flags != (kHasCr | kHasLf)) return;
     lineStarts_.push_back(0);
     for (int64_t i = nextBreak(text, 0, length); i < length; i = nextBreak(text, i + 2, length)) {
