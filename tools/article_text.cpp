@@ -130,24 +130,53 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
     const int32_t lines = block.countLines();
     for (int32_t n = 0; n <= lines; ++n) {
         const std::span<const uint8_t> bytes = block.lineBytes(n);
+        // Most lines are printable ASCII without a code or a TAB: every byte is
+        // then its own glyph in the next column, and stands for itself.
+        // (No early exit: the compiler makes this loop a vector one.)
+        unsigned special = 0;
+        for (const uint8_t b : bytes) {
+            special |= static_cast<unsigned>(b < 0x20) | static_cast<unsigned>(b >= 0x7F) |
+                       static_cast<unsigned>(b == text_layout::kCode);
+        }
+        if (!special) {
+            out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            out += '\n';
+            continue;
+        }
         line_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         for (char& c : line_) {
             if (c == 0) c = ' ';
         }
-        // Within a row the pen only moves right: pad up to each glyph's column.
-        size_t column = 0;
+        // Written into a buffer of our own: appending glyph by glyph to the
+        // string cost more than laying the line out. Within a row the pen only
+        // moves right: pad up to each glyph's column.
+        size_t end = 0;
+        size_t rowStart = 0;  // less the extra bytes of the row's multi-byte glyphs
+        const auto reserve = [&](size_t bytes) {
+            if (end + bytes > room_.size()) room_.resize(2 * (end + bytes));
+        };
         text_layout::layoutText(
             line_.c_str(), 0, 0,
             [&](const text_layout::PlacedGlyph& g) {
-                const auto at = static_cast<size_t>(g.x / text_layout::kGlyphWidth);
-                if (at > column) out.append(at - column, ' ');
-                out += utf8_[g.glyph];
-                column = at + 1;
+                const size_t at = rowStart + static_cast<size_t>(g.x / text_layout::kGlyphWidth);
+                reserve((at > end ? at - end : 0) + 4);
+                char* const data = room_.data();
+                while (end < at) data[end++] = ' ';
+                if (g.glyph >= 0x20 && g.glyph < 0x7F) {
+                    data[end++] = static_cast<char>(g.glyph);
+                } else {
+                    const std::string& utf8 = utf8_[g.glyph];
+                    std::copy(utf8.begin(), utf8.end(), data + end);
+                    end += utf8.size();
+                    rowStart += utf8.size() - 1;
+                }
             },
             [&](uint8_t) {
-                out += '\n';
-                column = 0;
+                reserve(1);
+                room_[end++] = '\n';
+                rowStart = end;
             });
+        out.append(room_.data(), end);
         out += '\n';
     }
 }

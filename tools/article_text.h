@@ -70,6 +70,7 @@ class ArticleTextWriter {
   private:
     std::array<std::string, 256> utf8_;
     std::string line_;
+    std::vector<char> room_;
 };
 
 // Items in the order the contents first names them, each once.
