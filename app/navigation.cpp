@@ -7,6 +7,7 @@
 
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
+#include "magazine/page_layout.h"
 #include "screens/gif_loader.h"
 
 namespace {
@@ -34,7 +35,7 @@ void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit) {
             break;
         case ReaderState::Article: {
             const int32_t lastPage =
-                m.article && perColumn > 0 ? m.article->countLines() / perColumn : 0;
+                m.article ? page_layout::lastArticlePage(m.article->countLines(), perColumn) : 0;
             if (key == kVkLeft && m.articlePage > 0) m.articlePage -= 1;
             if (key == kVkRight && m.articlePage < lastPage) m.articlePage += 1;
             if (key == kVkReturn) openSelectedItem(m);

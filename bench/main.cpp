@@ -9,9 +9,13 @@
 
 #include "bench/bench_issue.h"
 #include "bench/child_peak.h"
+#include "bench/grep_bench.h"
 #include "bench/ratio_table.h"
 
 namespace {
+
+// Each run of the grep figure reads 800 MB of issues: fewer than the others.
+constexpr int kGrepRepetitions = 3;
 
 const std::vector<RatioRow>& rows() {
     static const std::vector<RatioRow> kRows = {
@@ -31,6 +35,8 @@ const std::vector<RatioRow>& rows() {
          "giflib DGifSlurp, same bytes", 1.1},
         {"Open an 8 MB issue (Magazine)", "BM_OpenMagazine", "BM_FreadIssue",
          "one fread into a fresh buffer", 1.2},
+        {"zptool grep, 100 copies of the issue", "grep ours", "grep peer",
+         "GNU grep -E -n over their export text", 2.0, false, "ms"},
         {"zptool render, peak resident set", "render peak", "issue size", "issue file size", 0,
          false, "MB"},
         {"… less zptool --version's peak", "render peak above program", "issue size",
@@ -67,6 +73,7 @@ int main(int argc, char** argv) {
     RatioTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     measureRender(table);
+    measureGrep(table, kGrepRepetitions);
     table.print(std::cout, rows());
     benchmark::Shutdown();
     return 0;

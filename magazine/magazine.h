@@ -54,11 +54,13 @@ class Magazine {
     // kept for tools, the reader only derives the layout from it.
     int32_t issueNumber = 0;
 
+    // Colours of the contents and article text: entries 255 and 254 of slot 1,
+    // as 0x00RRGGBB (the exports take them from here too).
+    uint32_t normalColour() const;
+    uint32_t highlightColour() const;
+
   private:
     void readTitle();
     void settleLayout();
-    // Colours of the contents and article text: entries 255 and 254 of slot 1.
-    uint32_t normalColour() const;
-    uint32_t highlightColour() const;
     void drawBackground();
 };

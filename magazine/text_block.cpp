@@ -21,10 +21,8 @@ int64_t nextBreak(const uint8_t* text, int64_t from, int64_t length) {
 
 TextBlock::TextBlock(uint8_t* t, int32_t len) : text(t), length(len) {
     if (!text || length <= 0) return;
-    for (int32_t i = 0; i < length; ++i) {
-        if (text[i] == 13) flags |= kHasCr;
-        if (text[i] == 10) flags |= kHasLf;
-    }
+    if (std::memchr(text, 13, static_cast<size_t>(length))) flags |= kHasCr;
+    if (std::memchr(text, 10, static_cast<size_t>(length))) flags |= kHasLf;
     if (flags != (kHasCr | kHasLf)) return;
     lineStarts_.push_back(0);
     for (int64_t i = nextBreak(text, 0, length); i < length; i = nextBreak(text, i + 2, length)) {
@@ -36,15 +34,27 @@ int32_t TextBlock::countLines() const {
     return lineStarts_.empty() ? 0 : static_cast<int32_t>(lineStarts_.size() - 1);
 }
 
+bool TextBlock::lineRange(int32_t line, int64_t& start, int64_t& end) const {
+    if (flags != (kHasCr | kHasLf)) return false;
+    if (line > countLines()) return false;  // fewer breaks than `line`
+    start = line <= 0 ? 0 : lineStarts_[static_cast<size_t>(line)];
+    end = nextBreak(text, start, length);
+    return true;
+}
+
+std::span<const uint8_t> TextBlock::lineBytes(int32_t line) const {
+    int64_t start = 0;
+    int64_t end = 0;
+    if (!lineRange(line, start, end)) return {};
+    return {text + start, static_cast<size_t>(end - start)};
+}
+
 void TextBlock::getLine(int32_t line, char* buffer, int32_t bufferSize) {
     if (!buffer || bufferSize <= 0) return;
     std::memset(buffer, 0, static_cast<size_t>(bufferSize));
-    if (flags != (kHasCr | kHasLf)) return;
-
-    if (line > countLines()) return;  // fewer breaks than `line`
-    const int64_t start = line <= 0 ? 0 : lineStarts_[static_cast<size_t>(line)];
-
-    const int64_t end = nextBreak(text, start, length);
+    int64_t start = 0;
+    int64_t end = 0;
+    if (!lineRange(line, start, end)) return;
     for (int64_t i = start; i < end; ++i) {
         if (text[i] == 0) text[i] = ' ';
     }

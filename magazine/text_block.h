@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // CR/LF text read line by line where it lies in the issue image, without copying
@@ -20,11 +21,18 @@ class TextBlock {
     // NUL-terminated string; an empty string for a line that does not exist.
     void getLine(int32_t line, char* buffer, int32_t bufferSize);
 
+    // The bytes of line `line` as stored, whole and unchanged (NULs too); empty
+    // where getLine gives an empty string because the line does not exist.
+    std::span<const uint8_t> lineBytes(int32_t line) const;
+
     uint8_t* text;
     int32_t length;
     uint8_t flags = 0;
 
   private:
+    // Start and end (the CR of its CR LF, or the length) of an existing line.
+    bool lineRange(int32_t line, int64_t& start, int64_t& end) const;
+
     // Start of every line, line 0 first; empty when the block has no CR or no LF.
     // Without it, scanning a contents of many lines for items would take
     // quadratic time, and a hostile issue could hang the reader at start-up.

@@ -4,6 +4,7 @@
 
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
+#include "magazine/page_layout.h"
 #include "screens/screen_layout.h"
 
 using namespace screen_layout;
@@ -16,11 +17,7 @@ void Magazine::drawArticleScreen() {
     if (slot_map::isPictureItem(currentItem)) return;
     uint32_t* pixels = framebuffer.get();
 
-    // The title is the last contents line that carries this item, else line 0.
-    int32_t titleLine = 0;
-    for (int32_t j = 0; j < contents->lineCount; ++j) {
-        if (contents->itemNumber(j) == currentItem) titleLine = j;
-    }
+    const int32_t titleLine = page_layout::articleTitleLine(*contents, currentItem);
     char buffer[kLineBuffer] = {};
     contents->textBlock->getLine(titleLine, buffer, kLineBuffer);
     std::memset(buffer + kVisibleColumns, 0, kLineBuffer - kVisibleColumns);
@@ -30,11 +27,11 @@ void Magazine::drawArticleScreen() {
     const int32_t perPage = linesPerColumn;
     std::memset(buffer, 0, sizeof buffer);
     std::snprintf(buffer, sizeof buffer, "%03d/%03d", articlePage,
-                  perPage > 0 ? lines / perPage : 0);
+                  page_layout::lastArticlePage(lines, perPage));
     font->drawText(pixels, kCounterX, kTopLine, buffer, highlight, highlight);
 
     if (!article) return;
-    const int64_t first = static_cast<int64_t>(articlePage) * perPage;
+    const int64_t first = page_layout::firstArticleLine(articlePage, perPage);
     for (int32_t k = 0; k < perPage; ++k) {
         const int64_t n = first + k;
         if (n > lines) break;  // line N, the text after the last CR LF, is still drawn

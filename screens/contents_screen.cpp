@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "magazine/magazine.h"
+#include "magazine/page_layout.h"
 #include "screens/screen_layout.h"
 
 using namespace screen_layout;
@@ -26,12 +27,12 @@ void Magazine::drawContentsScreen() {
     const int32_t perColumn = linesPerColumn;
     char buffer[kLineBuffer] = {};
     std::snprintf(buffer, sizeof buffer, "%03d/%03d", contentsPage,
-                  perColumn > 0 ? lines / perColumn / 2 : 0);
+                  page_layout::lastContentsPage(lines, perColumn));
     font->drawText(pixels, kCounterX, kTopLine, buffer, highlight, highlight);
 
     // Column 0 is the left one; the right column ends where the left one did.
     for (int32_t column = 0; column < 2; ++column) {
-        const int64_t first = (2 * static_cast<int64_t>(contentsPage) + column) * perColumn;
+        const int64_t first = page_layout::firstContentsLine(contentsPage, column, perColumn);
         const int32_t x = textLeft + column * kColumnWidth;
         for (int32_t k = 0; k < perColumn; ++k) {
             const int64_t n = first + k;

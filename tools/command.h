@@ -24,6 +24,11 @@ void setUpExtractCommand(CLI::App& command, CommandContext& context);
 void setUpPackCommand(CLI::App& command, CommandContext& context);
 void setUpCheckCommand(CLI::App& command, CommandContext& context);
 void setUpNewCommand(CLI::App& command, CommandContext& context);
+void setUpExportCommand(CLI::App& command, CommandContext& context);
+void setUpExportHtmlCommand(CLI::App& command, CommandContext& context);
+void setUpExportTextCommand(CLI::App& command, CommandContext& context);
+void setUpCatCommand(CLI::App& command, CommandContext& context);
+void setUpGrepCommand(CLI::App& command, CommandContext& context);
 
 // Runs zptool with the arguments after the program name; returns the exit code.
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "magazine/archive.h"
+#include "magazine/text_layout.h"
 
 // How bad a finding is: an error means the reader shows something broken or
 // nothing at all; a warning means it shows something the maker likely did not mean.
@@ -46,39 +48,19 @@ std::string notAnIssueReason(const Archive& archive);
 // The WCAG 2 contrast ratio of two 0x00RRGGBB colours: 1 (same) to 21.
 double contrastRatio(uint32_t a, uint32_t b);
 
-// Mirrors BitmapFont::drawText's controls for one line: calls glyph(byteIndex,
-// column) for each glyph drawn, columns counted from 0 in 8-pixel steps.
+// The glyphs the font code draws for one line, as the screens place them:
+// calls glyph(byteIndex, column) for each, columns counted from 0 in 8-pixel
+// steps. The line ends at `length` or its first NUL, as drawing reads it.
 template <class Glyph>
 void forEachDrawnGlyph(const uint8_t* text, size_t length, Glyph glyph) {
-    int64_t pen = 0;
-    for (size_t i = 0; i < length && text[i] != 0;) {
-        const uint8_t b = text[i];
-        const uint8_t next = i + 1 < length ? text[i + 1] : 0;
-        const uint8_t arg = i + 2 < length ? text[i + 2] : 0;
-        const uint8_t after = i + 3 < length ? text[i + 3] : 0;
-        if (b == 13) {
-            pen = 0, ++i;
-        } else if (b == 10) {
-            ++i;
-        } else if (b == 9) {
-            pen = (pen / 8 + 1) * 8;  // the next multiple of 64 pixels
-            ++i;
-        } else if (b == '`' && next == 'c') {
-            if (arg == 'h' || arg == 'n') {
-                i += 3;
-            } else if (arg == 0) {
-                return;  // glyph 0 at the end of the line: nothing a maker wrote
-            } else if (after == 'u') {
-                i += 4;
-            } else {
-                glyph(i + 2, pen);
-                ++pen, i += 3;
-            }
-        } else if (b == '`' && next == 'u') {
-            i += 2;
-        } else {
-            glyph(i, pen);
-            ++pen, ++i;
-        }
-    }
+    const auto* chars = reinterpret_cast<const char*>(text);
+    const std::string line(chars, std::find(chars, chars + length, '\0'));
+    text_layout::layoutText(
+        line.c_str(), 0, 0,
+        [&](const text_layout::PlacedGlyph& g) {
+            // A colour code cut short by the line's end: nothing a maker wrote.
+            if (static_cast<size_t>(g.offset) >= line.size()) return;
+            glyph(static_cast<size_t>(g.offset), g.x / text_layout::kGlyphWidth);
+        },
+        [](uint8_t) {});
 }

@@ -25,6 +25,10 @@ constexpr Subcommand kSubcommands[] = {
      setUpExtractCommand},
     {"pack", "Build an issue from a folder made by 'zptool extract' or by hand", setUpPackCommand},
     {"new", "Write a small, complete issue folder to start a new issue from", setUpNewCommand},
+    {"export", "Write an issue as a static HTML edition or as UTF-8 text files",
+     setUpExportCommand},
+    {"cat", "Print one article as UTF-8 text, markup removed", setUpCatCommand},
+    {"grep", "Search the articles' text of any number of issues", setUpGrepCommand},
     {"help", "Show the help of zptool or of one command: zptool help [COMMAND]", nullptr},
 };
 
@@ -54,6 +58,15 @@ std::string usageMessage(const CLI::ParseError& e, const std::vector<std::string
 }
 
 }  // namespace
+
+void setUpExportCommand(CLI::App& command, CommandContext& context) {
+    command.require_subcommand(1);
+    setUpExportHtmlCommand(
+        *command.add_subcommand("html", "A static site: index, article and picture pages"),
+        context);
+    setUpExportTextCommand(
+        *command.add_subcommand("text", "One UTF-8 .txt per article, markup removed"), context);
+}
 
 void CommandContext::fail(const std::string& message, int code) {
     err << "zptool: " << message << '\n';
@@ -118,7 +131,9 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
         // A subcommand's --help arrives as a CallForHelp from that subcommand.
         if (e.get_exit_code() == 0) {
             const CLI::App* shown = &app;
-            for (const CLI::App* sub : app.get_subcommands()) shown = sub;
+            // Down to the deepest subcommand given (export html).
+            for (auto subs = app.get_subcommands(); !subs.empty(); subs = shown->get_subcommands())
+                shown = subs.back();
             out << shown->help();
             return 0;
         }

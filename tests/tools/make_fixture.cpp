@@ -3,11 +3,14 @@
 //   make_fixture compare SHOT REF.png [565]  exit 0 when a window dump (xwd) and a PNG agree
 //                                            pixel for pixel (in RGB565 with "565"), else 1
 //   make_fixture audible FILE                exit 0 when raw signed 16-bit audio holds sound
+//   make_fixture colours PNG RRGGBB...       exit 0 when a PNG shows every colour given
+//                                            (each on at least 50 pixels), else 1
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: make_fixture issue DIR | compare SHOT REF.png [565] | audible FILE\n");
+                 "usage: make_fixture issue DIR | compare SHOT REF.png [565] | audible FILE |\n"
+                 "       colours PNG RRGGBB...\n");
     return 2;
 }
 
@@ -133,6 +137,29 @@ int audible(const std::string& path) {
     return loud > 1000 ? 0 : 1;
 }
 
+// A page rendered by a browser: blank would show one colour; the issue's
+// colours must each cover some pixels (text is thin, but 50 pixels is a word).
+int colours(const std::string& path, const std::vector<std::string>& wanted) {
+    const Result<RgbImage> image = readRgbPng(path);
+    if (!image) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), image.error().c_str());
+        return 1;
+    }
+    std::map<uint32_t, size_t> counts;
+    for (size_t n = 0; n + 2 < image->rgb.size(); n += 3) {
+        ++counts[uint32_t{image->rgb[n]} << 16 | uint32_t{image->rgb[n + 1]} << 8 |
+                 image->rgb[n + 2]];
+    }
+    int missing = 0;
+    for (const std::string& colour : wanted) {
+        const auto rgb = static_cast<uint32_t>(std::strtoul(colour.c_str(), nullptr, 16));
+        const size_t count = counts.count(rgb) ? counts[rgb] : 0;
+        std::printf("%s: %06x on %zu pixels\n", path.c_str(), rgb, count);
+        if (count < 50) ++missing;
+    }
+    return missing == 0 && counts.size() > 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,5 +169,8 @@ int main(int argc, char** argv) {
         return compare(args[1], args[2], args.size() == 4);
     }
     if (args.size() == 2 && args[0] == "audible") return audible(args[1]);
+    if (args.size() >= 3 && args[0] == "colours") {
+        return colours(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    }
     return usage();
 }

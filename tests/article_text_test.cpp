@@ -1,0 +1,240 @@
+// The articles' text as export, cat and grep give it, held against the pixels
+// the font code and the article screen draw.
+#include "tools/article_text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/slot_map.h"
+#include "magazine/bitmap_font.h"
+#include "magazine/magazine.h"
+#include "magazine/page_layout.h"
+#include "support/fixtures.h"
+#include "support/open_magazine.h"
+#include "support/reader_fixture.h"
+#include "tools/file_io.h"
+
+namespace {
+
+constexpr uint32_t kNormal = 0x00A0B0C0;
+constexpr uint32_t kHighlight = 0x00FF2010;
+
+const CodePageTable& cp437() {
+    static const CodePageTable table = *CodePageTable::named("cp437");
+    return table;
+}
+
+// The fixture font (every glyph differs) with glyphs 0 and 32 blank, as in the
+// PC's font, so that a NUL drawn as glyph 0 and the space it becomes look alike.
+fixtures::Bytes testFont() {
+    fixtures::Bytes font = fixtures::font();
+    for (int r = 0; r < 16; ++r) font[r] = font[32 * 16 + r] = 0;
+    return font;
+}
+
+// Draws the cells one by one at their own columns, each glyph escaped so that
+// no byte acts as a control: what the text claims the reader shows.
+void drawCells(const BitmapFont& font, uint32_t* pixels, int32_t y, const TextRow& row,
+               uint32_t normal, uint32_t highlight) {
+    for (size_t column = 0; column < row.size(); ++column) {
+        const TextCell& cell = row[column];
+        if (!cell.drawn) continue;
+        const auto byte = cp437().fromUnicode(cell.c);
+        ASSERT_TRUE(byte.has_value()) << "U+" << std::hex << static_cast<uint32_t>(cell.c);
+        std::string glyph = cell.underline ? "`u" : "";
+        if (*byte == 'h' || *byte == 'n') {
+            glyph += static_cast<char>(*byte);
+        } else {
+            glyph += "`c";
+            glyph += static_cast<char>(*byte);
+        }
+        const uint32_t colour = cell.highlight ? highlight : normal;
+        font.drawText(pixels, static_cast<int32_t>(8 * column), y, glyph.c_str(), colour, colour);
+    }
+}
+
+TEST(ArticleTextLayout, CellsStandWhereTheFontCodeDrawsTheLine) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain", "Hello, world", "Hello, world"},
+        {"colours", "`chhigh`cn normal", "high normal"},
+        {"underline", "a `uunder`u b", "a under b"},
+        {"underline toggled by `cXu", "x`c!uy`c!uz", "xyz"},
+        {"escaped glyphs", "`c`ch `c\tX", "`ch \u25CBX"},
+        {"backquote at the end", "end`", "end`"},
+        {"`c at the end draws glyph 0", "ab`c", "ab "},
+        {"TAB stops every 8 columns", "a\tb\tc", "a       b       c"},
+        {"TAB after markup counts drawn columns only", "`chab`cn\tc", "ab      c"},
+        {"TAB on a stop moves a whole stop", "12345678\tX", "12345678        X"},
+        {"TAB at the end adds nothing", "ab\t", "ab"},
+        {"control bytes and code page 437", "\x01\x7f\x82\xdb", "\u263A\u2302\u00E9\u2588"},
+        {"past the 80 visible columns", std::string(85, 'x') + "\ty",
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "   y"},
+        {"NUL is a space", std::string("a\0b", 3), "a b"},
+    };
+    const fixtures::Bytes glyphs = testFont();
+    const BitmapFont font(glyphs.data(), static_cast<int32_t>(glyphs.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TextRow> rows = layoutLine(c.bytes, cp437());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(toUtf8(rows[0]), c.text);
+
+        std::vector<uint32_t> reader(kScreenPixels, 0);
+        std::vector<uint32_t> fromText(kScreenPixels, 0);
+        std::string line = c.bytes;
+        for (char& b : line) b = b == 0 ? ' ' : b;  // as TextBlock::getLine hands it over
+        font.drawText(reader.data(), 0, 100, line.c_str(), kNormal, kHighlight);
+        drawCells(font, fromText.data(), 100, rows[0], kNormal, kHighlight);
+        EXPECT_EQ(reader, fromText);
+    }
+}
+
+TEST(ArticleTextLayout, LoneCrOrLfStartsARowAtThePensColumn) {
+    const std::vector<TextRow> cr = layoutLine("ab\rcd", cp437());
+    ASSERT_EQ(cr.size(), 2u);
+    EXPECT_EQ(toUtf8(cr[0]), "ab");
+    EXPECT_EQ(toUtf8(cr[1]), "cd");
+    // LF moves the pen down, not back: the next row goes on from column 2.
+    const std::vector<TextRow> lf = layoutLine("`chab\ncd", cp437());
+    ASSERT_EQ(lf.size(), 2u);
+    EXPECT_EQ(toUtf8(lf[1]), "  cd");
+    EXPECT_TRUE(lf[1][2].highlight);
+}
+
+// An issue whose articles use every code, TABs after markup, escapes, control
+// glyphs, NULs, code page bytes and more lines than a page holds.
+fixtures::Issue markupIssue() {
+    fixtures::Issue issue;
+    issue.fontBytes = testFont();
+    issue.contents = fixtures::crlfLines({"`chNews`cn", fixtures::contentsLine(" Markup", 6),
+                                          fixtures::contentsLine(" Pages \x82t\x82", 7),
+                                          fixtures::contentsLine(" Flat", 8)});
+    std::vector<std::string> pages;
+    for (int i = 0; i < 47; ++i) {
+        pages.push_back("Line\t" + std::to_string(i) + (i % 3 ? "\t`utab`u" : "\t`chhi`cn"));
+    }
+    issue.extra = {fixtures::crlfLines({"`chTitle`cn", "", "a\tb`cX\t`uc\td`u\te",
+                                        std::string("nul\0byte\x01\x02\xe9", 11),
+                                        "`c`ch `c\tE `c!uU`c!u", "ends with a TAB\t"}),
+                   fixtures::crlfLines(pages), fixtures::text("no line ends at all")};
+    return issue;
+}
+
+struct IssueUnderTest {
+    const char* name;
+    std::unique_ptr<Magazine> magazine;
+};
+
+std::vector<IssueUnderTest> issuesUnderTest() {
+    std::vector<IssueUnderTest> issues;
+    issues.push_back({"markup fixture", fixtures::openMagazine(markupIssue())});
+    issues.push_back({"reader fixture", fixtures::openMagazine(fixtures::readerIssue())});
+    const Result<Bytes> demo = readFile(ZP_DEMO_ISSUE);
+    if (demo) issues.push_back({"demo", fixtures::openMagazine(*demo)});
+    return issues;
+}
+
+// Every page of every article: the article screen's text area equals the
+// background with the text's cells drawn at their columns, row by row.
+TEST(ArticleText, EveryPageIsWhatTheArticleScreenDraws) {
+    std::vector<IssueUnderTest> issues = issuesUnderTest();
+    ASSERT_EQ(issues.size(), 3u) << "the demo issue " << ZP_DEMO_ISSUE << " is missing";
+    for (IssueUnderTest& issue : issues) {
+        Magazine& m = *issue.magazine;
+        for (const int32_t item : contentsItems(m)) {
+            if (slot_map::isPictureItem(item)) continue;
+            SCOPED_TRACE(std::string(issue.name) + ", item " + std::to_string(item));
+            const ArticleText text = articleText(m, item, cp437());
+            m.currentItem = item;
+            m.state = ReaderState::Article;
+            auto block =
+                std::make_unique<TextBlock>(m.archive->slotData(item), m.archive->slotLength(item));
+            EXPECT_EQ(text.lastPage,
+                      page_layout::lastArticlePage(block->countLines(), m.linesPerColumn));
+            size_t next = 0;
+            for (int32_t page = 0; page <= text.lastPage; ++page) {
+                m.article = std::move(block);
+                m.articlePage = page;
+                m.drawArticleScreen();
+                const std::vector<uint32_t> screen(m.framebuffer.get(),
+                                                   m.framebuffer.get() + kScreenPixels);
+                block = std::move(m.article);
+                m.drawArticleScreen();  // no article: background, title and counter
+                int32_t row = 0;
+                for (; next < text.lines.size() && text.lines[next].page == page; ++next, ++row) {
+                    drawCells(*m.font, m.framebuffer.get(), m.textTop + 16 * row,
+                              text.lines[next].cells, m.normalColour(), m.highlightColour());
+                }
+                const int64_t textArea = int64_t{m.textTop} * kScreenWidth;
+                EXPECT_TRUE(std::equal(screen.begin() + textArea, screen.end(),
+                                       m.framebuffer.get() + textArea))
+                    << "page " << page;
+            }
+            EXPECT_EQ(next, text.lines.size());
+        }
+    }
+}
+
+// grep's text, made without cells, is the text that export and cat print:
+// for every article here and for articles of random bytes with every code.
+TEST(ArticleText, GrepsWriterGivesTheSameText) {
+    std::vector<IssueUnderTest> issues = issuesUnderTest();
+    fixtures::Issue noise;
+    std::mt19937 random(7);
+    const std::string alphabet = std::string("`chnu\t\r\n\0 x\x01\xdb", 15);
+    for (int a = 0; a < 20; ++a) {
+        std::string bytes;
+        for (int i = 0; i < 400; ++i) bytes += alphabet[random() % alphabet.size()];
+        noise.extra.push_back(fixtures::text(bytes));
+    }
+    std::vector<std::string> lines;
+    for (int a = 0; a < 20; ++a) lines.push_back(fixtures::contentsLine("noise", 6 + a));
+    noise.contents = fixtures::crlfLines(lines);
+    issues.push_back({"random bytes", fixtures::openMagazine(noise)});
+    ArticleTextWriter writer(cp437());
+    for (IssueUnderTest& issue : issues) {
+        for (const int32_t item : contentsItems(*issue.magazine)) {
+            if (slot_map::isPictureItem(item)) continue;
+            std::string text;
+            writer.append(text, *issue.magazine, item);
+            EXPECT_EQ(text, plainText(articleText(*issue.magazine, item, cp437())))
+                << issue.name << ", item " << item;
+        }
+    }
+}
+
+TEST(ArticleText, TextTitleAndPagesOfTheMarkupFixture) {
+    auto magazine = fixtures::openMagazine(markupIssue());
+    EXPECT_EQ(contentsItems(*magazine), (std::vector<int32_t>{6, 7, 8}));
+
+    const ArticleText markup = articleText(*magazine, 6, cp437());
+    EXPECT_EQ(markup.title, "Markup");
+    EXPECT_EQ(plainText(markup),
+              "Title\n\na       bX      c       d       e\nnul byte\u263A\u263B\u0398\n"
+              "`ch \u25CBE U\nends with a TAB\n\n");
+
+    const ArticleText pages = articleText(*magazine, 7, cp437());
+    EXPECT_EQ(pages.title, "Pages \u00E9t\u00E9");  // cut at 40 columns, blanks dropped
+    ASSERT_EQ(pages.lines.size(), 48u);             // 47 lines and the empty one after
+    EXPECT_EQ(pages.lastPage, 2);
+    EXPECT_EQ(pages.lines[20].page, 0);
+    EXPECT_EQ(pages.lines[21].page, 1);
+    EXPECT_EQ(toUtf8(pages.lines[21].cells), "Line    21      hi");
+
+    // The reader shows a text without CR LF as one empty line.
+    EXPECT_EQ(plainText(articleText(*magazine, 8, cp437())), "\n");
+    EXPECT_EQ(itemFileStem(8), "008-article");
+    EXPECT_EQ(itemFileStem(511), "511-picture");
+}
+
+}  // namespace
