@@ -177,11 +177,16 @@ TEST(ExportHtml, LinksResolveTitlesFollowTheReaderAndTidyAccepts) {
     }
     const std::string markup = slurp(site / "009-article.html");
     EXPECT_NE(markup.find("<title>Markup: colours, underline, TAB</title>"), std::string::npos);
-    // 22 stored lines, 21 a page: the reader's second page holds the empty last one.
-    EXPECT_NE(markup.find("<pre id=\"article\"><span class=\"page-mark\">Page 000/001\n</span>"),
+    // 21 stored lines, 21 a page: one page, marked as the reader counts it.
+    EXPECT_NE(markup.find("<pre id=\"article\"><span class=\"page-mark\">Page 000/000\n</span>"),
               std::string::npos);
-    EXPECT_NE(markup.find("<span class=\"page-mark\">Page 001/001\n</span>\n</pre>"),
-              std::string::npos);
+    EXPECT_EQ(markup.find("Page 001/"), std::string::npos);
+    // The long article: four pages, each marked.
+    const std::string inside = slurp(site / "010-article.html");
+    EXPECT_NE(inside.find("<title>Inside an issue (a long article)</title>"), std::string::npos);
+    for (const char* mark : {"Page 000/003", "Page 001/003", "Page 002/003", "Page 003/003"}) {
+        EXPECT_NE(inside.find(mark), std::string::npos) << mark;
+    }
     EXPECT_NE(slurp(site / "index.html").find("<a href=\"511-picture.html\">"), std::string::npos);
 }
 
