@@ -191,7 +191,8 @@ TEST(ArticleText, GrepsWriterGivesTheSameText) {
     std::vector<IssueUnderTest> issues = issuesUnderTest();
     fixtures::Issue noise;
     std::mt19937 random(7);
-    const std::string alphabet = std::string("`chnu\t\r\n\0 x\x01\xdb", 15);
+    static constexpr char kAlphabet[] = "`chnu\t\r\n\0 x\x01\xdb";
+    const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);  // NUL inside, not the end
     for (int a = 0; a < 20; ++a) {
         std::string bytes;
         for (int i = 0; i < 400; ++i) bytes += alphabet[random() % alphabet.size()];
