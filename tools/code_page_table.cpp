@@ -13,35 +13,39 @@ constexpr char32_t kHouse = 0x2302;
 
 }  // namespace
 
+std::optional<std::pair<char32_t, size_t>> decodeUtf8At(std::string_view text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t extra = 0;
+    char32_t c = 0;
+    if (lead < 0x80) return std::pair{char32_t{lead}, size_t{1}};
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (at + extra >= text.size()) return std::nullopt;
+    for (size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    return std::pair{c, extra + 1};
+}
+
 std::optional<std::u32string> decodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (i + extra >= text.size() && extra > 0) return std::nullopt;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-        if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
-        out += c;
-        i += 1 + extra;
+        const auto decoded = decodeUtf8At(text, i);
+        if (!decoded) return std::nullopt;
+        out += decoded->first;
+        i += decoded->second;
     }
     return out;
 }

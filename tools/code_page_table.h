@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 // The characters of a DOS code page as the VGA font shows them: bytes 1 to 31
 // and 127 are the PC's graphic symbols (smileys, arrows, the house), the upper
@@ -29,6 +30,11 @@ class CodePageTable {
     std::array<char32_t, 256> unicode_{};
     std::unordered_map<char32_t, uint8_t> bytes_;
 };
+
+// One UTF-8 character at `at` (below text.size()): the code point and its
+// length, nothing when the bytes there are not UTF-8 (overlong forms and
+// surrogates included).
+std::optional<std::pair<char32_t, size_t>> decodeUtf8At(std::string_view text, size_t at);
 
 // Decodes UTF-8 into code points; nothing when the text is not valid UTF-8.
 std::optional<std::u32string> decodeUtf8(std::string_view text);

@@ -30,5 +30,8 @@ void setUpExportTextCommand(CLI::App& command, CommandContext& context);
 void setUpCatCommand(CLI::App& command, CommandContext& context);
 void setUpGrepCommand(CLI::App& command, CommandContext& context);
 
+// The --codepage option of the commands that show an issue's texts as UTF-8.
+void addCodepageOption(CLI::App& command, std::string& codepage);
+
 // Runs zptool with the arguments after the program name; returns the exit code.
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -317,12 +317,7 @@ void setUpExportHtmlCommand(CLI::App& command, CommandContext& context) {
     command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
     command.add_option("-o,--output", options->folder, "The folder to write (created if missing)")
         ->required();
-    command
-        .add_option("--codepage", options->codepage,
-                    "Code page of the issue's texts; bytes 1-31 and 127 show as the glyphs the PC "
-                    "font draws for them")
-        ->check(CLI::IsMember({"cp437", "cp852"}))
-        ->capture_default_str();
+    addCodepageOption(command, options->codepage);
     command.add_option("--lang", options->lang,
                        "The pages' language tag (e.g. hu); none by default");
     command.callback([options, &context] { runExportHtml(*options, context); });

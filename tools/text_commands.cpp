@@ -23,15 +23,6 @@ struct TextOptions {
     int32_t item = 0;
 };
 
-void addCodepageOption(CLI::App& command, std::string& codepage) {
-    command
-        .add_option("--codepage", codepage,
-                    "Code page of the issue's texts; bytes 1-31 and 127 show as the glyphs the PC "
-                    "font draws for them")
-        ->check(CLI::IsMember({"cp437", "cp852"}))
-        ->capture_default_str();
-}
-
 Status writeText(const fs::path& path, const std::string& text) {
     return writeFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }

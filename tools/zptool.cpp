@@ -73,6 +73,15 @@ void CommandContext::fail(const std::string& message, int code) {
     exitCode = code;
 }
 
+void addCodepageOption(CLI::App& command, std::string& codepage) {
+    command
+        .add_option("--codepage", codepage,
+                    "Code page of the issue's texts; bytes 1-31 and 127 show as the glyphs the PC "
+                    "font draws for them")
+        ->check(CLI::IsMember({"cp437", "cp852"}))
+        ->capture_default_str();
+}
+
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandContext context{out, err};
     CLI::App app{

@@ -17,33 +17,6 @@ std::string hex(char32_t c) {
     return text;
 }
 
-// One UTF-8 character at `at`: the code point and its length, nothing when the
-// bytes there are not UTF-8 (overlong forms and surrogates included).
-std::optional<std::pair<char32_t, size_t>> decodeAt(std::string_view text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t extra = 0;
-    char32_t c = 0;
-    if (lead < 0x80) return std::pair{char32_t{lead}, size_t{1}};
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, c = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (at + extra >= text.size()) return std::nullopt;
-    for (size_t k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    return std::pair{c, extra + 1};
-}
-
 // The unaccented letter of U+00C0 to U+017F, by Unicode's decomposition; the
 // letters without one (Ø, Ł, ß, ...) by the letter they are drawn from.
 constexpr char kBaseLetters[] =
@@ -173,7 +146,7 @@ EncodedText encodeText(std::span<const uint8_t> utf8, const CodePageTable* codeP
         char32_t c = static_cast<unsigned char>(text[at]);
         size_t length = 1;
         if (codePage) {
-            const auto decoded = decodeAt(text, at);
+            const auto decoded = decodeUtf8At(text, at);
             if (!decoded) {
                 char byte[8];
                 std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[at]));
