@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screens/frame_conversion.h"
+#include "screens/png_encoder.h"
 #include "tools/file_io.h"
 
 namespace {
@@ -45,10 +45,9 @@ Status writePng(const std::string& path, png_image& image, const void* pixels,
 
 Status writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height) {
     const size_t count = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
-    std::vector<uint8_t> rgb(count * 3);
-    convertFrame(std::span(pixels, count), width, height, rgb, width * 3, PixelLayout::Rgb24);
-    png_image image = imageToWrite(width, height, PNG_FORMAT_RGB);
-    return writePng(path, image, rgb.data(), nullptr);
+    const std::vector<uint8_t> encoded = encodeRgbPng(std::span(pixels, count), width, height);
+    if (encoded.empty()) return Error{"cannot write PNG"};
+    return writeFile(path, encoded);
 }
 
 Result<RgbImage> readRgbPng(const std::string& path) {
