@@ -140,8 +140,9 @@ int32_t Display::Present() {
 void Display::paceFrame() {
     // A frame never ends sooner than 1/60 s after the last one. Behind a working
     // 60 Hz vsync the sleep is nil; without one (or where a renderer reports vsync
-    // that the display never delivers, as on a virtual X server) it keeps a still
-    // page from burning a core.
+    // that the display never delivers, as on a virtual X server) it keeps held
+    // keys and quick redraws to the display's pace. A still page is not
+    // presented at all: the reader waits for events instead.
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t frame = frequency / 60;
     const uint64_t elapsed = SDL_GetPerformanceCounter() - lastFrame_;

@@ -5,7 +5,8 @@
 # the issue it names with the module beside it, the window at 2x whose every
 # 2x2 block is a pixel of `zptool render`, Alt+Enter to fullscreen (2x, centred
 # on black) and back, a resize to 1000x800 (1x, centred), F12's PNG equal to
-# render's, PageDown turning a page and M silencing the music.
+# render's, PageDown turning a page, M silencing the music, and --fullscreen
+# starting in fullscreen, left with F11.
 set -euo pipefail
 
 build="$(cd "${1:?usage: desktop_e2e_test.sh BUILD_DIR}" && pwd)"
@@ -129,6 +130,16 @@ sleep 2
 
 xdotool key Escape  # back to the contents
 xdotool key Escape  # and out
+expect_exit 0 "$work/run"
+
+# --fullscreen starts there; --scale only sets the window's size for later.
+open_window "$work/run" 'Zephyrine 42.' --fullscreen --scale 1 other/zp07.exe
+point_at "$window"
+expect_scaled "" 1920x1080 2 320 60
+xdotool key F11
+expect_scaled "" 640x480 1 0 0
+xdotool key Escape
+xdotool key Escape
 expect_exit 0 "$work/run"
 stop_xvfb
 echo "desktop_e2e_test: all checks passed"
