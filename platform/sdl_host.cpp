@@ -106,6 +106,7 @@ void SdlHost::pumpEvents(KeyTable keys, int32_t& quit) {
                 }
                 return;
             }
+            if (isRepeatOfOneShotKey(event.key)) return;
             break;
         case SDL_MOUSEWHEEL: {
             const int32_t notches =

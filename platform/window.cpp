@@ -111,6 +111,12 @@ bool isSystemKey(const SDL_KeyboardEvent& key) {
            sym == SDLK_F10;
 }
 
+bool isRepeatOfOneShotKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    return key.type == SDL_KEYDOWN && key.repeat != 0 &&
+           (sym == SDLK_F1 || sym == SDLK_F12 || sym == SDLK_m);
+}
+
 SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight, int32_t clientWidth,
                                 int32_t clientHeight) {
     return {(screenWidth - clientWidth) / 2, (screenHeight - clientHeight) / 2};

@@ -19,6 +19,12 @@ int32_t virtualKeyCode(SDL_Keycode key);
 // Alt held, Alt itself, and F10); they never reach the key table.
 bool isSystemKey(const SDL_KeyboardEvent& key);
 
+// An auto-repeated press of a key that acts once per press (F1 help, F12
+// screenshot, M mute): the host drops it, so that holding F12 saves one
+// screenshot and holding M does not flicker the music. The navigation's keys
+// keep repeating.
+bool isRepeatOfOneShotKey(const SDL_KeyboardEvent& key);
+
 // Where the window's top-left corner goes: a client area (640x480 unless given)
 // centred on a screen of the given size, truncating toward zero (the outer
 // frame is not counted).
