@@ -30,7 +30,7 @@ deb="${debs[0]}"
 dpkg-deb --field "$deb" Package Version Depends
 
 echo "-- lintian (errors fail, warnings are listed)"
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 echo "-- apt-get install $deb"
 "${apt_get[@]}" install "$deb" >/dev/null
@@ -42,7 +42,7 @@ mapfile -t files < <(dpkg-query -L zp-reader | while read -r f; do [[ -d $f ]] |
 work=$(mktemp -d)
 trap 'remove; rm -rf "$work"' EXIT
 cd "$work"
-export PATH=/usr/local/bin:/usr/bin:/bin
+export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
 version=$(grep -m1 '^CMAKE_PROJECT_VERSION:' "$build/CMakeCache.txt" | cut -d= -f2)
 [[ $(zptool --version) == "zptool $version" ]] || fail "zptool --version: '$(zptool --version)'"
