@@ -6,10 +6,10 @@
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$source_dir/build}" && pwd)"
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 # Other jobs may hold dpkg's lock for a while.
-apt_get=($sudo apt-get -o DPkg::Lock::Timeout=300 -y -qq)
+apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 -y -qq)
 failures=0
 fail() {
     echo "deb_test: $*" >&2
@@ -34,7 +34,7 @@ lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports er
 
 echo "-- apt-get install $deb"
 "${apt_get[@]}" install "$deb" >/dev/null
-remove() { $sudo dpkg -r zp-reader >/dev/null 2>&1 || true; }
+remove() { "${sudo[@]}" dpkg -r zp-reader >/dev/null 2>&1 || true; }
 trap remove EXIT
 mapfile -t files < <(dpkg-query -L zp-reader | while read -r f; do [[ -d $f ]] || echo "$f"; done)
 
@@ -82,7 +82,7 @@ bash "$source_dir/tests/completion_test.sh" /usr/share/bash-completion/completio
     /usr/bin/zptool || fail "the installed bash completion fails"
 
 echo "-- dpkg -r zp-reader"
-$sudo dpkg -r zp-reader >/dev/null
+"${sudo[@]}" dpkg -r zp-reader >/dev/null
 trap 'rm -rf "$work"' EXIT
 if dpkg-query -W -f='${Status}' zp-reader 2>/dev/null | grep -q 'ok installed'; then
     fail "zp-reader is still installed"
