@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test suite. With no argument, the full CI run: the format and include
 # checks, a release build with every test, an ASan+UBSan build with every test,
-# the release unit tests under valgrind, and a short run of the fuzz targets.
+# the release unit tests under valgrind, a short run of the fuzz targets, and the
+# Debian package built, installed, run and removed.
 # Each stage prints its wall time when it ends, and a summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,7 +14,8 @@ usage: ./test.sh [--quick | --help]
   (none)    the full run, as CI does it: format and include checks, release
             build and all tests (build/), ASan+UBSan build and all tests
             (build-asan/), valgrind memcheck of zp_tests, fuzz/run
-            (ZP_FUZZ_SECONDS per target, default 10)
+            (ZP_FUZZ_SECONDS per target, default 10), the Debian package
+            built, checked with lintian, installed, run and removed
   --quick   the edit loop: include check, release build (build/) and the unit
             tests (ctest -L unit)
   --help    this text
@@ -103,4 +105,6 @@ stage "all tests (ASan+UBSan)" tests build-asan
 stage "memcheck (valgrind, release zp_tests)" memcheck
 # Replays the kept inputs, then a few seconds per target.
 stage "fuzz" env ZP_FUZZ_BUILD=build-fuzz fuzz/run "${ZP_FUZZ_SECONDS:-10}"
+# Builds the .deb from build/, installs it here, runs it and removes it again.
+stage "Debian package (build, lintian, install, remove)" packaging/deb_test.sh build
 finish
