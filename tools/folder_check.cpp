@@ -195,14 +195,6 @@ class ManifestChecker {
     CheckReport& report_;
 };
 
-// A manifest names files inside its folder only: no absolute paths, no "..".
-bool staysInside(const std::string& name) {
-    const fs::path path(name);
-    if (path.is_absolute() || path.has_root_name()) return false;
-    return std::none_of(path.begin(), path.end(),
-                        [](const fs::path& part) { return part == ".."; });
-}
-
 }  // namespace
 
 std::string packProblem(const Finding& f, const FolderBuild& build) {
@@ -231,9 +223,8 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
 
     Bytes program = dosStub();
     if (!manifest.stub.empty()) {
-        Result<Bytes> stub = staysInside(manifest.stub)
-                                 ? readFile(folder / manifest.stub)
-                                 : Result<Bytes>(Error{"outside the folder"});
+        const Result<fs::path> inside = pathInside(folder, manifest.stub);
+        Result<Bytes> stub = inside ? readFile(*inside) : Result<Bytes>(Error{inside.error()});
         if (!stub) {
             report.add({Severity::Error, "cannot-pack", -1, 0, 0, (folder / manifest.stub).string(),
                         stub.error() + " (the DOS program)"});
@@ -251,12 +242,11 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
         if (!slot.file.empty()) {
             const fs::path path = folder / slot.file;
             std::vector<TextProblem> problems;
-            const ImportContext context{table ? &*table : nullptr, translit, &problems};
-            std::error_code ec;
-            Result<Bytes> read = Error{"missing file"};
-            if (!staysInside(slot.file)) {
-                read = Error{"outside the folder: a manifest names files inside its folder only"};
-            } else if (fs::is_regular_file(path, ec)) {
+            const uint64_t room = kMaxInputBytes - std::min<uint64_t>(total, kMaxInputBytes);
+            const ImportContext context{table ? &*table : nullptr, translit, &problems, room};
+            const Result<fs::path> inside = pathInside(folder, slot.file);
+            Result<Bytes> read = Error{inside ? "" : inside.error()};
+            if (inside) {
                 const Result<const SlotCodec*> codec =
                     importerFor(path.filename().string(), slot.role);
                 read = codec ? (*codec)->importSlot(path, slot.role, context)

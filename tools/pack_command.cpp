@@ -39,8 +39,8 @@ void runPack(const PackOptions& options, CommandContext& context) {
                      "'; --force writes the issue all the same)");
         return;
     }
-    if (!writeFile(options.issue, build.image)) {
-        context.fail(options.issue + ": cannot write");
+    if (const Status written = writeFile(options.issue, build.image); !written) {
+        context.fail(options.issue + ": cannot write: " + written.error());
         return;
     }
     context.out << options.issue << ": " << build.manifest->slots.size() << " slots packed, "
