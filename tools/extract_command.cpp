@@ -46,8 +46,9 @@ Status prepareFolder(const fs::path& folder, bool force) {
     fs::directory_iterator entries(folder, ec);
     if (ec) return Error{ec.message()};
     if (entries != fs::directory_iterator{} && !force) {
-        return Error{"not empty; extract writes into an empty or new folder (--force writes "
-                     "into it all the same, replacing files of the same names)"};
+        return Error{
+            "not empty; extract writes into an empty or new folder (--force writes "
+            "into it all the same, replacing files of the same names)"};
     }
     return {};
 }
@@ -71,9 +72,10 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
     const int64_t stubEnd = std::clamp<int64_t>(archive.dataStart, 0, archive.directoryStart);
     const std::vector<SlotRoleInfo> roles = assignSlotRoles(archive);
 
-    // What would be written, counted before anything is: a manifest line or
-    // so a slot, and each slot's files.
-    uint64_t output = static_cast<uint64_t>(stubEnd) + 512 + 96 * roles.size();
+    // What the slots' files would take, counted before anything is written.
+    // The manifest is left out: a line or so a slot, it grows with the
+    // directory, which lies inside the issue.
+    uint64_t output = static_cast<uint64_t>(stubEnd);
     for (int32_t slot = 0; slot < static_cast<int32_t>(roles.size()); ++slot) {
         const std::span<const uint8_t> bytes = archive.slot(slot);
         if (!bytes.empty()) output += exporterFor(roles[slot].role, bytes).exportedBytes(bytes);
@@ -152,7 +154,9 @@ void setUpExtractCommand(CLI::App& extract, CommandContext& context) {
         "the folder back into the same issue when its slots lie in order without gaps or\n"
         "overlaps; extract says so when they do not.");
     extract.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    extract.add_option("-o,--output", options->folder, "The folder to write (created if missing; must be empty)")
+    extract
+        .add_option("-o,--output", options->folder,
+                    "The folder to write (created if missing; must be empty)")
         ->required();
     extract.add_flag("--force", options->force,
                      "Write into a folder that is not empty, replacing files of the same names");

@@ -54,8 +54,8 @@ int InputFile::release() {
 Status InputFile::readInto(std::span<uint8_t> into) {
     size_t done = 0;
     while (done < into.size()) {
-        const ssize_t n = ::pread(fd_, into.data() + done, into.size() - done,
-                                  static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Error{std::strerror(errno)};
         if (n == 0) return Error{"shorter than its size: changed while read"};
@@ -86,6 +86,11 @@ Result<std::filesystem::path> pathInside(const std::filesystem::path& folder,
     if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
         return Error{"an absolute path; a manifest names files inside its folder only"};
     }
+    const std::string outside =
+        "leads outside the folder; a manifest names files inside its folder only";
+    // Said even when the file outside does not exist.
+    const fs::path normal = relative.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") return Error{outside};
     std::error_code ec;
     const fs::path root = fs::canonical(folder, ec);
     if (ec) return Error{ec.message()};
@@ -95,7 +100,7 @@ Result<std::filesystem::path> pathInside(const std::filesystem::path& folder,
     if (ec) return Error{ec.message()};
     const fs::path inside = resolved.lexically_relative(root);
     if (inside.empty() || *inside.begin() == ".." || inside == ".") {
-        return Error{"leads outside the folder; a manifest names files inside its folder only"};
+        return Error{outside};
     }
     return folder / relative;
 }

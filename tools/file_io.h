@@ -58,7 +58,8 @@ Result<std::filesystem::path> pathInside(const std::filesystem::path& folder,
                                          const std::string& name);
 
 // Writes the bytes as the whole file, replacing what was there; the system's
-// reason on failure ("No space left on device", "Is a directory", ...). The bytes go to a new, exclusively created file in the target's
-// folder first, renamed over the target only once complete, so a reader of the
-// target never sees half a file and a failed write leaves it as it was.
+// reason on failure ("No space left on device", "Is a directory", ...). The bytes go to a new,
+// exclusively created file in the target's folder first, renamed over the target only once
+// complete, so a reader of the target never sees half a file and a failed write leaves it as it
+// was.
 Status writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -200,14 +200,17 @@ class ManifestChecker {
 std::string packProblem(const Finding& f, const FolderBuild& build) {
     std::string text = f.file + ": ";
     if (f.line > 0) text += "line " + std::to_string(f.line) + ": ";
-    text += f.message + " (";
-    if (f.column > 0) text += "column " + std::to_string(f.column) + ", ";
+    std::string where;
+    if (f.column > 0) where += "column " + std::to_string(f.column) + ", ";
     if (f.slot >= 0 && build.manifest &&
         static_cast<size_t>(f.slot) < build.manifest->slots.size()) {
-        text += "slot " + std::to_string(f.slot) + ", " +
-                std::string(roleName(build.manifest->slots[static_cast<size_t>(f.slot)].role));
+        where += "slot " + std::to_string(f.slot) + ", " +
+                 std::string(roleName(build.manifest->slots[static_cast<size_t>(f.slot)].role));
     }
-    return text + ")";
+    text += f.message;
+    // Nothing to add for a file outside the slots (the DOS program).
+    if (!where.empty()) text += " (" + where + ")";
+    return text;
 }
 
 FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckReport& report) {
@@ -279,12 +282,15 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
         return build;
     }
     build.image = writeIssue(program, slots);
+    std::vector<Bytes>().swap(slots);  // the image holds them now
     build.built = true;
 
     CheckReport found;
-    const Archive archive(std::make_unique<Ripper>(build.image));
-    ManifestChecker(folder, manifest, archive, found).run();
-    checkIssue(std::make_unique<Archive>(std::make_unique<Ripper>(build.image)), found);
+    // One copy of the image serves both checks: an issue of a gigabyte or two
+    // is held twice at most (the image and this copy).
+    auto archive = std::make_unique<Archive>(std::make_unique<Ripper>(build.image));
+    ManifestChecker(folder, manifest, *archive, found).run();
+    checkIssue(std::move(archive), found);
     for (Finding& f : found.findings) {
         const bool listed = f.slot >= 0 && static_cast<size_t>(f.slot) < manifest.slots.size();
         const std::string file = listed ? manifest.slots[static_cast<size_t>(f.slot)].file : "";

@@ -210,8 +210,9 @@ void setUpInfoCommand(CLI::App& info, CommandContext& context) {
             context.fail(options->file + ": " + opened.error());
             return;
         }
-        const IssueInfo issue = inspectIssue(
-            std::move(*opened), options->all ? std::numeric_limits<int64_t>::max() : kInfoListLimit);
+        const IssueInfo issue =
+            inspectIssue(std::move(*opened),
+                         options->all ? std::numeric_limits<int64_t>::max() : kInfoListLimit);
         if (!issue.notAnIssue.empty()) {
             context.err << "zptool: warning: " << options->file
                         << ": not an issue file: " << issue.notAnIssue << '\n';

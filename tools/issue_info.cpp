@@ -136,16 +136,21 @@ class Inspector {
     void readContents() {
         ContentsList& contents = *magazine_.contents;
         for (int32_t line = 0; line <= contents.lineCount; ++line) {
+            const size_t length = contents.textBlock->lineBytes(line).size();
+            // The text after the final CR LF is no line of its own.
+            if (line == contents.lineCount && length == 0) break;
+
+            ++info_.contentsLineCount;
+            // A line that ends before the item column names no item: no need
+            // to read it, which matters for millions of empty lines.
+            const int32_t item = length < static_cast<size_t>(ContentsList::kItemColumn)
+                                     ? 0
+                                     : contents.itemNumber(line);
+            if (item != 0) nameItemSlot(line, item);
+            if (static_cast<int64_t>(info_.contents.size()) >= limit_) continue;
             char buffer[256];
             contents.textBlock->getLine(line, buffer, sizeof buffer);
             const std::string_view text(buffer);
-            // The text after the final CR LF is no line of its own.
-            if (line == contents.lineCount && text.empty()) break;
-
-            ++info_.contentsLineCount;
-            const int32_t item = contents.itemNumber(line);
-            if (item != 0) nameItemSlot(line, item);
-            if (static_cast<int64_t>(info_.contents.size()) >= limit_) continue;
             ContentsLineInfo entry;
             entry.line = line;
             entry.item = item;

@@ -49,8 +49,7 @@ class PictureCodec final : public SlotCodec {
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
                              const ImportContext&) const override {
-        Result<IndexedImage> image =
-            readIndexedPng(file.string(), {kScreenWidth, kScreenHeight});
+        Result<IndexedImage> image = readIndexedPng(file.string(), {kScreenWidth, kScreenHeight});
         if (!image) return Error{image.error()};
         return std::move(image->pixels);
     }

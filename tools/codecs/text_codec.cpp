@@ -145,6 +145,9 @@ EncodedText encodeText(std::span<const uint8_t> utf8, const CodePageTable* codeP
     std::string_view text(reinterpret_cast<const char*>(utf8.data()), utf8.size());
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     EncodedText out;
+    // One byte a character at most, but CR LF for LF: room for the common
+    // case at once, instead of doubling through a large file.
+    out.bytes.reserve(text.size() + text.size() / 16);
     int32_t line = 1, column = 1;
     char32_t previous = 0;
     for (size_t at = 0; at < text.size();) {
