@@ -315,6 +315,14 @@ TEST(HostileFiles, WritesReplaceLinksAndKeepTheOldFileOnFailure) {
     expectOneLine(zptool({"extract", issue, "-o", (second / "out").string(), "--force"}),
                   (second / "out" / "stub.exe").string() + ": Is a directory");
     EXPECT_FALSE(fs::exists(second / "out" / "manifest.json"));
+    // So is one in a folder this process may not write to.
+    fs::create_directory(second / "locked");
+    fs::permissions(second / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access((second / "locked").c_str(), W_OK) != 0) {  // root writes anywhere
+        expectOneLine(zptool({"extract", issue, "-o", (second / "locked").string()}),
+                      (second / "locked" / "stub.exe").string() + ": Permission denied");
+    }
+    fs::permissions(second / "locked", fs::perms::owner_all);
     // No temporary file is left behind by any of the failures.
     for (const fs::path& where : {dir.path(), second / "out"}) {
         for (const auto& entry : fs::directory_iterator(where)) {
