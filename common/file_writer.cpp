@@ -66,7 +66,16 @@ class TemporaryFile {
 
 }  // namespace
 
-bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    TemporaryFile file(path);
-    return file.created() && file.write(bytes) && file.renameTo(path);
+bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                        int* reason) {
+    errno = 0;
+    int failure = 0;
+    {
+        TemporaryFile file(path);
+        if (file.created() && file.write(bytes) && file.renameTo(path)) return true;
+        // Taken before the temporary file's removal can change it.
+        failure = errno != 0 ? errno : EIO;
+    }
+    if (reason != nullptr) *reason = failure;
+    return false;
 }
