@@ -175,10 +175,9 @@ int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pa
                 outcome.reason = "an image reaches outside the GIF's screen";
                 return 1;
             }
-            const RowsRead read =
-                image.Width == 0 || image.Height == 0
-                    ? (skipImageData(gif.get()) ? RowsRead::All : RowsRead::Error)
-                    : decodeRows(gif.get(), picture, width, budget);
+            const RowsRead read = image.Width == 0 || image.Height == 0
+                                      ? (skipImageData(gif.get()) ? RowsRead::All : RowsRead::Error)
+                                      : decodeRows(gif.get(), picture, width, budget);
             if (read == RowsRead::Error) {
                 outcome.fail(gif->Error);
                 return 1;
