@@ -195,16 +195,17 @@ TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
     EXPECT_EQ(quit, 0);
 }
 
-// Reading a contents line blanks its NUL bytes in place, so a NUL left in a
-// line the screen does not draw shows whether the item-line search read it.
+// Reading a contents line blanks its NUL bytes in place, so a NUL put in a line
+// after the issue opened shows whether the item-line search read it since.
 TEST_F(Navigation, ContentsWithoutItemLinesIsSearchedOnlyWhenAKeyActs) {
     Issue issue;
-    issue.contents = crlfLines({"Heading", std::string("Sub\0heading", 11), "Another heading"});
+    issue.contents = crlfLines({"Heading", "Sub-heading", "Another heading"});
     auto m = openMagazine(issue);
     m->state = ReaderState::Contents;
     const TextBlock& text = *m->contents->textBlock;
-    const auto nul = std::find(text.text, text.text + text.length, uint8_t{0});
+    const auto nul = std::find(text.text, text.text + text.length, uint8_t{'-'});
     ASSERT_NE(nul, text.text + text.length);
+    *nul = 0;
 
     for (int frame = 0; frame < 3; ++frame) navigate(*m, keyDown, quit);
     EXPECT_EQ(*nul, 0) << "searched without a key";
