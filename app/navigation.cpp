@@ -83,13 +83,19 @@ void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<Sa
                                         kVkReturn, kVkEscape, kVkS};
     int direction = +1;
     const int32_t before = magazine.selectedLine;
+    bool acted = false;
     for (const int key : kKeyOrder) {
         if (!keys[key]) continue;
         actOnKey(magazine, key, direction, quit, saved);
         clearKeys(keys);
+        acted = true;
         break;
     }
-    if (magazine.state == ReaderState::Contents) {
+    // Only a key moves the selection (or brings the contents up): once the
+    // search has left it on an item line, or found none, a search without a
+    // key would change nothing, and in a contents list without item lines it
+    // would walk every line on every frame.
+    if (acted && magazine.state == ReaderState::Contents) {
         seekItemLine(magazine, direction);
         // A contents without any item line: keys do not move the selection.
         if (!carriesItem(magazine, magazine.selectedLine)) magazine.selectedLine = before;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -192,6 +193,29 @@ TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
     EXPECT_EQ(m->selectedLine, 0);
     EXPECT_EQ(m->article, nullptr);
     EXPECT_EQ(quit, 0);
+}
+
+// Reading a contents line blanks its NUL bytes in place, so a NUL put in a line
+// after the issue opened shows whether the item-line search read it since.
+TEST_F(Navigation, ContentsWithoutItemLinesIsSearchedOnlyWhenAKeyActs) {
+    Issue issue;
+    issue.contents = crlfLines({"Heading", "Sub-heading", "Another heading"});
+    auto m = openMagazine(issue);
+    m->state = ReaderState::Contents;
+    const TextBlock& text = *m->contents->textBlock;
+    const auto nul = std::find(text.text, text.text + text.length, uint8_t{'-'});
+    ASSERT_NE(nul, text.text + text.length);
+    *nul = 0;
+
+    for (int frame = 0; frame < 3; ++frame) navigate(*m, keyDown, quit);
+    EXPECT_EQ(*nul, 0) << "searched without a key";
+    EXPECT_EQ(m->selectedLine, 0);
+    EXPECT_EQ(m->contentsPage, 0);
+
+    press(*m, {D});
+    EXPECT_EQ(*nul, ' ') << "not searched after a key";
+    EXPECT_EQ(m->selectedLine, 0);
+    EXPECT_EQ(m->contentsPage, 0);
 }
 
 TEST_F(Navigation, ItemFiveHundredOpensAsAnArticle) {
