@@ -72,10 +72,11 @@ bool hasBytePermutes() {
 
 #endif
 
-// One table load and one store per pixel, four indices per load: this costs
-// two thirds of the one-index loop, which the loop's own counting and the
-// index loads held to about a pixel per cycle. Paired or vector stores and
-// gathers gained nothing more (the table loads and the stores are the limit).
+// One table load and one store per pixel, four indices per load: on random
+// bytes this takes 0.7 of the one-index loop, whose own counting and index
+// loads held it to about a pixel per cycle; on smooth pictures (runs of near
+// indices) both take about as long. Paired or vector stores, gathers and a
+// table of index pairs gained nothing more.
 // Kept out of line: inlined beside the table, GCC packs the four pixels into
 // one vector store, which costs a third more than the four plain stores.
 __attribute__((noinline)) void convertByTable(uint32_t* framebuffer, const uint8_t* picture,
