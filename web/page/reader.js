@@ -76,7 +76,7 @@ function blit() {
   if (!pointer) return;
   image.data.set(Module.HEAPU8.subarray(pointer, pointer + 640 * 480 * 4));
   context2d.putImageData(image, 0, 0);
-  page.framesDrawn++;
+  if (page.framesDrawn++ === 0) page.firstFrameAt = performance.now();
 }
 
 function animate() {
@@ -156,6 +156,7 @@ async function openFileList(files) {
 }
 
 document.getElementById("open").addEventListener("change", (event) => {
+  page.chosenAt = performance.now();
   if (event.target.files.length) openFileList(event.target.files);
   event.target.value = "";
 });
@@ -169,6 +170,7 @@ stage.addEventListener("dragleave", () => stage.classList.remove("dragging"));
 stage.addEventListener("drop", (event) => {
   event.preventDefault();
   stage.classList.remove("dragging");
+  page.chosenAt = performance.now();
   if (event.dataTransfer.files.length) openFileList(event.dataTransfer.files);
 });
 

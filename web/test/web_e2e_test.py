@@ -6,18 +6,16 @@ is no issue must bring a message and leave the page usable.
 
 usage: web_e2e_test.py DIST BUILD_DIR WORK_DIR"""
 import base64
-import functools
-import http.server
 import os
 import shutil
 import subprocess
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, ProtocolError  # noqa: E402
 from png_rgb import read_png_rgb  # noqa: E402
+from static_site import serve  # noqa: E402
 
 dist, build, work = sys.argv[1:4]
 zptool = os.path.join(build, "zptool")
@@ -44,17 +42,7 @@ with open(malformed, "wb") as out:
     out.write(b"MZ this is a DOS program without an issue appended to it\r\n" * 4)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
-
-    def log_message(self, *args):
-        pass
-
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                         functools.partial(QuietHandler, directory=site))
-threading.Thread(target=server.serve_forever, daemon=True).start()
-origin = f"http://127.0.0.1:{server.server_address[1]}"
+server, origin = serve(site)
 
 
 def render(issue, keys):
