@@ -130,6 +130,7 @@ function openFiles(issue, module) {
   }
   page.running = true;
   page.framesDrawn = 0;
+  page.idle = false;
   setStatus(issue.name + (module ? " with " + module.name : "") +
             ": arrows, Enter, Escape, S saves the article" + (module ? "; music starts with the first key" : ""));
   page.canvas.focus();
@@ -191,6 +192,7 @@ window.addEventListener("keydown", (event) => {
     return;
   }
   event.preventDefault();
+  page.idle = false;
   Module._zp_key(code, 1);
 });
 window.addEventListener("keyup", (event) => {
@@ -306,6 +308,7 @@ async function startFromUrl() {
       codes.push(code);
     }
     page.pendingKeys = codes.length ? codes : null;
+    page.idle = false;
     openFiles(issue, module);
   } catch (error) {
     showMessage("Could not load", String(error.message || error));

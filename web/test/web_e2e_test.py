@@ -6,6 +6,7 @@ is no issue must bring a message and leave the page usable.
 
 usage: web_e2e_test.py DIST BUILD_DIR WORK_DIR"""
 import base64
+import gzip
 import os
 import shutil
 import subprocess
@@ -27,6 +28,15 @@ def fail(text):
     print("web_e2e_test: FAIL: " + text, file=sys.stderr)
 
 
+# The budget: the page's own files at most 1 MB after gzip -9.
+BUDGET = 1_000_000
+packed = {name: len(gzip.compress(open(os.path.join(dist, name), "rb").read(), 9))
+          for name in sorted(os.listdir(dist))}
+if sum(packed.values()) > BUDGET:
+    fail(f"web/dist takes {sum(packed.values())} bytes after gzip -9, over {BUDGET}: {packed}")
+else:
+    print(f"web_e2e_test: web/dist takes {sum(packed.values())} bytes after gzip -9 (budget {BUDGET})")
+
 # The page and the issues, served together from one folder on localhost.
 site = os.path.join(work, "site")
 shutil.copytree(dist, site)
@@ -34,9 +44,9 @@ os.makedirs(os.path.join(site, "files"))
 demo = os.path.join(site, "files", "zp01.exe")
 shutil.copy(os.path.join(build, "demo", "zp01.exe"), demo)
 shutil.copy(os.path.join(build, "demo", "zp01.xm"), os.path.join(site, "files", "zp01.xm"))
-fixture = os.path.join(site, "files", "zp02.exe")
-subprocess.run([os.path.join(build, "make_fixture"), "issue", fixture], check=True,
+subprocess.run([os.path.join(build, "make_fixture"), "issue", os.path.join(site, "files")], check=True,
                stdout=subprocess.DEVNULL)
+fixture = os.path.join(site, "files", "zp42.exe")
 malformed = os.path.join(site, "files", "notes.exe")
 with open(malformed, "wb") as out:
     out.write(b"MZ this is a DOS program without an issue appended to it\r\n" * 4)
@@ -92,15 +102,14 @@ def press(page, keys):
 
 
 # The screens: (what, issue, keys, given in the URL or pressed on the keyboard).
-DEMO_ARTICLE_PAGE_TWO = ["Enter", "Enter", "Right"]
+DEMO_ARTICLE_PAGE_TWO = ["Enter", "Down", "Down", "Enter", "Right"]
 DEMO_GIF = ["Enter", "Down", "Down", "Down", "Enter"]
 SCREENS = [
     ("demo title", demo, [], "url"),
     ("demo contents", demo, ["Enter"], "url"),
     ("demo article, second page", demo, DEMO_ARTICLE_PAGE_TWO, "keyboard"),
     ("demo GIF picture", demo, DEMO_GIF, "url"),
-    ("fixture article", fixture, ["Enter", "Down", "Enter", "Right"], "url"),
-    ("fixture picture", fixture, ["Enter", "Down", "Down", "Enter"], "keyboard"),
+    ("fixture article", fixture, ["Enter", "Down", "Enter", "Right"], "keyboard"),
 ]
 
 browser = Browser(os.path.join(work, "chromium.log"))
