@@ -12,12 +12,10 @@
 #include "web/web_music.h"
 #include "web/web_session.h"
 
-EM_JS(void, zpOfferDownload, (const char* name, const uint8_t* bytes, size_t length), {
-    Module.zpOfferDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
-});
-EM_JS(void, zpShowProblem, (const char* name, const char* problem), {
-    Module.zpShowMessage("Not an issue", UTF8ToString(name) + ": " + UTF8ToString(problem));
-});
+EM_JS(void, zpOfferDownload, (const char* name, const uint8_t* bytes, size_t length),
+      { Module.zpOfferDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
+EM_JS(void, zpShowProblem, (const char* name, const char* problem),
+      { Module.zpShowMessage("Not an issue", UTF8ToString(name) + ": " + UTF8ToString(problem)); });
 
 namespace {
 
@@ -66,7 +64,9 @@ EMSCRIPTEN_KEEPALIVE int zp_frame() {
 }
 
 // The last frame, 640x480 pixels of bytes R, G, B, 255; null without an issue.
-EMSCRIPTEN_KEEPALIVE const uint8_t* zp_pixels() { return g_session ? g_session->host().pixels() : nullptr; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* zp_pixels() {
+    return g_session ? g_session->host().pixels() : nullptr;
+}
 
 // Fills `frames` stereo frames at `stereo` with the module's next samples;
 // returns the frames that carry music (0 without a module).

@@ -9,9 +9,8 @@
 #include "web/web_music.h"
 
 // The page's side (web/reader.js): a message over the canvas, the document title.
-EM_JS(void, zpShowMessage, (const char* caption, const char* text), {
-    Module.zpShowMessage(UTF8ToString(caption), UTF8ToString(text));
-});
+EM_JS(void, zpShowMessage, (const char* caption, const char* text),
+      { Module.zpShowMessage(UTF8ToString(caption), UTF8ToString(text)); });
 EM_JS(void, zpSetCaption, (const char* title), { Module.zpSetCaption(UTF8ToString(title)); });
 
 namespace {

@@ -28,7 +28,8 @@ std::vector<WebSession::SavedFile> WebSession::takeSaves() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file(error) || !name.starts_with("cikk_") || !name.ends_with(".txt")) continue;
+        if (!entry.is_regular_file(error) || !name.starts_with("cikk_") || !name.ends_with(".txt"))
+            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         SavedFile save{name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
                                                   std::istreambuf_iterator<char>())};
