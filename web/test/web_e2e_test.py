@@ -112,8 +112,8 @@ SCREENS = [
     ("fixture article", fixture, ["Enter", "Down", "Enter", "Right"], "keyboard"),
 ]
 
-browser = Browser(os.path.join(work, "chromium.log"))
-try:
+
+def screens(browser):
     for what, issue, keys, how in SCREENS:
         url = f"{origin}/?issue=files/{os.path.basename(issue)}"
         if how == "url" and keys:
@@ -125,7 +125,10 @@ try:
         compare(what, page, issue, keys)
         browser.send("Target.closeTarget", {"targetId": page.target})
 
-    # S: the download is the file the desktop reader saves for the same keys.
+
+def save_and_escape(browser):
+    """S downloads the file the desktop reader saves for the same keys; Escape
+    on the contents closes the issue, and Enter opens it again."""
     downloads = os.path.join(work, "downloads")
     os.makedirs(downloads)
     browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
@@ -138,12 +141,12 @@ try:
     os.makedirs(desktop)
     subprocess.run([zptool, "render", demo, "--keys", ",".join(DEMO_ARTICLE_PAGE_TWO + ["S"]),
                     "-o", os.path.join(work, "s.png")], check=True, cwd=desktop, stdout=subprocess.DEVNULL)
-    saved = os.path.join(downloads, name)
+    saved, wanted = os.path.join(downloads, name), os.path.join(desktop, name)
     for _ in range(200):
         if os.path.exists(saved):
             break
         time.sleep(0.05)
-    want = open(os.path.join(desktop, name), "rb").read() if os.path.exists(os.path.join(desktop, name)) else None
+    want = open(wanted, "rb").read() if os.path.exists(wanted) else None
     got = open(saved, "rb").read() if os.path.exists(saved) else None
     if want is None or got != want:
         fail(f"S: the download {name} ({None if got is None else len(got)} bytes) differs from the "
@@ -151,7 +154,6 @@ try:
     else:
         print(f"web_e2e_test: S downloads {name}, {len(got)} bytes equal to the desktop save")
 
-    # Escape on the contents closes the issue; Enter opens it again.
     press(page, ["Escape", "Escape"])
     page.wait_for("!zpPage.running")
     press(page, ["Enter"])
@@ -159,22 +161,9 @@ try:
     compare("reopened after Escape", page, demo, [])
     browser.send("Target.closeTarget", {"targetId": page.target})
 
-    # Music: the module through libopenmpt, measured at the analyser.
-    page = browser.open_page(f"{origin}/?issue=files/zp01.exe&module=files/zp01.xm")
-    page.wait_for("zpPage.running")
-    press(page, ["Enter"])
-    loud = 0
-    for _ in range(40):
-        time.sleep(0.1)
-        level = page.evaluate("zpAudioLevel()")
-        loud += level > 0.01
-    if loud < 10:
-        fail(f"music: the analyser showed sound in only {loud} of 40 looks")
-    else:
-        print(f"web_e2e_test: music plays (sound in {loud} of 40 looks at the analyser)")
-    browser.send("Target.closeTarget", {"targetId": page.target})
 
-    # A file that is no issue: a message, and the page still opens the next file.
+def malformed_issue(browser):
+    """A file that is no issue: a message, and the page still opens the next file."""
     page = browser.open_page(f"{origin}/?issue=files/notes.exe")
     shown = page.evaluate("!document.getElementById('message').hidden && "
                           "document.getElementById('message-text').textContent")
@@ -188,8 +177,36 @@ try:
     page.wait_for("zpPage.running && zpPage.framesDrawn > 0 && document.getElementById('message').hidden")
     press(page, ["Enter"])
     compare("demo opened with the open control after the message", page, demo, ["Enter"])
-except ProtocolError as error:
-    fail(str(error))
+    browser.send("Target.closeTarget", {"targetId": page.target})
+
+
+def music(browser):
+    """The module through libopenmpt, measured at the analyser in the page."""
+    page = browser.open_page(f"{origin}/?issue=files/zp01.exe&module=files/zp01.xm")
+    page.wait_for("zpPage.running")
+    press(page, ["Enter"])
+    loud = 0
+    for _ in range(40):
+        time.sleep(0.1)
+        loud += page.evaluate("zpAudioLevel()") > 0.01
+    if loud < 10:
+        fail(f"music: the analyser showed sound in only {loud} of 40 looks")
+    else:
+        print(f"web_e2e_test: music plays (sound in {loud} of 40 looks at the analyser)")
+    page.evaluate("document.getElementById('mute').click()")
+    time.sleep(0.3)
+    if page.evaluate("zpPage.audio.gain.gain.value") != 0:
+        fail("music: Mute left the gain up")
+    browser.send("Target.closeTarget", {"targetId": page.target})
+
+
+browser = Browser(os.path.join(work, "chromium.log"))
+try:
+    for section in (screens, save_and_escape, malformed_issue, music):
+        try:
+            section(browser)
+        except ProtocolError as error:
+            fail(f"{section.__name__}: {error}")
 finally:
     browser.close()
     server.shutdown()
