@@ -56,8 +56,11 @@ EMSCRIPTEN_KEEPALIVE int zp_frame() {
     if (!g_session) return 2;
     if (!g_session->running()) return 2;
     const bool presented = g_session->step();
-    for (const WebSession::SavedFile& save : g_session->takeSaves()) {
-        zpOfferDownload(save.name.c_str(), save.bytes.data(), save.bytes.size());
+    // Only a frame that ran can have saved an article.
+    if (presented) {
+        for (const WebSession::SavedFile& save : g_session->takeSaves()) {
+            zpOfferDownload(save.name.c_str(), save.bytes.data(), save.bytes.size());
+        }
     }
     if (!g_session->running()) return 2;
     return presented ? 1 : 0;

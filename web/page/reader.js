@@ -79,7 +79,16 @@ function blit() {
   if (page.framesDrawn++ === 0) page.firstFrameAt = performance.now();
 }
 
+// The loop runs while there is something to draw and stops on a standing
+// screen; a key starts it again.
+function kick() {
+  if (page.looping || !page.running) return;
+  page.looping = true;
+  requestAnimationFrame(animate);
+}
+
 function animate() {
+  page.looping = false;
   if (!page.running) return;
   const result = Module._zp_frame();
   if (result === 1) blit();
@@ -96,7 +105,7 @@ function animate() {
     closeIssue("Closed. Open another issue, or press Enter to read this one again.");
     return;
   }
-  requestAnimationFrame(animate);
+  if (!page.idle) kick();
 }
 
 function closeIssue(text) {
@@ -135,7 +144,7 @@ function openFiles(issue, module) {
             ": arrows, Enter, Escape, S saves the article" + (module ? "; music starts with the first key" : ""));
   page.canvas.focus();
   fitCanvas();
-  requestAnimationFrame(animate);
+  kick();
   return true;
 }
 
@@ -194,10 +203,14 @@ window.addEventListener("keydown", (event) => {
   event.preventDefault();
   page.idle = false;
   Module._zp_key(code, 1);
+  kick();
 });
 window.addEventListener("keyup", (event) => {
   const code = virtualKey(event);
-  if (code && page.running) Module._zp_key(code, 0);
+  if (code && page.running) {
+    Module._zp_key(code, 0);
+    kick();
+  }
 });
 page.canvas.addEventListener("click", () => {
   startAudio();

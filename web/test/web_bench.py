@@ -14,6 +14,7 @@ from cdp import Browser, Page  # noqa: E402
 from static_site import serve  # noqa: E402
 
 dist, demo, work = sys.argv[1:4]
+demo = os.path.abspath(demo)
 repetitions = int(sys.argv[4]) if len(sys.argv) > 4 else 5
 site = os.path.join(work, "site")
 shutil.copytree(dist, site)
