@@ -177,6 +177,14 @@ def malformed_issue(browser):
     page.wait_for("zpPage.running && zpPage.framesDrawn > 0 && document.getElementById('message').hidden")
     press(page, ["Enter"])
     compare("demo opened with the open control after the message", page, demo, ["Enter"])
+
+    # Dropping the fixture issue with its module on the page opens them instead.
+    data = {"items": [], "files": [fixture, fixture.replace(".exe", ".xm")], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        page.send("Input.dispatchDragEvent", {"type": kind, "x": 320, "y": 300, "data": data})
+    page.wait_for("zpPage.running && zpPage.lastOpened.issue.name === 'zp42.exe' && "
+                  "zpPage.lastOpened.module && zpPage.framesDrawn > 0")
+    compare("fixture dropped on the page", page, fixture, [])
     browser.send("Target.closeTarget", {"targetId": page.target})
 
 
