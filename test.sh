@@ -14,7 +14,8 @@ usage: ./test.sh [--quick | --help]
   (none)    the full run, as CI does it: format and include checks, release
             build and all tests (build/), ASan+UBSan build and all tests
             (build-asan/), valgrind memcheck of zp_tests, fuzz/run
-            (ZP_FUZZ_SECONDS per target, default 10), the Debian package
+            (ZP_FUZZ_SECONDS per target, default 10), web/build and the
+            browser reader's test in headless Chromium, the Debian package
             built, checked with lintian, installed, run and removed
   --quick   the edit loop: include check, release build (build/) and the unit
             tests (ctest -L unit)
@@ -105,6 +106,10 @@ stage "all tests (ASan+UBSan)" tests build-asan
 stage "memcheck (valgrind, release zp_tests)" memcheck
 # Replays the kept inputs, then a few seconds per target.
 stage "fuzz" env ZP_FUZZ_BUILD=build-fuzz fuzz/run "${ZP_FUZZ_SECONDS:-10}"
+# The browser reader: web/dist (giflib and libopenmpt built once per source
+# version, cached outside the tree), then the page in headless Chromium.
+stage "web build (Emscripten)" web/build
+stage "web test (headless Chromium)" web/test/web_e2e_test.sh build
 # Builds the .deb from build/, installs it here, runs it and removes it again.
 stage "Debian package (build, lintian, install, remove)" packaging/deb_test.sh build
 finish
