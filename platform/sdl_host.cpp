@@ -14,6 +14,7 @@
 
 #include "common/codepage.h"
 #include "common/keys.h"
+#include "common/regular_file.h"
 #include "platform/file_search.h"
 #include "platform/message_box.h"
 #include "platform/music.h"
@@ -162,29 +163,11 @@ std::vector<std::string> SdlHost::findFilesIn(const std::string& folder, std::st
 }
 
 std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& path) {
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::vector<uint8_t>> bytes;
-    struct stat info {};
+    const RegularFile file(path);
     // The reader addresses the image with signed 32-bit offsets.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= INT32_MAX) {
-        std::vector<uint8_t> data(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        bool failed = false;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                failed = n < 0;
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
-        data.resize(done);
-        if (!failed) bytes = std::move(data);
-    }
-    ::close(fd);
+    if (!file || file.size() > INT32_MAX) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.readAt(0, bytes.data(), file.size())) return std::nullopt;
     return bytes;
 }
 

@@ -1,7 +1,5 @@
 #include "tools/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,61 +11,27 @@
 #include "common/file_writer.h"
 
 Result<InputFile> InputFile::open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Error{std::strerror(errno)};
-    InputFile file(fd, 0);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return Error{std::strerror(errno)};
-    if (S_ISDIR(info.st_mode)) return Error{std::strerror(EISDIR)};
-    if (!S_ISREG(info.st_mode)) return Error{"not a regular file"};
-    // A regular file never blocks; clearing the flag keeps libraries that
-    // take the descriptor from seeing EAGAIN where they do not expect it.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    file.size_ = static_cast<uint64_t>(info.st_size);
-    return file;
-}
-
-InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), size_(other.size_) {
-    other.fd_ = -1;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        size_ = other.size_;
-        other.fd_ = -1;
+    RegularFile file(path.string());
+    if (!file) {
+        return Error{file.error() == EINVAL ? "not a regular file" : std::strerror(file.error())};
     }
-    return *this;
+    return InputFile(std::move(file));
 }
 
-InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int InputFile::release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
+int InputFile::duplicateDescriptor() const { return ::dup(::fileno(file_.get())); }
 
 Status InputFile::readInto(std::span<uint8_t> into) {
-    size_t done = 0;
-    while (done < into.size()) {
-        const ssize_t n =
-            ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Error{std::strerror(errno)};
-        if (n == 0) return Error{"shorter than its size: changed while read"};
-        done += static_cast<size_t>(n);
+    if (into.size() > size()) return Error{"shorter than its size: changed while read"};
+    if (!file_.readAt(0, into.data(), static_cast<int64_t>(into.size()))) {
+        return Error{std::ferror(file_.get()) ? std::strerror(errno)
+                                              : "shorter than its size: changed while read"};
     }
     return {};
 }
 
 Result<Bytes> InputFile::readAll(uint64_t limit) {
-    if (size_ > limit) return Error{std::strerror(EFBIG)};
-    Bytes bytes(static_cast<size_t>(size_));
+    if (size() > limit) return Error{std::strerror(EFBIG)};
+    Bytes bytes(static_cast<size_t>(size()));
     const Status read = readInto(bytes);
     if (!read) return Error{read.error()};
     return bytes;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/regular_file.h"
 #include "tools/result.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -23,16 +24,10 @@ class InputFile {
     // directory", "Permission denied", ...) or "not a regular file".
     static Result<InputFile> open(const std::filesystem::path& path);
 
-    InputFile(InputFile&& other) noexcept;
-    InputFile& operator=(InputFile&& other) noexcept;
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();
-
-    uint64_t size() const { return size_; }  // as fstat gave it at the open
-    int descriptor() const { return fd_; }
-    // Hands the descriptor over to the caller, who closes it.
-    int release();
+    uint64_t size() const { return static_cast<uint64_t>(file_.size()); }  // as fstat gave it
+    // A new descriptor of the open file, for a library that takes one and
+    // closes it itself; -1 on failure.
+    int duplicateDescriptor() const;
 
     // The whole file, when it holds at most `limit` bytes (checked from fstat
     // before anything is allocated or read).
@@ -41,9 +36,8 @@ class InputFile {
     Status readInto(std::span<uint8_t> into);
 
   private:
-    InputFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
-    int fd_ = -1;
-    uint64_t size_ = 0;
+    explicit InputFile(RegularFile file) : file_(std::move(file)) {}
+    RegularFile file_;
 };
 
 // A regular file's bytes (InputFile::open, then readAll); the reason in the

@@ -125,7 +125,8 @@ Result<PsfFont> PsfFont::load(const std::string& path) {
     Result<InputFile> input = InputFile::open(path);
     if (!input) return Error{input.error()};
     if (input->size() > kMaxFontFile) return Error{"too large for a console font"};
-    const int fd = input->release();
+    const int fd = input->duplicateDescriptor();
+    if (fd < 0) return Error{std::strerror(errno)};
     std::unique_ptr<gzFile_s, GzCloser> file(gzdopen(fd, "rb"));
     if (!file) {
         ::close(fd);
