@@ -1,7 +1,9 @@
 #include "screens/palette.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 
 #include "common/screen_size.h"
 
@@ -72,27 +74,64 @@ bool hasBytePermutes() {
 
 #endif
 
-// One table load and one store per pixel, four indices per load: on random
-// bytes this takes 0.7 of the one-index loop, whose own counting and index
-// loads held it to about a pixel per cycle; on smooth pictures (runs of near
-// indices) both take about as long. Paired or vector stores, gathers and a
-// table of index pairs gained nothing more.
-// Kept out of line: inlined beside the table, GCC packs the four pixels into
-// one vector store, which costs a third more than the four plain stores.
-__attribute__((noinline)) void convertByTable(uint32_t* framebuffer, const uint8_t* picture,
-                                              const uint32_t* colours) {
-    static_assert(kPictureBytes % 4 == 0);
-    for (int32_t n = 0; n < kPictureBytes; n += 4) {
-        uint32_t four;
-        std::memcpy(&four, picture + n, sizeof four);
-        // Bytes in memory order whatever the byte order of the machine.
-        uint8_t index[4];
-        std::memcpy(index, &four, sizeof index);
-        framebuffer[n] = colours[index[0]];
-        framebuffer[n + 1] = colours[index[1]];
-        framebuffer[n + 2] = colours[index[2]];
-        framebuffer[n + 3] = colours[index[3]];
+// Two pixels per table load and per 64-bit store, from a table of every index
+// pair (512 KB). One table load and one store per pixel held the loop to about
+// a pixel per cycle, 3× a copy of the frame; 32-bit stores also leave too few
+// framebuffer lines in flight, so each 64-byte line is fetched for writing a
+// kilobyte ahead. The table is rebuilt only when the colours change.
+struct PairTable {
+    alignas(64) uint64_t pixels[1 << 16];  // indexed by two indices as they lie in memory
+    uint32_t colours[256];
+    bool filled = false;
+};
+
+void fillPairs(PairTable& table, const uint32_t* colours) {
+    if (table.filled && std::equal(colours, colours + 256, table.colours)) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Key (second << 8) | first; the first pixel is the low half.
+        for (uint32_t second = 0; second < 256; ++second) {
+            const uint64_t high = static_cast<uint64_t>(colours[second]) << 32;
+            uint64_t* row = table.pixels + (second << 8);
+            for (uint32_t first = 0; first < 256; ++first) row[first] = high | colours[first];
+        }
+    } else {
+        for (uint32_t first = 0; first < 256; ++first) {
+            for (uint32_t second = 0; second < 256; ++second) {
+                const uint8_t index[2] = {static_cast<uint8_t>(first),
+                                          static_cast<uint8_t>(second)};
+                uint16_t key;
+                std::memcpy(&key, index, sizeof key);
+                const uint32_t two[2] = {colours[first], colours[second]};
+                std::memcpy(table.pixels + key, two, sizeof two);
+            }
+        }
     }
+    std::copy(colours, colours + 256, table.colours);
+    table.filled = true;
+}
+
+__attribute__((noinline)) void convertByPairs(uint32_t* __restrict framebuffer,
+                                              const uint8_t* __restrict picture,
+                                              const uint64_t* __restrict pairs) {
+    static_assert(kPictureBytes % 16 == 0);
+    constexpr int32_t kWriteAhead = 256;  // pixels: a kilobyte
+    for (int32_t n = 0; n < kPictureBytes; n += 16) {
+#if defined(__GNUC__) || defined(__clang__)
+        // Clamped: even an address past the frame must not be formed.
+        __builtin_prefetch(framebuffer + std::min(n + kWriteAhead, kPictureBytes - 1), 1);
+#endif
+        for (int32_t k = 0; k < 16; k += 2) {
+            uint16_t key;
+            std::memcpy(&key, picture + n + k, sizeof key);
+            std::memcpy(framebuffer + n + k, pairs + key, sizeof(uint64_t));
+        }
+    }
+}
+
+PairTable& pairTable() {
+    // Per thread, so that threads may draw at once; allocated on first use.
+    thread_local const std::unique_ptr<PairTable> table = std::make_unique<PairTable>();
+    return *table;
 }
 
 bool g_portableOnly = false;
@@ -139,7 +178,9 @@ bool drawPictureBy(PicturePath path, uint32_t* framebuffer, const uint8_t* pictu
         return true;
     }
 #endif
-    convertByTable(framebuffer, picture, colours);
+    PairTable& pairs = pairTable();
+    fillPairs(pairs, colours);
+    convertByPairs(framebuffer, picture, pairs.pixels);
     return true;
 }
 
