@@ -94,7 +94,8 @@ bool Reader::handleOwnKeys() {
     Magazine& magazine = *magazine_;
     if (helpShown_) {
         // Entry 255 is no key (clearKeys leaves it alone too).
-        if (std::ranges::none_of(keys_.first(255), [](uint8_t down) { return down != 0; })) {
+        const auto keys = keys_.first<255>();
+        if (std::none_of(keys.begin(), keys.end(), [](uint8_t down) { return down != 0; })) {
             return false;
         }
         // Any key closes the reference and does nothing else.

@@ -46,10 +46,14 @@ class TemporaryFile {
     }
 
     bool renameTo(const std::filesystem::path& target) {
-        // mkstemp makes the file 0600; the target gets the usual mode.
+        // mkstemp makes the file 0600; the target gets the usual mode. In the
+        // browser build umask is a stub answering 0777, which would leave the
+        // file unreadable; 0600 suits its in-memory files.
+#ifndef __EMSCRIPTEN__
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd_, 0666 & ~mask);
+#endif
         const bool closed = ::close(fd_) == 0;
         fd_ = -1;
         if (!closed) return false;
