@@ -13,7 +13,8 @@ usage: ./test.sh [--quick | --help]
   (none)    the full run, as CI does it: format and include checks, release
             build and all tests (build/), ASan+UBSan build and all tests
             (build-asan/), valgrind memcheck of zp_tests, fuzz/run
-            (ZP_FUZZ_SECONDS per target, default 10)
+            (ZP_FUZZ_SECONDS per target, default 10), the Windows build
+            (windows/build) and its tests under Wine (windows/test)
   --quick   the edit loop: include check, release build (build/) and the unit
             tests (ctest -L unit)
   --help    this text
@@ -103,4 +104,8 @@ stage "all tests (ASan+UBSan)" tests build-asan
 stage "memcheck (valgrind, release zp_tests)" memcheck
 # Replays the kept inputs, then a few seconds per target.
 stage "fuzz" env ZP_FUZZ_BUILD=build-fuzz fuzz/run "${ZP_FUZZ_SECONDS:-10}"
+# The Windows programs cross-built (libraries cached in ~/.cache/zp-reader/windows),
+# then run under Wine against the release build's zptool.
+stage "windows build (mingw-w64)" windows/build
+stage "windows tests (Wine)" windows/test
 finish
