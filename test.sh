@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test suite. With no argument, the full CI run: the format and include
 # checks, a release build with every test, an ASan+UBSan build with every test,
-# the release unit tests under valgrind, and a short run of the fuzz targets.
+# the release unit tests under valgrind, a short run of the fuzz targets, and the
+# Debian package built, installed, run and removed.
 # Each stage prints its wall time when it ends, and a summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,8 +14,10 @@ usage: ./test.sh [--quick | --help]
   (none)    the full run, as CI does it: format and include checks, release
             build and all tests (build/), ASan+UBSan build and all tests
             (build-asan/), valgrind memcheck of zp_tests, fuzz/run
-            (ZP_FUZZ_SECONDS per target, default 10), the Windows build
-            (windows/build) and its tests under Wine (windows/test)
+            (ZP_FUZZ_SECONDS per target, default 10), web/build and the
+            browser reader's test in headless Chromium, the Debian package
+            built, checked with lintian, installed, run and removed, the
+            Windows build (windows/build) and its tests under Wine (windows/test)
   --quick   the edit loop: include check, release build (build/) and the unit
             tests (ctest -L unit)
   --help    this text
@@ -104,6 +107,12 @@ stage "all tests (ASan+UBSan)" tests build-asan
 stage "memcheck (valgrind, release zp_tests)" memcheck
 # Replays the kept inputs, then a few seconds per target.
 stage "fuzz" env ZP_FUZZ_BUILD=build-fuzz fuzz/run "${ZP_FUZZ_SECONDS:-10}"
+# The browser reader: web/dist (giflib and libopenmpt built once per source
+# version, cached outside the tree), then the page in headless Chromium.
+stage "web build (Emscripten)" web/build
+stage "web test (headless Chromium)" web/test/web_e2e_test.sh build
+# Builds the .deb from build/, installs it here, runs it and removes it again.
+stage "Debian package (build, lintian, install, remove)" packaging/deb_test.sh build
 # The Windows programs cross-built (libraries cached in ~/.cache/zp-reader/windows),
 # then run under Wine against the release build's zptool.
 stage "windows build (mingw-w64)" windows/build

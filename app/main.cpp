@@ -1,8 +1,10 @@
-// The reader: finds the issue in the current directory, shows it in a window and
-// plays its module until Escape on the contents or a closed window ends the run.
+// The reader: finds the issue (in the current directory, or where PATH says),
+// shows it in a window and plays its module until Escape on the contents or a
+// closed window ends the run. --help and --version answer without a window.
+#include <cstdio>
 #include <vector>
 
-#include "app/keywords.h"
+#include "app/command_line.h"
 #include "app/reader.h"
 #include "common/console.h"
 #include "platform/sdl_host.h"
@@ -10,6 +12,20 @@
 int main(int argc, char** argv) {
     attachParentConsole();
     const std::vector<const char*> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    SdlHost host;
-    return Reader(host).run(argumentText(arguments));
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            std::fputs(usageText().c_str(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::printf("zp_w32 %s\n", ZP_VERSION);
+            return 0;
+        case CommandLine::Action::UsageError:
+            std::fprintf(stderr, "zp_w32: %s (see 'zp_w32 --help')\n", line.error.c_str());
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+    SdlHost host(DisplayOptions{line.scale, line.fullscreen});
+    return Reader(host).run(line.text, line.path);
 }

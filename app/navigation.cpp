@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <span>
+#include <utility>
 
+#include "common/file_writer.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
 #include "magazine/page_layout.h"
@@ -16,7 +17,8 @@ bool carriesItem(Magazine& magazine, int32_t line) {
     return magazine.contents->itemNumber(line) != 0;
 }
 
-void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit) {
+void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit,
+              std::optional<SaveOutcome>* saved) {
     Magazine& m = magazine;
     const int32_t perColumn = m.linesPerColumn;
     switch (m.state) {
@@ -40,7 +42,10 @@ void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit) {
             if (key == kVkRight && m.articlePage < lastPage) m.articlePage += 1;
             if (key == kVkReturn) openSelectedItem(m);
             if (key == kVkEscape) m.state = ReaderState::Contents;
-            if (key == kVkS) saveArticle(m);
+            if (key == kVkS) {
+                std::optional<SaveOutcome> outcome = saveArticle(m);
+                if (saved) *saved = std::move(outcome);
+            }
             if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
             break;
         }
@@ -73,18 +78,24 @@ void drawScreen(Magazine& magazine) {
     magazine.dirty = 0;
 }
 
-void navigate(Magazine& magazine, KeyTable keys, int32_t& quit) {
+void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<SaveOutcome>* saved) {
     static constexpr int kKeyOrder[] = {kVkLeft,   kVkRight,  kVkUp, kVkDown,
                                         kVkReturn, kVkEscape, kVkS};
     int direction = +1;
     const int32_t before = magazine.selectedLine;
+    bool acted = false;
     for (const int key : kKeyOrder) {
         if (!keys[key]) continue;
-        actOnKey(magazine, key, direction, quit);
+        actOnKey(magazine, key, direction, quit, saved);
         clearKeys(keys);
+        acted = true;
         break;
     }
-    if (magazine.state == ReaderState::Contents) {
+    // Only a key moves the selection (or brings the contents up): once the
+    // search has left it on an item line, or found none, a search without a
+    // key would change nothing, and in a contents list without item lines it
+    // would walk every line on every frame.
+    if (acted && magazine.state == ReaderState::Contents) {
         seekItemLine(magazine, direction);
         // A contents without any item line: keys do not move the selection.
         if (!carriesItem(magazine, magazine.selectedLine)) magazine.selectedLine = before;
@@ -116,28 +127,17 @@ void openSelectedItem(Magazine& magazine) {
     magazine.articlePage = 0;
 }
 
-void saveArticle(Magazine& magazine) {
-    if (magazine.state != ReaderState::Article || !magazine.article) return;
+std::optional<SaveOutcome> saveArticle(Magazine& magazine) {
+    if (magazine.state != ReaderState::Article || !magazine.article) return std::nullopt;
     char name[260] = {};
     std::snprintf(name, sizeof name, "cikk_%03d.txt", magazine.currentItem);
-    // Written beside the target and renamed over it, so that a failed write
-    // leaves an earlier file of that name as it was.
-    const std::string temporary = std::string(name) + ".tmp";
-
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return;
     const TextBlock& article = *magazine.article;
-    bool written = true;
+    std::span<const uint8_t> bytes;
     if (article.text && article.length > 0) {
-        const auto length = static_cast<size_t>(article.length);
-        written = std::fwrite(article.text, 1, length, file) == length;
+        bytes = std::span<const uint8_t>(article.text, static_cast<size_t>(article.length));
     }
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary, name, error);
-    if (!written || error) std::filesystem::remove(temporary, error);
+    // A failed write leaves an earlier file of that name as it was.
+    return SaveOutcome{name, writeFileReplacing(name, bytes)};
 }
 
 void seekItemLine(Magazine& magazine, int direction) {
@@ -171,9 +171,10 @@ void seekItemLine(Magazine& magazine, int direction) {
     }
 }
 
-void readerPass(Magazine& magazine, KeyTable keys, int32_t& quit) {
+void readerPass(Magazine& magazine, KeyTable keys, int32_t& quit,
+                std::optional<SaveOutcome>* saved) {
     drawScreen(magazine);
-    navigate(magazine, keys, quit);
+    navigate(magazine, keys, quit, saved);
 }
 
 void readerPass(Magazine& magazine) { readerPass(magazine, g_keyDown, g_quit); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/host.h"
 #include "common/keys.h"
@@ -24,21 +25,30 @@ class Reader {
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    // In order: the keyword check (a match shows its box and ends the run), the
-    // issue search (none: an error box ends it), the Magazine, the display, the
-    // caption and the music. The exit code when the run has already ended,
-    // nothing when the reader is running.
-    std::optional<int> start(std::string_view arguments);
+    // In order: the keyword check on `arguments` (a match shows its box and
+    // ends the run), the issue (none: an error box ends it), the Magazine, the
+    // display, the caption and the music. The issue is found by the search in
+    // the current folder, unless `path` names an existing file (then that file
+    // is the issue, if it is one) or folder (then the search runs there); the
+    // module is searched beside the issue. The exit code when the run has
+    // already ended, nothing when the reader is running.
+    std::optional<int> start(std::string_view arguments, const std::string& path = {});
     // False once the quit flag is set (or before a successful start).
     bool running() const;
-    // One pass: pump one event, draw when dirty and navigate, then present:
-    // the framebuffer converted into the host's frame.
+    // One pass: pump one event; the reader's own keys (F1 help, F12 screenshot,
+    // M mute, the extra page keys); draw when dirty and navigate; present the
+    // framebuffer (or the help over a copy of it) converted into the host's
+    // frame, only when it changed or the host must repaint; then, when nothing
+    // is left to draw, let the host wait for the next event.
     void frame();
     // Shut-down in order: the music, the display, the Magazine. The exit code.
     int stop();
 
     // start, frame while running, stop.
-    int run(std::string_view arguments);
+    int run(std::string_view arguments, const std::string& path = {});
+
+    // Whether the key reference is shown over the screen.
+    bool helpShown() const { return helpShown_; }
 
     // The open issue, null before start and after stop.
     Magazine* magazine() const { return magazine_.get(); }
@@ -49,4 +59,13 @@ class Reader {
     int32_t& quit_;
     std::unique_ptr<Magazine> magazine_;
     uint32_t music_ = 0;
+    bool muted_ = false;
+    bool helpShown_ = false;
+    // The frame under the key reference: a copy, so the framebuffer stays the screen's.
+    std::vector<uint32_t> helpFrame_;
+
+    std::optional<int> openIssue(const std::string& path, std::string& folder);
+    // The reader's own keys; true when what is shown changed.
+    bool handleOwnKeys();
+    void present();
 };

@@ -3,6 +3,7 @@
 // (--benchmark_filter, --benchmark_repetitions, --benchmark_out, ...).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "bench/child_peak.h"
 #include "bench/grep_bench.h"
 #include "bench/ratio_table.h"
+#include "magazine/picture_cache.h"
+#include "screens/palette.h"
 
 namespace {
 
@@ -23,6 +26,20 @@ const std::vector<RatioRow>& rows() {
          "SDL_BlitSurface INDEX8 → XRGB8888", 1.0, true},
         {"drawPicture, 640×480", "BM_DrawPicture", "BM_MemcpyFrame", "memcpy of 1,228,800 bytes",
          2.0},
+        {"drawPicture, portable path", "BM_DrawPicturePath/0", "BM_SdlBlitIndexed",
+         "SDL_BlitSurface INDEX8 → XRGB8888", 1.0, true},
+        {"drawPicture, portable path", "BM_DrawPicturePath/0", "BM_MemcpyFrame",
+         "memcpy of 1,228,800 bytes", 2.0},
+        {"drawPicture, AVX-512 VBMI path", "BM_DrawPicturePath/1", "BM_SdlBlitIndexed",
+         "SDL_BlitSurface INDEX8 → XRGB8888", 1.0, true},
+        {"drawPicture, AVX-512 VBMI path", "BM_DrawPicturePath/1", "BM_MemcpyFrame",
+         "memcpy of 1,228,800 bytes", 2.0},
+        {"Picture cache hit (portable path)", "BM_PictureCache/1", "BM_DrawPicturePath/0",
+         "drawPicture, portable path"},
+        {"Picture cache miss (portable path)", "BM_PictureCache/0", "BM_DrawPicturePath/0",
+         "drawPicture, portable path"},
+        {"Picture cache, memory when full", "picture cache", "framebuffer", "the framebuffer", 0,
+         false, "MB"},
         {"Present conversion to 16 bits", "BM_ConvertFrame/16", "BM_SdlConvertPixels/16",
          "SDL_ConvertPixels → RGB565", 1.0},
         {"Present conversion to 24 bits", "BM_ConvertFrame/24", "BM_SdlConvertPixels/24",
@@ -65,13 +82,45 @@ void measureRender(RatioTable& table) {
     table.setValue("render peak above program", static_cast<double>(render - alone) / kMB);
 }
 
+// What the picture cache holds once full, against the framebuffer it copies.
+void measurePictureCache(RatioTable& table) {
+    const BenchIssue& issue = benchIssue();
+    const bool wasPortable = currentPicturePath() == PicturePath::Portable;
+    forcePortablePicturePath(true);
+    PictureCache cache;
+    std::vector<uint8_t> picture = issue.picture;
+    std::vector<uint32_t> framebuffer(kScreenPixels);
+    for (int n = 0; n < PictureCache::kEntries; ++n) {
+        picture[0] = static_cast<uint8_t>(n);
+        cache.draw(framebuffer.data(), picture.data(), issue.palette.data());
+    }
+    forcePortablePicturePath(wasPortable);
+    constexpr double kMB = 1e6;
+    table.setValue("picture cache", static_cast<double>(cache.bytesHeld()) / kMB);
+    table.setValue("framebuffer", sizeof(uint32_t) * kScreenPixels / kMB);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --portable: drawPicture and every screen take the portable path, as on a
+    // processor without the faster ones (bench/run --portable).
+    std::vector<char*> arguments(argv, argv + argc);
+    const auto portable =
+        std::find(arguments.begin() + 1, arguments.end(), std::string("--portable"));
+    const bool forced = portable != arguments.end();
+    if (forced) arguments.erase(portable);
+    forcePortablePicturePath(forced);
+    argc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
+    std::cout << "drawPicture takes the " << picturePathName(currentPicturePath()) << " path"
+              << (forced ? " (forced by --portable)" : "") << ".\n\n";
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     RatioTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
+    measurePictureCache(table);
     measureRender(table);
     measureGrep(table, kGrepRepetitions);
     table.print(std::cout, rows());

@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_issue.h"
+#include "magazine/picture_cache.h"
 #include "screens/palette.h"
 
 namespace {
@@ -27,6 +29,52 @@ void BM_DrawPicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawPicture);
+
+// Each of drawPicture's paths, whichever one the processor would take: the
+// table shows them all on any machine, those it cannot run as failed.
+void BM_DrawPicturePath(benchmark::State& state) {
+    const auto path = static_cast<PicturePath>(state.range(0));
+    const BenchIssue& issue = benchIssue();
+    std::vector<uint32_t> framebuffer(kPictureBytes);
+    if (!drawPictureBy(path, framebuffer.data(), issue.picture.data(), issue.palette.data())) {
+        const std::string reason =
+            std::string("this processor lacks the ") + picturePathName(path) + " instructions";
+        state.SkipWithError(reason.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        drawPictureBy(path, framebuffer.data(), issue.picture.data(), issue.palette.data());
+        benchmark::DoNotOptimize(framebuffer.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawPicturePath)
+    ->Arg(static_cast<int>(PicturePath::Portable))
+    ->Arg(static_cast<int>(PicturePath::BytePermute));
+
+// The screens' picture cache on the portable path (the only one it keeps
+// pictures for): drawing the same picture again (a hit), and drawing three
+// pictures in turn, one more than it keeps (every draw a miss).
+void BM_PictureCache(benchmark::State& state) {
+    const bool hits = state.range(0) != 0;
+    const BenchIssue& issue = benchIssue();
+    std::vector<uint8_t> pictures[3] = {issue.picture, issue.picture, issue.picture};
+    pictures[1][0] ^= 1;
+    pictures[2][0] ^= 2;
+    std::vector<uint32_t> framebuffer(kPictureBytes);
+    const bool wasPortable = currentPicturePath() == PicturePath::Portable;
+    forcePortablePicturePath(true);
+    PictureCache cache;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t>& picture = pictures[hits ? 0 : turn++ % 3];
+        cache.draw(framebuffer.data(), picture.data(), issue.palette.data());
+        benchmark::DoNotOptimize(framebuffer.data());
+        benchmark::ClobberMemory();
+    }
+    forcePortablePicturePath(wasPortable);
+}
+BENCHMARK(BM_PictureCache)->Arg(1)->Arg(0);
 
 // The same picture and palette as an SDL_PIXELFORMAT_INDEX8 surface, blitted
 // into a preallocated XRGB8888 surface. The pixels must come out as ours do.

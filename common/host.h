@@ -64,4 +64,32 @@ class Host {
     virtual uint32_t startMusic(const std::string& file) = 0;
     // Stops and frees what startMusic started; nothing for a handle of 0.
     virtual void stopMusic(uint32_t handle) = 0;
+
+    // The additions of the desktop reader. Each has a default that keeps a
+    // front end without them working as before.
+
+    // What a path from the command line names: nothing, an existing file of
+    // any type, or a folder.
+    enum class PathKind { Missing, File, Folder };
+    virtual PathKind pathKind(const std::string& /*path*/) { return PathKind::Missing; }
+    // findFiles in another folder; the names come back without the folder.
+    virtual std::vector<std::string> findFilesIn(const std::string& /*folder*/,
+                                                 std::string_view /*pattern*/) {
+        return {};
+    }
+    // The whole file, only when it is a regular file; opened without blocking,
+    // so that a FIFO or a device never hangs the start. Nothing otherwise.
+    virtual std::optional<std::vector<uint8_t>> readRegularFile(const std::string& /*path*/) {
+        return std::nullopt;
+    }
+    // Whether the window must be shown again although the frame is unchanged
+    // (exposed, resized, fullscreen toggled). A host that cannot tell says yes.
+    virtual bool needsRepaint() { return true; }
+    // Called when nothing is left to draw: returns at once when an event is
+    // queued, else waits for one, at most a short while. Never removes one.
+    virtual void waitForEvents() {}
+    // Shows a short note (ASCII) in place of the caption for about two seconds.
+    virtual void showNotice(const std::string& /*text*/) {}
+    // Silences or resumes what startMusic started.
+    virtual void muteMusic(uint32_t /*handle*/, bool /*muted*/) {}
 };

@@ -22,6 +22,22 @@ inline constexpr int kVkRight = 39;
 inline constexpr int kVkDown = 40;
 inline constexpr int kVkS = 83;
 
+// Keys the desktop reader adds beside the navigation's.
+inline constexpr int kVkBack = 8;
+inline constexpr int kVkSpace = 32;
+inline constexpr int kVkPageUp = 33;
+inline constexpr int kVkPageDown = 34;
+inline constexpr int kVkEnd = 35;
+inline constexpr int kVkHome = 36;
+inline constexpr int kVkM = 77;
+inline constexpr int kVkF1 = 112;
+inline constexpr int kVkF12 = 123;
+// The mouse wheel, one notch per press, in codes that Windows leaves unassigned
+// (0x0E, 0x0F), so that no key ever sets them. Nothing releases them: whoever
+// reads them clears them.
+inline constexpr int kVkWheelUp = 0x0E;
+inline constexpr int kVkWheelDown = 0x0F;
+
 // Clears entries 0 to 254 of a key table (entry 255 is left alone).
 void clearKeys(KeyTable keys);
 // The same for g_keyDown.

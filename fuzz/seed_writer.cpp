@@ -1,13 +1,19 @@
 // Writes the seed corpora, one folder per fuzz target, from the fixture writer:
-//   seed_writer OUTDIR  ->  OUTDIR/issue, OUTDIR/gif, OUTDIR/draw_text, OUTDIR/extract_pack
+//   seed_writer OUTDIR  ->  OUTDIR/issue, OUTDIR/gif, OUTDIR/draw_text, OUTDIR/extract_pack,
+//                           OUTDIR/pack
 // Seeds stay small (no full-screen pictures) so that the fuzzers run fast.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/fixtures.h"
 #include "support/gif_writer.h"
+#include "tools/command.h"
 
 using fixtures::Bytes;
 namespace fs = std::filesystem;
@@ -81,6 +87,43 @@ fixtures::Gif smallGif(int width, int height, int colours, bool interlaced) {
     return gif;
 }
 
+// A folder as the pack target reads it: an options byte, then each file as
+// [name length][name][length:4][bytes], manifest.json first.
+Bytes packInput(uint8_t options, const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        // The licence beside the starter font is for people; pack never reads it.
+        if (entry.is_regular_file() && entry.path().filename() != "font-licence.txt") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return (a.filename() != "manifest.json") < (b.filename() != "manifest.json") ||
+               ((a.filename() != "manifest.json") == (b.filename() != "manifest.json") && a < b);
+    });
+    Bytes out = {options};
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        out.push_back(static_cast<uint8_t>(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+        std::ifstream in(file, std::ios::binary);
+        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        put32(out, static_cast<uint32_t>(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+// What zptool writes into a fresh folder for ARGS (the folder last).
+fs::path toolFolder(const fixtures::TempDir& dir, const std::string& name,
+                    std::vector<std::string> args) {
+    const fs::path folder = dir / name;
+    args.push_back(folder.string());
+    std::ostringstream out, err;
+    if (runZptool(args, out, err) != 0) std::fprintf(stderr, "%s", err.str().c_str());
+    return folder;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +167,13 @@ int main(int argc, char** argv) {
 
     write("extract_pack", "issue", issue8);
     write("extract_pack", "tiny", fixtures::build({fixtures::text("x")}));
+
+    // Pack: the starter folder as `new` writes it, and a small issue taken apart.
+    const fixtures::TempDir scratch;
+    write("pack", "new", packInput(0, toolFolder(scratch, "new", {"new"})));
+    const fs::path issueFile = fixtures::write(scratch / "zp07.exe", issue7);
+    write("pack", "extracted",
+          packInput(1, toolFolder(scratch, "extracted", {"extract", issueFile.string(), "-o"})));
 
     write("draw_text", "plain", drawTextInput(0, 0, 4096, "Hello"));
     write("draw_text", "markup",

@@ -7,6 +7,7 @@
 #include "magazine/archive.h"
 #include "magazine/bitmap_font.h"
 #include "magazine/contents_list.h"
+#include "magazine/picture_cache.h"
 #include "magazine/reader_state.h"
 #include "magazine/text_block.h"
 
@@ -42,6 +43,8 @@ class Magazine {
     char title[kTitleBytes] = {};
     uint8_t picture[kPictureBytes] = {};
     uint8_t palette[kPaletteBytes] = {};
+    // Pictures the screens converted, reused while their bytes are unchanged.
+    PictureCache pictureCache;
     ReaderState state = ReaderState::Title;
     int32_t linesPerColumn = 21;
     int32_t articlePage = 0;

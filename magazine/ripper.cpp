@@ -1,33 +1,22 @@
 #include "magazine/ripper.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
+#include "common/regular_file.h"
 
 Ripper::Ripper(const std::string& fileName) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    const RegularFile file(fileName);
     if (!file) return;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return;
-    const long size = std::ftell(file.get());
+    const int64_t size = file.size();
     // The image is addressed with signed 32-bit offsets; a larger file cannot be an issue.
-    if (size < 0 || size > std::numeric_limits<int32_t>::max()) return;
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return;
+    if (size > std::numeric_limits<int32_t>::max()) return;
 
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
     if (!buffer) return;
-    if (std::fread(buffer.get(), 1, static_cast<size_t>(size), file.get()) !=
-        static_cast<size_t>(size)) {
-        return;  // a short read leaves the image empty, as a failed open does
-    }
+    // A short read (the file shrank since fstat) leaves the image empty, as a failed open does.
+    if (!file.readAt(0, buffer.get(), size)) return;
     fileSize = static_cast<int32_t>(size);
     bytes = std::move(buffer);
 }

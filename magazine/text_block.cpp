@@ -36,9 +36,12 @@ int32_t TextBlock::countLines() const {
 
 bool TextBlock::lineRange(int32_t line, int64_t& start, int64_t& end) const {
     if (flags != (kHasCr | kHasLf)) return false;
-    if (line > countLines()) return false;  // fewer breaks than `line`
-    start = line <= 0 ? 0 : lineStarts_[static_cast<size_t>(line)];
-    end = nextBreak(text, start, length);
+    if (line > countLines()) return false;                      // fewer breaks than `line`
+    const auto at = static_cast<size_t>(line <= 0 ? 0 : line);  // before line 0 reads as line 0
+    start = lineStarts_[at];
+    // The next line starts past this one's CR LF; CRs and LFs are never
+    // rewritten in place, so the noted starts still hold.
+    end = at + 1 < lineStarts_.size() ? lineStarts_[at + 1] - 2 : length;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "common/keys.h"
+#include "platform/frame_scale.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -70,7 +71,7 @@ int32_t fail() {
 
 }  // namespace
 
-int32_t Display::Init(KeyTable keys) {
+int32_t Display::Init(KeyTable keys, const DisplayOptions& options) {
     clearKeys(keys);
     Trace(g_debugLog, "[gfx] RegisterClass()...\n");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
@@ -78,7 +79,7 @@ int32_t Display::Init(KeyTable keys) {
     if (!showsWindows(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) return fail();
 
     Trace(g_debugLog, "[gfx] CreateWindow()...\n");
-    hWnd.reset(createReaderWindow());
+    hWnd.reset(createReaderWindow(options.scale, options.fullscreen));
     if (!hWnd) return fail();
     SDL_DisableScreenSaver();
     // Keys arrive as key events; the reader has no use for text input.
@@ -95,6 +96,8 @@ int32_t Display::Init(KeyTable keys) {
         bpp = desktopBitsPerPixel(desktop.format);
     }
 
+    // Whole-number scales only: nearest-neighbour keeps every pixel a square.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Trace(g_debugLog, "[gfx] CreateTexture()...\n");
     texture.reset(SDL_CreateTexture(renderer.get(), textureFormatForDepth(bpp),
                                     SDL_TEXTUREACCESS_STREAMING, kClientWidth, kClientHeight));
@@ -121,7 +124,13 @@ int32_t Display::Present() {
         locked_ = false;
     }
     if (renderer && texture) {
-        result = SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+        int width = kClientWidth, height = kClientHeight;
+        SDL_GetRendererOutputSize(renderer.get(), &width, &height);
+        const FramePlacement at = placeFrame(width, height);
+        const SDL_Rect target{at.x, at.y, at.width, at.height};
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer.get());
+        result = SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &target);
         SDL_RenderPresent(renderer.get());
     }
     paceFrame();
@@ -131,8 +140,9 @@ int32_t Display::Present() {
 void Display::paceFrame() {
     // A frame never ends sooner than 1/60 s after the last one. Behind a working
     // 60 Hz vsync the sleep is nil; without one (or where a renderer reports vsync
-    // that the display never delivers, as on a virtual X server) it keeps a still
-    // page from burning a core.
+    // that the display never delivers, as on a virtual X server) it keeps held
+    // keys and quick redraws to the display's pace. A still page is not
+    // presented at all: the reader waits for events instead.
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t frame = frequency / 60;
     const uint64_t elapsed = SDL_GetPerformanceCounter() - lastFrame_;
@@ -140,6 +150,12 @@ void Display::paceFrame() {
         SDL_Delay(static_cast<uint32_t>((frame - elapsed) * 1000 / frequency));
     }
     lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+void Display::ToggleFullscreen() {
+    if (!hWnd) return;
+    const bool full = (SDL_GetWindowFlags(hWnd.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(hWnd.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Display::Close() {

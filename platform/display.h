@@ -22,9 +22,17 @@ uint32_t textureFormatForDepth(int32_t bpp);
 // 32 Xrgb32; nothing for a depth the conversion table does not know.
 std::optional<PixelLayout> layoutForDepth(int32_t bpp);
 
+// How the desktop reader's window starts: the scale (0: the largest that fits
+// the screen) and whether in fullscreen.
+struct DisplayOptions {
+    int32_t scale = 0;
+    bool fullscreen = false;
+};
+
 // The reader's window and what presents the 640x480 framebuffer in it: a renderer
-// and a streaming texture at the desktop's depth. Constructing sets nothing up;
-// every operation copes with a set-up that stopped part-way.
+// and a streaming texture at the desktop's depth, drawn at the largest
+// whole-number scale that fits the window, centred on black. Constructing sets
+// nothing up; every operation copes with a set-up that stopped part-way.
 class Display {
   public:
     Display() = default;
@@ -34,7 +42,7 @@ class Display {
 
     // Clears the key table, creates the window, the renderer and the texture.
     // 1 when all exist, 0 at the first failure (silent; see the trace).
-    int32_t Init(KeyTable keys);
+    int32_t Init(KeyTable keys, const DisplayOptions& options = {});
     int32_t Init() { return Init(g_keyDown); }
     // Locks the texture for the next frame's pixels, at the desktop depth's
     // layout; nothing when there is no texture, it cannot be locked, or the
@@ -47,6 +55,8 @@ class Display {
     int32_t Present();
     // Releases the texture and the renderer, then destroys the window.
     void Close();
+    // Switches between a window and desktop fullscreen.
+    void ToggleFullscreen();
 
     struct WindowDeleter {
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }

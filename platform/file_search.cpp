@@ -46,6 +46,11 @@ std::vector<std::string> findFiles(std::string_view pattern,
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
+        // A directory, FIFO or device named like an issue or module is not
+        // one, and must not stand before a file that is (links count as what
+        // they point to).
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
         std::string name = it->path().filename().string();
         if (wildcardMatch(pattern, name)) names.push_back(std::move(name));
     }

@@ -13,7 +13,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 // letters in upper case, then byte for byte to keep the order total.
 bool caseInsensitiveLess(std::string_view a, std::string_view b);
 
-// The names in `directory` that match `pattern`, in caseInsensitiveLess order. An
-// unreadable directory gives none.
+// The names of the regular files in `directory` (links followed) that match
+// `pattern`, in caseInsensitiveLess order. An unreadable directory gives none.
 std::vector<std::string> findFiles(std::string_view pattern,
                                    const std::filesystem::path& directory = ".");

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "common/regular_file.h"
 
 namespace {
 
@@ -62,16 +63,17 @@ void SDLCALL audioCallback(void*, Uint8* stream, int bytes) {
 }
 
 bool readFile(const char* name, uint32_t offset, uint32_t length, std::vector<uint8_t>& data) {
-    std::ifstream in(name, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const int64_t size = in.tellg();
-    if (size < 0 || offset > size) return false;
+    // Only a regular file, sized by fstat: a directory or FIFO named like a
+    // module has no size to trust and may never deliver a byte.
+    const RegularFile file(name);
+    if (!file) return false;
+    const int64_t size = file.size();
+    if (offset > size) return false;
     const int64_t available = size - offset;
     const int64_t wanted = length == 0 ? available : std::min<int64_t>(length, available);
+    if (wanted > kMaxModuleBytes) return false;
     data.resize(static_cast<size_t>(wanted));
-    in.seekg(offset);
-    in.read(reinterpret_cast<char*>(data.data()), wanted);
-    return static_cast<bool>(in);
+    return file.readAt(offset, data.data(), wanted);
 }
 
 Channel* findChannel(uint32_t handle) {

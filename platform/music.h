@@ -9,6 +9,10 @@
 // BASS_MusicLoad flag: the module repeats until it is stopped.
 inline constexpr uint32_t BASS_MUSIC_LOOP = 4;
 
+// The most a module file may give to the player: tracker modules are a few MiB
+// at most, and a larger file is refused before any of it is read.
+inline constexpr int64_t kMaxModuleBytes = int64_t{64} << 20;
+
 // Opens the output: `device` 1 (or -1) is the default device, `freq` the output
 // rate; the output stays paused until BASS_Start. `flags`, `win` and `clsid` are
 // accepted for the callers' sake and not used. 1 on success, 0 on failure or when
@@ -18,7 +22,8 @@ int32_t BASS_Init(int32_t device, uint32_t freq, uint32_t flags, const void* win
 
 // Loads a module: from the file named by `file` when `mem` is 0, else from `length`
 // bytes at `file`. `offset` skips bytes at the start; `length` 0 reads a file to its
-// end. `flags` may hold BASS_MUSIC_LOOP; `freq` is not used (modules render at the
+// end; only a regular file is read, and nothing when more than kMaxModuleBytes
+// would be. `flags` may hold BASS_MUSIC_LOOP; `freq` is not used (modules render at the
 // output rate). A handle, or 0 when nothing is open, the data cannot be read, or
 // libopenmpt refuses it.
 uint32_t BASS_MusicLoad(int32_t mem, const void* file, uint32_t offset, uint32_t length,

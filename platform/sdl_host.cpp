@@ -2,15 +2,67 @@
 #include "platform/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "common/codepage.h"
+#include "common/keys.h"
+#include "common/regular_file.h"
 #include "platform/file_search.h"
 #include "platform/message_box.h"
 #include "platform/music.h"
 #include "platform/window.h"
 
-SdlHost::SdlHost() { SDL_SetMainReady(); }
+namespace {
+
+constexpr uint64_t kNoticeMilliseconds = 2000;
+constexpr uint64_t kIdleWaitMilliseconds = 500;
+
+// SDL's reasons are written for programmers; say the common one plainly.
+std::string windowFailureReason() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) return "no display (is DISPLAY set?)";
+    if (!driver) {
+        std::string reason = "no display could be opened";
+        if (display && *display) reason += std::string(" (DISPLAY is ") + display + ")";
+        return reason;
+    }
+    return SDL_GetError();
+}
+
+bool isFullscreenKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    return sym == SDLK_F11 ||
+           ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
+}
+
+bool mustRepaint(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const DisplayOptions& options) : options_(options) { SDL_SetMainReady(); }
 
 SdlHost::~SdlHost() {
     display_.Close();
@@ -28,15 +80,50 @@ void SdlHost::showMessageBox(const char* text, const char* caption, uint32_t sty
 bool SdlHost::openDisplay(KeyTable keys) {
     // Whether the window exists is what counts, not whether all of the set-up
     // worked: a window without a renderer can still be closed.
-    display_.Init(keys);
+    display_.Init(keys, options_);
+    repaint_ = true;
     if (display_.hWnd) return true;
-    std::fprintf(stderr, "zp_w32: cannot open a window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "zp_w32: cannot open a window: %s\n", windowFailureReason().c_str());
     return false;
 }
 
-void SdlHost::setCaption(const char* title) { setWindowCaption(display_.hWnd.get(), title); }
+void SdlHost::setCaption(const char* title) {
+    if (!title) return;
+    title_ = codepageToUtf8(title, "CP437");
+    if (noticeUntil_ == 0) setWindowCaption(display_.hWnd.get(), title);
+}
 
-void SdlHost::pumpEvents(KeyTable keys, int32_t& quit) { PumpMessage(keys, quit); }
+void SdlHost::pumpEvents(KeyTable keys, int32_t& quit) {
+    expireNotice();
+    SDL_Event event;
+    if (!SDL_PollEvent(&event)) return;
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (isFullscreenKey(event.key)) {
+                if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                    display_.ToggleFullscreen();
+                    repaint_ = true;
+                }
+                return;
+            }
+            if (isRepeatOfOneShotKey(event.key)) return;
+            break;
+        case SDL_MOUSEWHEEL: {
+            const int32_t notches =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            if (notches > 0) keys[kVkWheelUp] = 1;
+            if (notches < 0) keys[kVkWheelDown] = 1;
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            if (mustRepaint(event.window)) repaint_ = true;
+            break;
+        default:
+            break;
+    }
+    WndProc(event, keys, quit);
+}
 
 std::optional<FrameTarget> SdlHost::beginFrame() { return display_.LockFrame(); }
 
@@ -62,4 +149,68 @@ void SdlHost::stopMusic(uint32_t handle) {
     BASS_Stop();
     BASS_StreamFree(handle);
     BASS_Free();
+}
+
+Host::PathKind SdlHost::pathKind(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) return PathKind::Missing;
+    return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
+}
+
+std::vector<std::string> SdlHost::findFilesIn(const std::string& folder, std::string_view pattern) {
+    return ::findFiles(pattern, folder);
+}
+
+std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& path) {
+    const RegularFile file(path);
+    // The reader addresses the image with signed 32-bit offsets.
+    if (!file || file.size() > INT32_MAX) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.readAt(0, bytes.data(), file.size())) return std::nullopt;
+    return bytes;
+}
+
+bool SdlHost::needsRepaint() {
+    const bool repaint = repaint_;
+    repaint_ = false;
+    return repaint;
+}
+
+void SdlHost::waitForEvents() {
+    expireNotice();
+    if (repaint_) return;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    uint64_t timeout = kIdleWaitMilliseconds;
+    if (noticeUntil_ != 0) {
+        const uint64_t now = SDL_GetTicks64();
+        timeout = noticeUntil_ > now ? std::min(timeout, noticeUntil_ - now) : 0;
+    }
+    // A null event leaves the one that ends the wait in the queue for the pump.
+    if (timeout > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout));
+    expireNotice();
+}
+
+void SdlHost::showNotice(const std::string& text) {
+    if (!display_.hWnd) return;
+    SDL_SetWindowTitle(display_.hWnd.get(), text.c_str());
+    noticeUntil_ = SDL_GetTicks64() + kNoticeMilliseconds;
+    if (noticeUntil_ == 0) noticeUntil_ = 1;
+}
+
+void SdlHost::expireNotice() {
+    if (noticeUntil_ == 0 || SDL_GetTicks64() < noticeUntil_) return;
+    noticeUntil_ = 0;
+    if (display_.hWnd) SDL_SetWindowTitle(display_.hWnd.get(), title_.c_str());
+}
+
+void SdlHost::muteMusic(uint32_t handle, bool muted) {
+    // A paused output plays silence; resuming carries on where the music was.
+    if (!handle) return;
+    if (muted) {
+        BASS_Stop();
+    } else {
+        BASS_Start();
+    }
 }

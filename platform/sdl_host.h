@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "common/host.h"
 #include "platform/display.h"
 
 // The desktop front end: SDL2 for the window, keys, presentation and message
 // boxes, libopenmpt behind the music calls, the file system for the search.
-// Constructing it readies SDL; destroying it shuts SDL down.
+// Constructing it readies SDL; destroying it shuts SDL down. Alt+Enter and F11
+// (fullscreen) are its own: they never reach the key table. The mouse wheel
+// arrives as kVkWheelUp and kVkWheelDown.
 class SdlHost final : public Host {
   public:
-    SdlHost();
+    explicit SdlHost(const DisplayOptions& options = {});
     ~SdlHost() override;
 
     std::vector<std::string> findFiles(std::string_view pattern) override;
@@ -23,6 +28,26 @@ class SdlHost final : public Host {
     uint32_t startMusic(const std::string& file) override;
     void stopMusic(uint32_t handle) override;
 
+    PathKind pathKind(const std::string& path) override;
+    std::vector<std::string> findFilesIn(const std::string& folder,
+                                         std::string_view pattern) override;
+    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path) override;
+    // True once after the window was exposed, resized, moved to another display
+    // or switched to or from fullscreen, and before the first frame.
+    bool needsRepaint() override;
+    // Waits for an event (without taking it), at most until a note's time is up
+    // or half a second when none is shown.
+    void waitForEvents() override;
+    void showNotice(const std::string& text) override;
+    void muteMusic(uint32_t handle, bool muted) override;
+
   private:
+    // Puts the title back once a note's two seconds are up.
+    void expireNotice();
+
     Display display_;
+    DisplayOptions options_;
+    bool repaint_ = true;
+    std::string title_;         // the caption in UTF-8, for after a note
+    uint64_t noticeUntil_ = 0;  // SDL ticks; 0 when no note is shown
 };

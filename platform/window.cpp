@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "common/keys.h"
+#include "platform/frame_scale.h"
 
 int32_t virtualKeyCode(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -110,8 +111,15 @@ bool isSystemKey(const SDL_KeyboardEvent& key) {
            sym == SDLK_F10;
 }
 
-SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight) {
-    return {(screenWidth - kClientWidth) / 2, (screenHeight - kClientHeight) / 2};
+bool isRepeatOfOneShotKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    return key.type == SDL_KEYDOWN && key.repeat != 0 &&
+           (sym == SDLK_F1 || sym == SDLK_F12 || sym == SDLK_m);
+}
+
+SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight, int32_t clientWidth,
+                                int32_t clientHeight) {
+    return {(screenWidth - clientWidth) / 2, (screenHeight - clientHeight) / 2};
 }
 
 void WndProc(const SDL_Event& event, KeyTable keys, int32_t& quit) {
@@ -143,21 +151,30 @@ void PumpMessage(KeyTable keys, int32_t& quit) {
 
 void PumpMessage() { PumpMessage(g_keyDown, g_quit); }
 
-SDL_Window* createReaderWindow() {
+SDL_Window* createReaderWindow(int32_t scale, bool fullscreen) {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
         desktop.w = kClientWidth;
         desktop.h = kClientHeight;
     }
-    const SDL_Point at = centredWindowPosition(desktop.w, desktop.h);
-    SDL_Window* window =
-        SDL_CreateWindow("qxEngine", at.x, at.y, kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN);
+    if (scale <= 0) {
+        SDL_Rect usable{0, 0, desktop.w, desktop.h};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, desktop.w, desktop.h};
+        scale = startScale(usable.w, usable.h);
+    }
+    const int32_t width = kClientWidth * scale;
+    const int32_t height = kClientHeight * scale;
+    const SDL_Point at = centredWindowPosition(desktop.w, desktop.h, width, height);
+    // Real pixels on a HiDPI display: the frame is scaled to the drawable size.
+    uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow("qxEngine", at.x, at.y, width, height, flags);
     if (!window) return nullptr;
     SDL_ShowWindow(window);
     // SDL places the client area; move it so that the outer frame's corner is
     // where the formula puts it. Without a window manager there is no frame.
     int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0 &&
+    if (!fullscreen && SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0 &&
         (top != 0 || left != 0)) {
         SDL_SetWindowPosition(window, at.x + left, at.y + top);
     }

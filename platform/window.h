@@ -19,9 +19,18 @@ int32_t virtualKeyCode(SDL_Keycode key);
 // Alt held, Alt itself, and F10); they never reach the key table.
 bool isSystemKey(const SDL_KeyboardEvent& key);
 
-// Where the window's top-left corner goes: a 640x480 area centred on a screen of
-// the given size, truncating toward zero (the outer frame is not counted).
-SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight);
+// An auto-repeated press of a key that acts once per press (F1 help, F12
+// screenshot, M mute): the host drops it, so that holding F12 saves one
+// screenshot and holding M does not flicker the music. The navigation's keys
+// keep repeating.
+bool isRepeatOfOneShotKey(const SDL_KeyboardEvent& key);
+
+// Where the window's top-left corner goes: a client area (640x480 unless given)
+// centred on a screen of the given size, truncating toward zero (the outer
+// frame is not counted).
+SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight,
+                                int32_t clientWidth = kClientWidth,
+                                int32_t clientHeight = kClientHeight);
 
 // The window procedure: key-down sets keys[vk] to 1 (auto-repeat included),
 // key-up sets it to 0, a close request sets quit. Everything else is ignored.
@@ -33,9 +42,11 @@ void WndProc(const SDL_Event& event);
 void PumpMessage(KeyTable keys, int32_t& quit);
 void PumpMessage();
 
-// Creates and shows the reader's window: caption "qxEngine", client area 640x480,
-// not resizable, centred by centredWindowPosition, raised and focused. Null on failure.
-SDL_Window* createReaderWindow();
+// Creates and shows the reader's window: caption "qxEngine", resizable, with a
+// client area of `scale` times 640x480 (0: the largest multiple that fits the
+// display's usable area, see startScale), centred by centredWindowPosition,
+// raised and focused; in desktop fullscreen when asked. Null on failure.
+SDL_Window* createReaderWindow(int32_t scale = 0, bool fullscreen = false);
 
 // Sets the caption from text in code page 437.
 void setWindowCaption(SDL_Window* window, const char* title);

@@ -70,26 +70,37 @@ bool skipImageData(GifFileType* gif) {
     return true;
 }
 
-bool decodeRows(GifFileType* gif, uint8_t* picture, int64_t pitch) {
+// The most pixels one decode writes, over all its images: sixteen full
+// screens. A GIF of thousands of full-screen frames would otherwise hold the
+// reader's window for seconds; past this the picture shows what it has.
+constexpr int64_t kMaxDecodedPixels = int64_t{16} * kPictureBytes;
+
+enum class RowsRead { Error, All, BudgetSpent };
+
+// Decodes the image's rows while each fits in what is left of `budget`.
+RowsRead decodeRows(GifFileType* gif, uint8_t* picture, int64_t pitch, int64_t& budget) {
     const GifImageDesc& image = gif->Image;
     const auto decodeRow = [&](int64_t row) {
+        budget -= image.Width;
         uint8_t* line = picture + pitch * (image.Top + row) + image.Left;
         return DGifGetLine(gif, line, image.Width) != GIF_ERROR;
     };
     if (!image.Interlace) {
         for (int64_t row = 0; row < image.Height; ++row) {
-            if (!decodeRow(row)) return false;
+            if (budget < image.Width) return RowsRead::BudgetSpent;
+            if (!decodeRow(row)) return RowsRead::Error;
         }
-        return true;
+        return RowsRead::All;
     }
     static constexpr int kPassStart[4] = {0, 4, 2, 1};
     static constexpr int kPassStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {
         for (int64_t row = kPassStart[pass]; row < image.Height; row += kPassStep[pass]) {
-            if (!decodeRow(row)) return false;
+            if (budget < image.Width) return RowsRead::BudgetSpent;
+            if (!decodeRow(row)) return RowsRead::Error;
         }
     }
-    return true;
+    return RowsRead::All;
 }
 
 // Why a decode stopped: giflib's error code, or a limit of the reader's own.
@@ -136,6 +147,7 @@ int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pa
     const int64_t rows = height > 0 ? height : 1;
     std::memset(picture, gif->SBackGroundColor & 0xFF, static_cast<size_t>(width * rows));
 
+    int64_t budget = kMaxDecodedPixels;
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     do {
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
@@ -163,13 +175,15 @@ int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pa
                 outcome.reason = "an image reaches outside the GIF's screen";
                 return 1;
             }
-            const bool read = image.Width == 0 || image.Height == 0
-                                  ? skipImageData(gif.get())
-                                  : decodeRows(gif.get(), picture, width);
-            if (!read) {
+            const RowsRead read = image.Width == 0 || image.Height == 0
+                                      ? (skipImageData(gif.get()) ? RowsRead::All : RowsRead::Error)
+                                      : decodeRows(gif.get(), picture, width, budget);
+            if (read == RowsRead::Error) {
                 outcome.fail(gif->Error);
                 return 1;
             }
+            // The picture so far is the picture: the rest of the GIF is not read.
+            if (read == RowsRead::BudgetSpent) break;
         } else if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/palette.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/screen_size.h"
 
@@ -71,9 +72,58 @@ bool hasBytePermutes() {
 
 #endif
 
+// One table load and one store per pixel, four indices per load: on random
+// bytes this takes 0.7 of the one-index loop, whose own counting and index
+// loads held it to about a pixel per cycle; on smooth pictures (runs of near
+// indices) both take about as long. Paired or vector stores, gathers and a
+// table of index pairs gained nothing more.
+// Kept out of line: inlined beside the table, GCC packs the four pixels into
+// one vector store, which costs a third more than the four plain stores.
+__attribute__((noinline)) void convertByTable(uint32_t* framebuffer, const uint8_t* picture,
+                                              const uint32_t* colours) {
+    static_assert(kPictureBytes % 4 == 0);
+    for (int32_t n = 0; n < kPictureBytes; n += 4) {
+        uint32_t four;
+        std::memcpy(&four, picture + n, sizeof four);
+        // Bytes in memory order whatever the byte order of the machine.
+        uint8_t index[4];
+        std::memcpy(index, &four, sizeof index);
+        framebuffer[n] = colours[index[0]];
+        framebuffer[n + 1] = colours[index[1]];
+        framebuffer[n + 2] = colours[index[2]];
+        framebuffer[n + 3] = colours[index[3]];
+    }
+}
+
+bool g_portableOnly = false;
+
 }  // namespace
 
-void drawPicture(uint32_t* framebuffer, const uint8_t* picture, const uint8_t* palette) {
+const char* picturePathName(PicturePath path) {
+    return path == PicturePath::BytePermute ? "AVX-512 VBMI" : "portable";
+}
+
+bool picturePathAvailable(PicturePath path) {
+    if (path == PicturePath::Portable) return true;
+#ifdef ZP_BYTE_PERMUTE
+    return hasBytePermutes();
+#else
+    return false;
+#endif
+}
+
+PicturePath currentPicturePath() {
+    if (!g_portableOnly && picturePathAvailable(PicturePath::BytePermute)) {
+        return PicturePath::BytePermute;
+    }
+    return PicturePath::Portable;
+}
+
+void forcePortablePicturePath(bool force) { g_portableOnly = force; }
+
+bool drawPictureBy(PicturePath path, uint32_t* framebuffer, const uint8_t* picture,
+                   const uint8_t* palette) {
+    if (!picturePathAvailable(path)) return false;
     // One lookup table per picture instead of a conversion per pixel.
     uint32_t colours[256];
     static const uint8_t kBlack[kPaletteBytes] = {};
@@ -81,13 +131,18 @@ void drawPicture(uint32_t* framebuffer, const uint8_t* picture, const uint8_t* p
     for (int i = 0; i < 256; ++i) colours[i] = paletteColour(entries + 3 * i);
     if (!picture) {
         std::fill(framebuffer, framebuffer + kPictureBytes, colours[0]);
-        return;
+        return true;
     }
 #ifdef ZP_BYTE_PERMUTE
-    if (hasBytePermutes()) {
+    if (path == PicturePath::BytePermute) {
         convertByPermutes(framebuffer, picture, colours);
-        return;
+        return true;
     }
 #endif
-    for (int32_t n = 0; n < kPictureBytes; ++n) framebuffer[n] = colours[picture[n]];
+    convertByTable(framebuffer, picture, colours);
+    return true;
+}
+
+void drawPicture(uint32_t* framebuffer, const uint8_t* picture, const uint8_t* palette) {
+    drawPictureBy(currentPicturePath(), framebuffer, picture, palette);
 }

@@ -19,16 +19,17 @@ const uint8_t* paletteOrZeros(const Archive& archive, int32_t slot) {
 
 void Magazine::drawTitleScreen() {
     const int32_t slot = archive->findTitlePictureSlot();
-    drawPicture(framebuffer.get(), archive->fixedSlotData(slot, kPictureBytes),
-                archive->fixedSlotData(static_cast<int32_t>(slot_map::titlePaletteSlot(slot)),
-                                       kPaletteBytes));
+    pictureCache.draw(framebuffer.get(), archive->fixedSlotData(slot, kPictureBytes),
+                      archive->fixedSlotData(static_cast<int32_t>(slot_map::titlePaletteSlot(slot)),
+                                             kPaletteBytes));
 }
 
-void Magazine::drawPictureScreen() { drawPicture(framebuffer.get(), picture, palette); }
+void Magazine::drawPictureScreen() { pictureCache.draw(framebuffer.get(), picture, palette); }
 
 void Magazine::drawBackground() {
-    drawPicture(framebuffer.get(), archive->fixedSlotData(slot_map::kBackground, kPictureBytes),
-                archive->fixedSlotData(slot_map::kBackgroundPalette, kPaletteBytes));
+    pictureCache.draw(framebuffer.get(),
+                      archive->fixedSlotData(slot_map::kBackground, kPictureBytes),
+                      archive->fixedSlotData(slot_map::kBackgroundPalette, kPaletteBytes));
 }
 
 uint32_t Magazine::normalColour() const {

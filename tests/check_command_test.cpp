@@ -313,7 +313,8 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
         {"file outside the folder",
          "manifest.json",
          R"({"slots": [{"role": "background", "file": "../secret.png"}]})",
-         {"secret.png: outside the folder: a manifest names files inside its folder only (slot 0, "
+         {"../secret.png: leads outside the folder; a manifest names files inside its folder only "
+          "(slot 0, "
           "background)"}},
         {"broken manifest",
          "manifest.json",

@@ -26,11 +26,11 @@ export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk
 unset WAYLAND_DISPLAY
 
-start_xvfb() {  # DEPTH: a 1024x768 true-colour screen of DEPTH bits; sets DISPLAY
+start_xvfb() {  # DEPTH [SIZE]: a true-colour screen of DEPTH bits, SIZE 1024x768 unless given; sets DISPLAY
   local number="$work/display.$1"
   : >"$number"
   # -displayfd picks a free display number and writes it once the server is ready.
-  Xvfb -displayfd 3 -screen 0 "1024x768x$1" -cc 4 -nolisten tcp 3>"$number" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x$1" -cc 4 -nolisten tcp 3>"$number" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 300); do
     if grep -q '^[0-9][0-9]*$' "$number"; then

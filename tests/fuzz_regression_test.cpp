@@ -55,4 +55,8 @@ TEST(FuzzRegressions, KeptInputsRunCleanThroughTheirTargets) {
         SCOPED_TRACE(file.string());
         EXPECT_TRUE(fuzz_entries::runExtractPack(readAll(file), dir.path()));
     }
+    for (const fs::path& file : keptInputs("pack")) {
+        SCOPED_TRACE(file.string());
+        EXPECT_TRUE(fuzz_entries::runPack(readAll(file), dir.path()));
+    }
 }

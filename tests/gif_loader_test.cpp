@@ -309,6 +309,23 @@ const std::vector<Case> kCases = {
      }},
     {"not a GIF", [] { return text("PNG is not GIF"); }, 1,
      [](const Loaded& l) { EXPECT_EQ(l.errors, gifError(D_GIF_ERR_NOT_GIF_FILE)); }},
+    {"many frames stop after sixteen screens of pixels, the rest unread",
+     [] {
+         // Half a screen, fifteen screens, then a frame of which only the top
+         // half fits; the frame after it is cut short, which must go unseen.
+         std::vector<GifImage> images = {solid(640, 240, 1)};
+         for (int i = 0; i < 15; ++i) images.push_back(solid(640, 480, 2));
+         images.push_back(solid(640, 480, 3));
+         images.push_back(noise(640, 480));
+         const Bytes whole = gif({.colours = rampColours(256), .images = images});
+         return cutShort(whole, whole.size() - 1000);
+     },
+     0,
+     [](const Loaded& l) {
+         Bytes picture(kPictureBytes, 2);
+         std::fill_n(picture.begin(), 640 * 240, 3);
+         EXPECT_EQ(l.picture, picture);
+     }},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/issue_discovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +44,26 @@ INSTANTIATE_TEST_SUITE_P(
                     DiscoveryCase{{"ZP9.EXE", "zp10.exe"}, "zp10.exe"},   // order ignores case
                     DiscoveryCase{{"xzp1.exe", "zp1.exe.bak", "zp.exe"}, "zp.exe"}  // pattern
                     ));
+
+// Entries that are no regular files go before the rule applies, so that one
+// sorting first can neither be opened as the issue or module (a FIFO would
+// block the open) nor hide the good file behind it; links count as their target.
+TEST(FileSearch, PassesOverEntriesThatAreNotRegularFiles) {
+    const fixtures::TempDir dir;
+    for (const char* name : {"zp02.exe", "zp02.xm"}) fixtures::write(dir / name, {});
+    for (const char* name : {"zp00.exe", "zp00.xm"}) std::filesystem::create_directory(dir / name);
+    for (const char* name : {"zp01.exe", "zp01.xm"}) {
+        ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+    }
+    std::filesystem::create_symlink(dir / "zp02.exe", dir / "zp03.exe");
+    std::filesystem::create_symlink(dir / "zp00.exe", dir / "zp04.exe");  // to a directory
+    std::filesystem::create_symlink(dir / "gone.xm", dir / "zp000.xm");   // dangling
+
+    const std::vector<std::string> issues = findFiles("zp*.exe", dir.path());
+    EXPECT_EQ(issues, (std::vector<std::string>{"zp02.exe", "zp03.exe"}));
+    EXPECT_EQ(pickIssueFile(issues), "zp02.exe");
+    EXPECT_EQ(findFiles("zp*.xm", dir.path()), std::vector<std::string>{"zp02.xm"});
+}
 
 TEST(FileSearch, MatchesWildcardsIgnoringCase) {
     EXPECT_TRUE(wildcardMatch("zp*.xm", "ZP42.XM"));

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <thread>
@@ -92,6 +94,23 @@ TEST_F(MusicLayer, RefusesCallsOutOfOrderAndModulesItCannotRead) {
     EXPECT_EQ(BASS_ChannelPlay(0, 0), 0);
     EXPECT_EQ(BASS_StreamFree(12345), 0);
     EXPECT_EQ(BASS_Free(), 1);
+}
+
+// Nothing but a regular file of at most 64 MiB is read: a FIFO would block the
+// load, a directory has no size, and a huge file would be read whole.
+TEST_F(MusicLayer, RefusesModulesThatAreNoRegularFileOrTooLarge) {
+    ASSERT_EQ(BASS_Init(1, 44100, 0, nullptr, nullptr), 1);
+    std::filesystem::create_directory(dir_ / "zp00.xm");
+    ASSERT_EQ(mkfifo((dir_ / "zp01.xm").c_str(), 0600), 0);
+    // A good module, then a sparse tail past the limit: refused by its size alone.
+    const std::filesystem::path huge = fixtures::write(dir_ / "zp02.xm", fixtures::readerModule());
+    std::filesystem::resize_file(huge, kMaxModuleBytes + 1);
+    for (const char* name : {"zp00.xm", "zp01.xm", "zp02.xm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(BASS_MusicLoad(0, (dir_ / name).c_str(), 0, 0, BASS_MUSIC_LOOP, 0), 0u);
+    }
+    // Asked for its first MiB only, the same file is within the limit and loads.
+    EXPECT_NE(BASS_MusicLoad(0, huge.c_str(), 0, 1 << 20, BASS_MUSIC_LOOP, 0), 0u);
 }
 
 TEST_F(MusicLayer, LoopingModuleKeepsPlayingPastItsEndUntilStopped) {

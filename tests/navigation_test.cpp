@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -194,6 +195,29 @@ TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
     EXPECT_EQ(quit, 0);
 }
 
+// Reading a contents line blanks its NUL bytes in place, so a NUL put in a line
+// after the issue opened shows whether the item-line search read it since.
+TEST_F(Navigation, ContentsWithoutItemLinesIsSearchedOnlyWhenAKeyActs) {
+    Issue issue;
+    issue.contents = crlfLines({"Heading", "Sub-heading", "Another heading"});
+    auto m = openMagazine(issue);
+    m->state = ReaderState::Contents;
+    const TextBlock& text = *m->contents->textBlock;
+    const auto nul = std::find(text.text, text.text + text.length, uint8_t{'-'});
+    ASSERT_NE(nul, text.text + text.length);
+    *nul = 0;
+
+    for (int frame = 0; frame < 3; ++frame) navigate(*m, keyDown, quit);
+    EXPECT_EQ(*nul, 0) << "searched without a key";
+    EXPECT_EQ(m->selectedLine, 0);
+    EXPECT_EQ(m->contentsPage, 0);
+
+    press(*m, {D});
+    EXPECT_EQ(*nul, ' ') << "not searched after a key";
+    EXPECT_EQ(m->selectedLine, 0);
+    EXPECT_EQ(m->contentsPage, 0);
+}
+
 TEST_F(Navigation, ItemFiveHundredOpensAsAnArticle) {
     Issue issue;
     issue.contents = crlfLines({contentsLine("Last article", 500)});
@@ -225,20 +249,28 @@ TEST_F(Navigation, SaveWritesTheArticleBytesAsTheyStand) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST_F(Navigation, FailedSaveKeepsTheEarlierFileAndLeavesNoTemporary) {
+TEST_F(Navigation, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
+    namespace fs = std::filesystem;
     struct Case {
         const char* name;
-        void (*obstruct)(const std::filesystem::path& temporary);
+        void (*plant)(const fs::path& dir);
+        bool written;
+        const char* text;  // cikk_012.txt afterwards; null when it is the folder
     };
     const Case cases[] = {
-        // The temporary name is taken by a directory: it cannot be created.
-        {"cannot create", [](const auto& t) { std::filesystem::create_directory(t); }},
-        // The temporary is a full device: created, but the write fails.
-        {"disk full", [](const auto& t) { std::filesystem::create_symlink("/dev/full", t); }},
+        // Links at the names a temporary file once had: never followed.
+        {"links at the old temporary name",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "victim", d / "cikk_012.txt.tmp");
+             fs::create_symlink("/dev/full", d / ".cikk_012.txt.tmp");
+         },
+         true, "new text\r\n"},
+        // The name is taken by a folder: the rename fails, nothing is left behind.
+        {"a folder in the way", [](const fs::path& d) { fs::create_directory(d / "cikk_012.txt"); },
+         false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "disk full" && !std::filesystem::exists("/dev/full")) continue;
         TempDir dir;
         InDirectory here(dir.path());
         Issue issue;
@@ -246,16 +278,27 @@ TEST_F(Navigation, FailedSaveKeepsTheEarlierFileAndLeavesNoTemporary) {
         issue.extra = std::vector<Bytes>(7);
         issue.extra[6] = text("new text\r\n");  // slot 12
         auto m = openMagazine(issue);
-        write(dir / "cikk_012.txt", text("earlier"));
-        const auto temporary = dir / "cikk_012.txt.tmp";
-        c.obstruct(temporary);
-        const bool wasDirectory = std::filesystem::is_directory(temporary);
+        write(dir / "victim", text("victim"));
+        c.plant(dir.path());
+        const auto before = std::distance(fs::directory_iterator(dir.path()), {});
 
-        press(*m, {Ent, Ent, S});
-        EXPECT_EQ(readFile(dir / "cikk_012.txt"), "earlier");
+        press(*m, {Ent, Ent});
+        const std::optional<SaveOutcome> outcome = saveArticle(*m);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->name, "cikk_012.txt");
+        EXPECT_EQ(outcome->written, c.written);
+        if (c.text) {
+            EXPECT_EQ(readFile(dir / "cikk_012.txt"), c.text);
+        }
+        EXPECT_EQ(readFile(dir / "victim"), "victim");
         EXPECT_EQ(m->state, ReaderState::Article);
-        // A directory that was there is not ours to remove; a file we wrote is.
-        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(temporary)),
-                  wasDirectory);
+        // Only the saved file was added (when one was); no temporary is left.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}),
+                  before + (c.written ? 1 : 0));
     }
+    // Not on an article: nothing to save, nothing reported.
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Story", 12)});
+    auto m = openMagazine(issue);
+    EXPECT_FALSE(saveArticle(*m).has_value());
 }

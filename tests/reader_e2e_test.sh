@@ -3,7 +3,8 @@
 # issue and its module: after each key its window must show what `zptool render`
 # draws for the same keys, on a 24-bit and on a 16-bit screen (compared in RGB565
 # there); Escape to the end must exit 0 with the module audible in SDL's disk
-# audio output. Also: the keyword box, and the missing issue without a display.
+# audio output. Also: the keyword box, the missing issue without a display, and
+# directories and FIFOs named like issues and modules beside a good issue.
 set -euo pipefail
 
 build="$(cd "${1:?usage: reader_e2e_test.sh BUILD_DIR}" && pwd)"
@@ -63,6 +64,22 @@ code=0
 
 start_xvfb 24
 run_issue 24 ""
+
+# Directories and FIFOs named like an issue or a module, sorting before the good
+# ones, are passed over: the issue opens, and its module (not a FIFO that
+# never delivers, nor a directory) plays until Escape ends the run.
+mkdir "$work/hostile"
+"$helper" issue "$work/hostile"
+mkdir "$work/hostile/zp00.exe" "$work/hostile/zp00.xm"
+mkfifo "$work/hostile/zp01.exe" "$work/hostile/zp01.xm"
+open_window "$work/hostile" 'Zephyrine 42.'
+point_at "$window"
+expect_screen "$work/hostile/zp42.exe" "$window" ""
+xdotool key Escape  # to the contents
+expect_screen "$work/hostile/zp42.exe" "$window" "Escape"
+xdotool key Escape  # and out
+expect_exit 0 "$work/hostile"
+"$helper" audible "$work/hostile/audio.raw" >/dev/null || fail "the module beside the FIFOs was not heard"
 
 # /help shows its box and nothing else; the run ends with 1 once it is closed.
 mkdir "$work/help"

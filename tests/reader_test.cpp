@@ -4,11 +4,19 @@
 
 #include <array>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/help_overlay.h"
 #include "common/keys.h"
+#include "common/screen_size.h"
 #include "magazine/magazine.h"
+#include "screens/png_encoder.h"
 #include "support/fixtures.h"
 
 using namespace fixtures;
@@ -62,6 +70,37 @@ class RecordingHost final : public Host {
     }
     void stopMusic(uint32_t handle) override {
         calls.push_back("stop music " + std::to_string(handle));
+    }
+
+    // The desktop additions.
+    std::map<std::string, PathKind> paths;  // what exists; anything else is missing
+    std::set<std::string> unreadable;       // files that are no regular files
+    bool repaintAlways = true;              // a host that cannot tell, as by default
+    int waits = 0;
+    std::vector<std::string> notices;
+    std::vector<bool> mutes;
+
+    PathKind pathKind(const std::string& path) override {
+        const auto found = paths.find(path);
+        return found == paths.end() ? PathKind::Missing : found->second;
+    }
+    std::vector<std::string> findFilesIn(const std::string& folder,
+                                         std::string_view pattern) override {
+        calls.push_back("find " + folder + "/" + std::string(pattern));
+        return pattern == "zp*.exe" ? issues : modules;
+    }
+    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path) override {
+        calls.push_back("read " + path);
+        if (unreadable.contains(path)) return std::nullopt;
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    bool needsRepaint() override { return repaintAlways; }
+    void waitForEvents() override { ++waits; }
+    void showNotice(const std::string& text) override { notices.push_back(text); }
+    void muteMusic(uint32_t handle, bool muted) override {
+        calls.push_back("mute " + std::to_string(handle));
+        mutes.push_back(muted);
     }
 };
 
@@ -167,6 +206,242 @@ TEST(Reader, ClosingTheWindowEndsTheRunThroughTheSameShutDown) {
     EXPECT_FALSE(reader.running());
     EXPECT_EQ(reader.stop(), 0);
     EXPECT_EQ(run.host.calls.back(), "close display");
+}
+
+// The current folder for one test: saves and screenshots land there.
+class InDirectory {
+  public:
+    explicit InDirectory(const std::filesystem::path& dir)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~InDirectory() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};
+
+std::string readBack(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ReaderPath, AFileIsTheIssueAFolderIsSearchedAndTheModuleIsBesideTheIssue) {
+    TempDir dir;
+    const std::string issue = writeIssue(dir);  // DIR/zp07.exe
+    const std::string folder = dir.path().string();
+    const std::string notes = write(dir / "notes.txt", text("just words\r\n")).string();
+    struct Case {
+        const char* name;
+        std::string path;
+        std::map<std::string, Host::PathKind> exists;
+        std::vector<std::string> issues;  // what a search finds
+        int code;                         // -1: the reader runs
+        std::vector<std::string> calls;
+    };
+    using Kind = Host::PathKind;
+    const std::vector<Case> cases = {
+        {"a file of any name is the issue; the module is beside it",
+         issue,
+         {{issue, Kind::File}},
+         {"zp01.exe"},
+         -1,
+         {"read " + issue, "open display", "caption", "find " + folder + "/zp*.xm",
+          "music " + folder + "/zp07.xm"}},
+        {"a folder is searched as the current folder is",
+         folder,
+         {{folder, Kind::Folder}},
+         {"zp_w32.exe", "zp07.exe"},
+         -1,
+         {"find " + folder + "/zp*.exe", "open display", "caption", "find " + folder + "/zp*.xm",
+          "music " + folder + "/zp07.xm"}},
+        {"text that names nothing keeps its meaning: the current folder",
+         "no such thing",
+         {},
+         {issue},
+         -1,
+         {"find zp*.exe", "open display", "caption", "find zp*.xm", "music zp07.xm"}},
+        {"a file that is no issue: a box, never another issue",
+         notes,
+         {{notes, Kind::File}},
+         {issue},
+         1,
+         {"read " + notes, "box (default) / " + notes + ": not a ZP*.exe issue! :( / 16"}},
+        {"a file that is no regular file (a FIFO, a device)",
+         issue + "-fifo",
+         {{issue + "-fifo", Kind::File}},
+         {issue},
+         1,
+         {"read " + issue + "-fifo",
+          "box (default) / " + issue + "-fifo: not a ZP*.exe issue! :( / 16"}},
+        {"a folder without an issue",
+         folder,
+         {{folder, Kind::Folder}},
+         {},
+         1,
+         {"find " + folder + "/zp*.exe", "box (default) / No ZP*.exe found! :( / 16"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderRun run;
+        run.host.paths = c.exists;
+        run.host.unreadable = {issue + "-fifo"};
+        run.host.issues = c.issues;
+        run.host.modules = {"zp07.xm"};
+        Reader reader(run.host, run.keys, run.quit);
+        const std::optional<int> code = reader.start("", c.path);
+        EXPECT_EQ(code.value_or(-1), c.code);
+        EXPECT_EQ(run.host.calls, c.calls);
+        if (!code) {
+            EXPECT_EQ(run.host.caption, "Zephyrine 7.");
+        }
+    }
+}
+
+TEST(ReaderPath, TheKeywordCheckComesFirst) {
+    TempDir dir;
+    ReaderRun run;
+    const std::string issue = writeIssue(dir);
+    run.host.paths = {{issue, Host::PathKind::File}};
+    Reader reader(run.host, run.keys, run.quit);
+    EXPECT_EQ(reader.start(issue + " tulp", issue), 1);
+    ASSERT_EQ(run.host.calls.size(), 1u);
+    EXPECT_EQ(run.host.calls[0].rfind("box A portoloid alapos. / You're", 0), 0u);
+}
+
+// A reader on an issue with a three-page article (item 6) and a picture-less contents.
+struct DesktopRun : ReaderRun {
+    TempDir dir;
+    std::unique_ptr<Reader> reader;
+
+    DesktopRun() {
+        Issue issue;
+        issue.contents = crlfLines({contentsLine("Long", 6), contentsLine("Short", 7)});
+        std::vector<std::string> lines;
+        for (int i = 0; i < 50; ++i) lines.push_back("line " + std::to_string(i));
+        issue.extra = {crlfLines(lines), crlfLines({"short"})};
+        host.issues = {write(dir / "zp07.exe", issue.build()).string()};
+        host.modules = {"zp07.xm"};
+        reader = std::make_unique<Reader>(host, keys, quit);
+        EXPECT_FALSE(reader->start("").has_value());
+    }
+    // Presses one key and runs passes until the screen is drawn.
+    void press(int key) {
+        host.keyPresses.push_back(key);
+        reader->frame();
+        reader->frame();
+    }
+    Magazine& m() { return *reader->magazine(); }
+};
+
+TEST(ReaderKeys, PageKeysTurnArticlePagesAsLeftAndRightDo) {
+    struct Case {
+        std::vector<int> keys;  // after opening the article
+        int32_t page;
+    };
+    const std::vector<Case> cases = {
+        {{kVkPageDown}, 1},
+        {{kVkSpace, kVkSpace}, 2},
+        {{kVkWheelDown, kVkWheelDown, kVkWheelUp}, 1},
+        {{kVkRight, kVkPageUp}, 0},
+        {{kVkSpace, kVkBack}, 0},
+        {{kVkEnd}, 2},
+        {{kVkEnd, kVkPageDown}, 2},  // no page after the last, as with Right
+        {{kVkEnd, kVkHome}, 0},
+    };
+    for (const Case& c : cases) {
+        DesktopRun run;
+        run.press(kVkReturn);
+        run.press(kVkReturn);
+        ASSERT_EQ(run.m().state, ReaderState::Article);
+        for (const int key : c.keys) run.press(key);
+        EXPECT_EQ(run.m().articlePage, c.page) << c.keys.size() << " keys from " << c.keys[0];
+        EXPECT_EQ(run.m().state, ReaderState::Article);
+    }
+}
+
+TEST(ReaderKeys, TheWheelMovesTheContentsSelectionAndPageKeysDoNothingThere) {
+    DesktopRun run;
+    run.press(kVkReturn);
+    const int32_t first = run.m().selectedLine;
+    run.press(kVkWheelDown);
+    EXPECT_GT(run.m().selectedLine, first);
+    run.press(kVkWheelUp);
+    EXPECT_EQ(run.m().selectedLine, first);
+    for (const int key : {kVkPageDown, kVkSpace, kVkEnd}) run.press(key);
+    EXPECT_EQ(run.m().selectedLine, first);
+    EXPECT_EQ(run.m().state, ReaderState::Contents);
+}
+
+TEST(ReaderIdle, PresentsOnlyWhatChangedAndWaitsOnlyWithNothingToDraw) {
+    DesktopRun run;
+    run.host.repaintAlways = false;
+    run.reader->frame();  // the title is drawn and shown
+    EXPECT_EQ(run.host.presented, 1);
+    EXPECT_EQ(run.host.waits, 1);
+    for (int i = 0; i < 5; ++i) run.reader->frame();  // a still page
+    EXPECT_EQ(run.host.presented, 1);
+    EXPECT_EQ(run.host.waits, 6);
+    // The key's pass marks the screen dirty: no wait before the pass that draws it.
+    run.host.keyPresses = {kVkReturn};
+    run.reader->frame();
+    EXPECT_EQ(run.host.waits, 6);
+    run.reader->frame();
+    EXPECT_EQ(run.host.presented, 2);
+    EXPECT_EQ(run.host.waits, 7);
+    // A host that must repaint gets the unchanged frame again.
+    run.host.repaintAlways = true;
+    run.reader->frame();
+    EXPECT_EQ(run.host.presented, 3);
+}
+
+TEST(ReaderKeys, F12SavesTheScreenAsRenderWouldAndSSaysWhatItWrote) {
+    DesktopRun run;
+    InDirectory here(run.dir.path());
+    run.press(kVkReturn);
+    run.press(kVkReturn);
+    run.press(kVkF12);
+    run.press(kVkF12);
+    const std::vector<uint8_t> png = encodeRgbPng(
+        std::span(run.m().framebuffer.get(), size_t{kScreenPixels}), kScreenWidth, kScreenHeight);
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(readBack(run.dir / "zp_shot_001.png"), std::string(png.begin(), png.end()));
+    EXPECT_EQ(readBack(run.dir / "zp_shot_002.png"), std::string(png.begin(), png.end()));
+    run.press(kVkS);
+    std::filesystem::create_directory(run.dir / "cikk_007.txt");  // in the way of the next
+    run.press(kVkEscape);
+    run.press(kVkDown);
+    run.press(kVkReturn);
+    run.press(kVkS);
+    EXPECT_EQ(run.host.notices,
+              (std::vector<std::string>{"Saved zp_shot_001.png", "Saved zp_shot_002.png",
+                                        "Saved cikk_006.txt", "Could not save cikk_007.txt"}));
+}
+
+TEST(ReaderKeys, F1ShowsTheKeysOverACopyAndAnyKeyClosesIt) {
+    DesktopRun run;
+    run.press(kVkReturn);
+    const std::vector<uint32_t> screen(run.m().framebuffer.get(),
+                                       run.m().framebuffer.get() + kScreenPixels);
+    const std::vector<uint8_t> shown = run.host.frame;
+    run.press(kVkF1);
+    EXPECT_TRUE(run.reader->helpShown());
+    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), run.m().framebuffer.get()));
+    EXPECT_NE(run.host.frame, shown);
+    // The key that closes it does nothing else: Escape would quit here.
+    run.press(kVkEscape);
+    EXPECT_FALSE(run.reader->helpShown());
+    EXPECT_EQ(run.quit, 0);
+    EXPECT_EQ(run.host.frame, shown);
+}
+
+TEST(ReaderKeys, MMutesAndUnmutesTheMusic) {
+    DesktopRun run;
+    run.press(kVkM);
+    run.press(kVkM);
+    EXPECT_EQ(run.host.mutes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(run.host.calls.back(), "mute 7");
+    EXPECT_EQ(run.m().state, ReaderState::Title);  // M is no navigation key
 }
 
 }  // namespace

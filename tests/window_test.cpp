@@ -95,6 +95,25 @@ TEST_F(WindowProcedure, CloseRequestsSetQuit) {
     EXPECT_EQ(g_quit, 1);
 }
 
+TEST(OneShotKeys, OnlyTheReadersOwnKeysLoseTheirRepeats) {
+    struct Case {
+        uint32_t type;
+        SDL_Keycode key;
+        uint8_t repeat;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {SDL_KEYDOWN, SDLK_F12, 1, true},       {SDL_KEYDOWN, SDLK_F1, 1, true},
+        {SDL_KEYDOWN, SDLK_m, 1, true},         {SDL_KEYDOWN, SDLK_F12, 0, false},
+        {SDL_KEYUP, SDLK_m, 0, false},          {SDL_KEYDOWN, SDLK_RIGHT, 1, false},
+        {SDL_KEYDOWN, SDLK_PAGEDOWN, 1, false},
+    };
+    for (const Case& c : cases) {
+        const SDL_Event event = keyEvent(c.type, c.key, KMOD_NONE, c.repeat);
+        EXPECT_EQ(isRepeatOfOneShotKey(event.key), c.dropped) << SDL_GetKeyName(c.key);
+    }
+}
+
 TEST(WindowPlacement, CentresTheClientSizeTruncatingTowardZero) {
     const SDL_Point desktop = centredWindowPosition(1024, 768);
     EXPECT_EQ(desktop.x, 192);

@@ -130,53 +130,83 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
     const int32_t lines = block.countLines();
     for (int32_t n = 0; n <= lines; ++n) {
         const std::span<const uint8_t> bytes = block.lineBytes(n);
-        // Most lines are printable ASCII without a code or a TAB: every byte is
-        // then its own glyph in the next column, and stands for itself.
-        // (No early exit: the compiler makes this loop a vector one.)
-        unsigned special = 0;
+        // Most lines are printable ASCII: every byte but the codes' is then its
+        // own glyph in the next column. (No early exit: the compiler makes this
+        // loop a vector one.)
+        unsigned control = 0;
+        unsigned code = 0;
         for (const uint8_t b : bytes) {
-            special |= static_cast<unsigned>(b < 0x20) | static_cast<unsigned>(b >= 0x7F) |
-                       static_cast<unsigned>(b == text_layout::kCode);
+            control |= static_cast<unsigned>(b < 0x20) | static_cast<unsigned>(b >= 0x7F);
+            code |= static_cast<unsigned>(b == text_layout::kCode);
         }
-        if (!special) {
+        if (!control && !code) {
             out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             out += '\n';
             continue;
         }
-        line_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        for (char& c : line_) {
-            if (c == 0) c = ' ';
-        }
-        // Written into a buffer of our own: appending glyph by glyph to the
-        // string cost more than laying the line out. Within a row the pen only
-        // moves right: pad up to each glyph's column.
+        // A NUL-terminated copy, as the screens read a line; its NULs are spaces.
+        line_.resize(bytes.size() + 1);
+        char* const copy = line_.data();
+        std::memcpy(copy, bytes.data(), bytes.size());
+        copy[bytes.size()] = 0;
+        // Never more glyphs than bytes, each of at most four UTF-8 bytes. The
+        // room is char8_t, which unlike char aliases nothing else: the stores
+        // then leave the pen and the cursor in registers.
+        if (room_.size() < 4 * bytes.size() + 4) room_.resize(8 * bytes.size() + 4);
+        char8_t* data = room_.data();
         size_t end = 0;
+        if (!control) {
+            // Printable ASCII and codes: no TAB or break moves the pen, so each
+            // glyph lands in the column after the one before, and is printable
+            // too (a code's argument is one of the line's bytes). A code cut off
+            // by the line's end draws glyph 0, a space.
+            text_layout::layoutText(
+                copy, 0, 0,
+                [&](const text_layout::PlacedGlyph& g) { data[end++] = g.glyph ? g.glyph : u8' '; },
+                [](uint8_t) {});
+            out.append(reinterpret_cast<const char*>(data), end);
+            out += '\n';
+            continue;
+        }
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            copy[i] = copy[i] == 0 ? ' ' : copy[i];  // no branch: a vector loop
+        }
+        // Within a row the pen only moves right: pad up to each glyph's column.
+        // A TAB or a lone LF can push a glyph far right, past the room made above.
+        size_t capacity = room_.size();
         size_t rowStart = 0;  // less the extra bytes of the row's multi-byte glyphs
         const auto reserve = [&](size_t bytes) {
-            if (end + bytes > room_.size()) room_.resize(2 * (end + bytes));
+            if (end + bytes <= capacity) return;
+            room_.resize(2 * (end + bytes));
+            data = room_.data();
+            capacity = room_.size();
         };
         text_layout::layoutText(
-            line_.c_str(), 0, 0,
+            copy, 0, 0,
             [&](const text_layout::PlacedGlyph& g) {
                 const size_t at = rowStart + static_cast<size_t>(g.x / text_layout::kGlyphWidth);
-                reserve((at > end ? at - end : 0) + 4);
-                char* const data = room_.data();
-                while (end < at) data[end++] = ' ';
+                if (at > end) {
+                    reserve(at - end + 4);
+                    std::memset(data + end, ' ', at - end);
+                    end = at;
+                } else {
+                    reserve(4);
+                }
                 if (g.glyph >= 0x20 && g.glyph < 0x7F) {
-                    data[end++] = static_cast<char>(g.glyph);
+                    data[end++] = g.glyph;
                 } else {
                     const std::string& utf8 = utf8_[g.glyph];
-                    std::copy(utf8.begin(), utf8.end(), data + end);
+                    std::memcpy(data + end, utf8.data(), utf8.size());
                     end += utf8.size();
                     rowStart += utf8.size() - 1;
                 }
             },
             [&](uint8_t) {
                 reserve(1);
-                room_[end++] = '\n';
+                data[end++] = u8'\n';
                 rowStart = end;
             });
-        out.append(room_.data(), end);
+        out.append(reinterpret_cast<const char*>(data), end);
         out += '\n';
     }
 }

@@ -69,8 +69,8 @@ class ArticleTextWriter {
 
   private:
     std::array<std::string, 256> utf8_;
-    std::string line_;
-    std::vector<char> room_;
+    std::vector<char> line_;
+    std::vector<char8_t> room_;
 };
 
 // Items in the order the contents first names them, each once.

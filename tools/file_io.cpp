@@ -1,84 +1,77 @@
 #include "tools/file_io.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <cstring>
 #include <string>
 #include <system_error>
 
-#include "common/native_file.h"
+#include "common/file_writer.h"
 
-Result<Bytes> readFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return Error{"missing file"};
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (in.bad()) return Error{"cannot read"};
+Result<InputFile> InputFile::open(const std::filesystem::path& path) {
+    RegularFile file(path.string());
+    if (!file) {
+        return Error{file.error() == EINVAL ? "not a regular file" : std::strerror(file.error())};
+    }
+    return InputFile(std::move(file));
+}
+
+int InputFile::duplicateDescriptor() const { return ::dup(::fileno(file_.get())); }
+
+Status InputFile::readInto(std::span<uint8_t> into) {
+    if (into.size() > size()) return Error{"shorter than its size: changed while read"};
+    if (!file_.readAt(0, into.data(), static_cast<int64_t>(into.size()))) {
+        return Error{std::ferror(file_.get()) ? std::strerror(errno)
+                                              : "shorter than its size: changed while read"};
+    }
+    return {};
+}
+
+Result<Bytes> InputFile::readAll(uint64_t limit) {
+    if (size() > limit) return Error{std::strerror(EFBIG)};
+    Bytes bytes(static_cast<size_t>(size()));
+    const Status read = readInto(bytes);
+    if (!read) return Error{read.error()};
     return bytes;
 }
 
-namespace {
+Result<Bytes> readFile(const std::filesystem::path& path, uint64_t limit) {
+    Result<InputFile> file = InputFile::open(path);
+    if (!file) return Error{file.error()};
+    return file->readAll(limit);
+}
 
-// Closes the descriptor and removes the temporary file unless it was renamed.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(const std::filesystem::path& target) {
-        const std::filesystem::path folder =
-            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        // Six random letters, as mkstemp picks them; creation is exclusive, so a
-        // name that is taken only means another try.
-        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        std::random_device seed;
-        std::mt19937 random(seed());
-        std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            std::string suffix(1, '.');
-            for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
-            std::filesystem::path name(".");
-            name += target.filename();
-            name += suffix;
-            name_ = folder / name;
-            fd_ = createExclusiveFile(name_);
-        }
-        exists_ = fd_ >= 0;
+Result<std::filesystem::path> pathInside(const std::filesystem::path& folder,
+                                         const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path relative(name);
+    if (name.empty()) return Error{"names no file"};
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
+        return Error{"an absolute path; a manifest names files inside its folder only"};
     }
-    ~TemporaryFile() {
-        if (fd_ >= 0) closeFile(fd_);
-        std::error_code ignored;
-        if (exists_ && !renamed_) std::filesystem::remove(name_, ignored);
+    const std::string outside =
+        "leads outside the folder; a manifest names files inside its folder only";
+    // Said even when the file outside does not exist.
+    const fs::path normal = relative.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") return Error{outside};
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return Error{ec.message()};
+    // Every link on the way is followed, so a link inside that points out is
+    // caught as surely as a "..".
+    const fs::path resolved = fs::canonical(folder / relative, ec);
+    if (ec) return Error{ec.message()};
+    const fs::path inside = resolved.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == ".." || inside == ".") {
+        return Error{outside};
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool created() const { return fd_ >= 0; }
-
-    bool write(std::span<const uint8_t> bytes) { return writeAllToFile(fd_, bytes); }
-
-    bool renameTo(const std::filesystem::path& target) {
-        const bool closed = closeFile(fd_);
-        fd_ = -1;
-        if (!closed) return false;
-        // Replaces an existing target on Windows as on POSIX.
-        std::error_code error;
-        std::filesystem::rename(name_, target, error);
-        renamed_ = !error;
-        return renamed_;
-    }
-
-  private:
-    std::filesystem::path name_;
-    int fd_ = -1;
-    bool exists_ = false;
-    bool renamed_ = false;
-};
-
-}  // namespace
+    return folder / relative;
+}
 
 Status writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    TemporaryFile file(path);
-    if (!file.created() || !file.write(bytes) || !file.renameTo(path)) {
-        return Error{"cannot write"};
-    }
+    int reason = 0;
+    if (!writeFileReplacing(path, bytes, &reason)) return Error{std::strerror(reason)};
     return {};
 }

@@ -195,27 +195,22 @@ class ManifestChecker {
     CheckReport& report_;
 };
 
-// A manifest names files inside its folder only: no absolute paths, no "..".
-bool staysInside(const std::string& name) {
-    const fs::path path(name);
-    if (path.is_absolute() || path.has_root_name()) return false;
-    return std::none_of(path.begin(), path.end(),
-                        [](const fs::path& part) { return part == ".."; });
-}
-
 }  // namespace
 
 std::string packProblem(const Finding& f, const FolderBuild& build) {
     std::string text = f.file + ": ";
     if (f.line > 0) text += "line " + std::to_string(f.line) + ": ";
-    text += f.message + " (";
-    if (f.column > 0) text += "column " + std::to_string(f.column) + ", ";
+    std::string where;
+    if (f.column > 0) where += "column " + std::to_string(f.column) + ", ";
     if (f.slot >= 0 && build.manifest &&
         static_cast<size_t>(f.slot) < build.manifest->slots.size()) {
-        text += "slot " + std::to_string(f.slot) + ", " +
-                std::string(roleName(build.manifest->slots[static_cast<size_t>(f.slot)].role));
+        where += "slot " + std::to_string(f.slot) + ", " +
+                 std::string(roleName(build.manifest->slots[static_cast<size_t>(f.slot)].role));
     }
-    return text + ")";
+    text += f.message;
+    // Nothing to add for a file outside the slots (the DOS program).
+    if (!where.empty()) text += " (" + where + ")";
+    return text;
 }
 
 FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckReport& report) {
@@ -231,9 +226,8 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
 
     Bytes program = dosStub();
     if (!manifest.stub.empty()) {
-        Result<Bytes> stub = staysInside(manifest.stub)
-                                 ? readFile(folder / manifest.stub)
-                                 : Result<Bytes>(Error{"outside the folder"});
+        const Result<fs::path> inside = pathInside(folder, manifest.stub);
+        Result<Bytes> stub = inside ? readFile(*inside) : Result<Bytes>(Error{inside.error()});
         if (!stub) {
             report.add({Severity::Error, "cannot-pack", -1, 0, 0, (folder / manifest.stub).string(),
                         stub.error() + " (the DOS program)"});
@@ -251,12 +245,11 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
         if (!slot.file.empty()) {
             const fs::path path = folder / slot.file;
             std::vector<TextProblem> problems;
-            const ImportContext context{table ? &*table : nullptr, translit, &problems};
-            std::error_code ec;
-            Result<Bytes> read = Error{"missing file"};
-            if (!staysInside(slot.file)) {
-                read = Error{"outside the folder: a manifest names files inside its folder only"};
-            } else if (fs::is_regular_file(path, ec)) {
+            const uint64_t room = kMaxInputBytes - std::min<uint64_t>(total, kMaxInputBytes);
+            const ImportContext context{table ? &*table : nullptr, translit, &problems, room};
+            const Result<fs::path> inside = pathInside(folder, slot.file);
+            Result<Bytes> read = Error{inside ? "" : inside.error()};
+            if (inside) {
                 const Result<const SlotCodec*> codec =
                     importerFor(path.filename().string(), slot.role);
                 read = codec ? (*codec)->importSlot(path, slot.role, context)
@@ -289,12 +282,15 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
         return build;
     }
     build.image = writeIssue(program, slots);
+    std::vector<Bytes>().swap(slots);  // the image holds them now
     build.built = true;
 
     CheckReport found;
-    const Archive archive(std::make_unique<Ripper>(build.image));
-    ManifestChecker(folder, manifest, archive, found).run();
-    checkIssue(std::make_unique<Archive>(std::make_unique<Ripper>(build.image)), found);
+    // One copy of the image serves both checks: an issue of a gigabyte or two
+    // is held twice at most (the image and this copy).
+    auto archive = std::make_unique<Archive>(std::make_unique<Ripper>(build.image));
+    ManifestChecker(folder, manifest, *archive, found).run();
+    checkIssue(std::move(archive), found);
     for (Finding& f : found.findings) {
         const bool listed = f.slot >= 0 && static_cast<size_t>(f.slot) < manifest.slots.size();
         const std::string file = listed ? manifest.slots[static_cast<size_t>(f.slot)].file : "";

@@ -20,13 +20,9 @@ Status FontSheet::write(const std::string& path, std::span<const uint8_t> font) 
 }
 
 Result<std::vector<uint8_t>> FontSheet::read(const std::string& path) {
-    const Result<RgbImage> sheet = readRgbPng(path);
+    const Result<RgbImage> sheet = readRgbPng(path, {kWidth, kHeight});
     if (!sheet) return Error{sheet.error()};
     const RgbImage& image = *sheet;
-    if (image.width != kWidth || image.height != kHeight) {
-        return Error{"a font sheet is 128x256 pixels (16x16 glyphs of 8x16), not " +
-                     std::to_string(image.width) + "x" + std::to_string(image.height)};
-    }
     std::vector<uint8_t> font(kFontBytes, 0);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {

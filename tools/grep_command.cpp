@@ -76,6 +76,21 @@ class Matcher {
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data_;
 };
 
+// LFs in `text`. Counted in byte-wide sums of at most 255 bytes, which the
+// compiler turns into byte vectors: std::count summed in 64-bit lanes and took
+// a tenth of grep's time.
+int64_t countBreaks(std::string_view text) {
+    int64_t total = 0;
+    while (!text.empty()) {
+        const size_t chunk = std::min<size_t>(text.size(), 255);
+        uint8_t sum = 0;
+        for (size_t i = 0; i < chunk; ++i) sum = static_cast<uint8_t>(sum + (text[i] == '\n'));
+        total += sum;
+        text.remove_prefix(chunk);
+    }
+    return total;
+}
+
 // Matching lines of one issue, printed as they are found; their count. Each
 // article is searched whole, which is much faster than line by line; a line
 // where a match starts is then matched alone, so that a match across a line
@@ -96,8 +111,7 @@ int64_t grepIssue(const GrepOptions& options, const std::string& issue, Magazine
             if (at == std::string_view::npos) break;
             const size_t start = at == 0 ? 0 : all.rfind('\n', at - 1) + 1;  // npos + 1 is 0
             const size_t end = all.find('\n', at);  // every line ends with LF
-            lineNumber += std::count(all.begin() + static_cast<std::ptrdiff_t>(counted),
-                                     all.begin() + static_cast<std::ptrdiff_t>(start), '\n');
+            lineNumber += countBreaks(all.substr(counted, start - counted));
             counted = start;
             from = end + 1;
             const std::string_view line = all.substr(start, end - start);

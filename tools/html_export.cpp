@@ -2,7 +2,9 @@
 // file:// or any web server, without scripts or anything from elsewhere.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -296,8 +298,10 @@ void runExportHtml(const HtmlOptions& options, CommandContext& context) {
     }
     std::error_code ec;
     fs::create_directories(options.folder, ec);
-    if (!fs::is_directory(options.folder, ec)) {
-        context.fail(options.folder + ": cannot create the folder");
+    if (std::error_code again; !fs::is_directory(options.folder, again)) {
+        // create_directories reports nothing for a file of that name.
+        const std::string why = ec ? ec.message() : std::strerror(ENOTDIR);
+        context.fail(options.folder + ": cannot create the folder: " + why);
         return;
     }
     HtmlEdition edition(options, **magazine);

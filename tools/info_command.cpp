@@ -1,5 +1,6 @@
 // zptool info: what an issue holds, as an aligned report or as one JSON object.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -69,6 +70,12 @@ class Table {
     std::vector<std::vector<std::string>> rows_;
 };
 
+// The one line after a list that stops at the limit.
+std::string andMore(int64_t count, const char* what) {
+    return "  \u2026 and " + std::to_string(count) + " more " + what + (count == 1 ? "" : "s") +
+           " (--all lists them)\n";
+}
+
 void printText(const IssueInfo& info, std::ostream& out) {
     const auto field = [&out](const std::string& name, const std::string& value) {
         std::string line = name + std::string(16 - name.size(), ' ') + value;
@@ -107,16 +114,19 @@ void printText(const IssueInfo& info, std::ostream& out) {
             slots.add({n(s.slot), n(s.offset), n(s.length), joined(roles, ", ")});
         }
         slots.print(out);
+        if (info.slotsNotListed > 0) out << andMore(info.slotsNotListed, "slot");
     }
 
     out << '\n';
-    field("Contents", count(static_cast<int64_t>(info.contents.size()), "line"));
+    field("Contents", count(info.contentsLineCount, "line"));
     if (!info.contents.empty()) {
         Table lines({"Line", "Item", "Text"});
         for (const ContentsLineInfo& line : info.contents) {
             lines.add({n(line.line), line.item ? n(line.item) : "", printable(line.text)});
         }
         lines.print(out);
+        const int64_t more = info.contentsLineCount - static_cast<int64_t>(info.contents.size());
+        if (more > 0) out << andMore(more, "line");
     }
 
     out << '\n';
@@ -130,6 +140,8 @@ void printText(const IssueInfo& info, std::ostream& out) {
     if (!info.warnings.empty()) {
         out << "\nWarnings\n";
         for (const auto& warning : info.warnings) out << "  " << printable(warning) << '\n';
+        const int64_t more = info.warningCount - static_cast<int64_t>(info.warnings.size());
+        if (more > 0) out << andMore(more, "warning");
     }
     // Said again at the end, after what may be a long listing.
     if (!info.notAnIssue.empty()) out << "\nNot an issue file: " << info.notAnIssue << '\n';
@@ -160,6 +172,10 @@ json toJson(const IssueInfo& info) {
         {"directoryStart", info.directoryStart},
         {"slotCount", info.slotCount},
         {"slots", slots},
+        {"truncated", info.truncated()},
+        {"slotsNotListed", info.slotsNotListed},
+        {"contentsLineCount", info.contentsLineCount},
+        {"warningCount", info.warningCount},
         {"title", info.title},
         {"issueNumber", info.issueNumber},
         {"linesPerColumn", info.linesPerColumn},
@@ -180,17 +196,23 @@ void setUpInfoCommand(CLI::App& info, CommandContext& context) {
     struct Options {
         std::string file;
         bool json = false;
+        bool all = false;
     };
     auto options = std::make_shared<Options>();
     info.add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
     info.add_flag("--json", options->json, "Print one JSON object instead of the report");
+    info.add_flag("--all", options->all,
+                  "List every slot, contents line and warning (otherwise the first " +
+                      std::to_string(kInfoListLimit) + " of each, then how many more)");
     info.callback([&context, options] {
         Result<OpenIssue> opened = openIssue(options->file);
         if (!opened) {
             context.fail(options->file + ": " + opened.error());
             return;
         }
-        const IssueInfo issue = inspectIssue(std::move(*opened));
+        const IssueInfo issue =
+            inspectIssue(std::move(*opened),
+                         options->all ? std::numeric_limits<int64_t>::max() : kInfoListLimit);
         if (!issue.notAnIssue.empty()) {
             context.err << "zptool: warning: " << options->file
                         << ": not an issue file: " << issue.notAnIssue << '\n';

@@ -327,26 +327,6 @@ std::string CheckReport::describe(const Finding& f, const std::string& where) {
     return text + f.message;
 }
 
-std::string notAnIssueReason(const Archive& archive) {
-    const int64_t size = archive.ripper->fileSize;
-    if (size < 8) {
-        return "the file is too short to hold a trailer (" + std::to_string(size) + " bytes)";
-    }
-    if (archive.dataStart < 0 || archive.dataStart > size - 8) {
-        return "its trailer puts the data block outside the file (appended size " +
-               std::to_string(archive.appendedSize) + ")";
-    }
-    if (archive.directorySize < 8 || (archive.directorySize - 8) % 8 != 0) {
-        return "its directory size " + std::to_string(archive.directorySize) +
-               " is not 8 plus a multiple of 8";
-    }
-    if (archive.directoryStart < 0 || archive.directoryStart > size - 8) {
-        return "its trailer puts the directory outside the file (directory size " +
-               std::to_string(archive.directorySize) + ")";
-    }
-    return {};
-}
-
 double contrastRatio(uint32_t a, uint32_t b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);

@@ -40,11 +40,6 @@ struct CheckReport {
 // way the reader reads it.
 void checkIssue(std::unique_ptr<Archive> archive, CheckReport& report);
 
-// Why the file is no issue at all, in words that follow "not an issue file: ":
-// a trailer that puts the data block or the directory outside the file, or a
-// directory size that is not 8 plus a multiple of 8. Empty for an issue.
-std::string notAnIssueReason(const Archive& archive);
-
 // The WCAG 2 contrast ratio of two 0x00RRGGBB colours: 1 (same) to 21.
 double contrastRatio(uint32_t a, uint32_t b);
 

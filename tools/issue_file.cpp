@@ -1,26 +1,29 @@
 #include "tools/issue_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
+#include <new>
+
+#include "tools/file_io.h"
 
 Result<OpenIssue> openIssue(const std::string& path) {
-    std::error_code error;
-    // fopen opens a directory on Linux; reading it then fails without a useful reason.
-    if (std::filesystem::is_directory(path, error)) return Error{std::strerror(EISDIR)};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return Error{std::strerror(errno)};
-    std::fclose(file);
-    const auto size = std::filesystem::file_size(path, error);
-    // The reader addresses the image with signed 32-bit offsets.
-    if (!error && size > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max())) {
+    Result<InputFile> file = InputFile::open(path);
+    if (!file) return Error{file.error()};
+    // The reader addresses the image with signed 32-bit offsets; the size
+    // comes from fstat, so nothing is allocated or read for a larger file.
+    if (file->size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
         return Error{std::strerror(EFBIG)};
     }
-    auto archive = std::make_unique<Archive>(path);
-    if (archive->ripper->fileSize == 0 && !error && size != 0) {
-        return Error{std::strerror(EIO)};  // opened, but could not be read whole
-    }
-    return OpenIssue{path, std::move(archive)};
+    const size_t size = static_cast<size_t>(file->size());
+    // Read straight into the image's own buffer: a copy would double the
+    // memory an issue of a gigabyte or two takes.
+    auto ripper = std::make_unique<Ripper>(std::span<const uint8_t>{});
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
+    if (!bytes) return Error{std::strerror(ENOMEM)};
+    const Status read = file->readInto({bytes.get(), size});
+    if (!read) return Error{read.error()};
+    ripper->bytes = std::move(bytes);
+    ripper->fileSize = static_cast<int32_t>(size);
+    return OpenIssue{path, std::make_unique<Archive>(std::move(ripper))};
 }

@@ -104,10 +104,9 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
 
 Status IssueFolder::save(const std::filesystem::path& folder) const {
     const std::string text = toJson().dump(2) + '\n';
-    if (!writeFile(folder / kManifest,
-                   {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
-        return Error{(folder / kManifest).string() + ": cannot write"};
-    }
+    const Status written =
+        writeFile(folder / kManifest, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (!written) return Error{(folder / kManifest).string() + ": " + written.error()};
     return {};
 }
 
@@ -162,7 +161,12 @@ std::string jsonErrorAt(std::string_view text) {
 
 Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / kManifest;
-    const Result<Bytes> bytes = readFile(path);
+    // A manifest is text of a few lines a slot: one this large would only
+    // take the parser's memory many times over.
+    constexpr uint64_t kMaxManifest = 64 << 20;
+    const Result<std::filesystem::path> inside = pathInside(folder, kManifest);
+    if (!inside) return Error{path.string() + ": " + inside.error()};
+    const Result<Bytes> bytes = readFile(path, kMaxManifest);
     if (!bytes) return Error{path.string() + ": " + bytes.error()};
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     const json manifest = json::parse(text, nullptr, false);

@@ -41,8 +41,8 @@ constexpr SlotRule kFixedSlots[] = {
 
 class Inspector {
   public:
-    Inspector(IssueInfo& info, Magazine& magazine)
-        : info_(info), magazine_(magazine), archive_(*magazine.archive) {}
+    Inspector(IssueInfo& info, Magazine& magazine, int64_t limit)
+        : info_(info), magazine_(magazine), archive_(*magazine.archive), limit_(limit) {}
 
     void run() {
         readTrailer();
@@ -53,7 +53,9 @@ class Inspector {
     }
 
   private:
-    void warn(std::string message) { info_.warnings.push_back(std::move(message)); }
+    void warn(std::string message) {
+        if (info_.warningCount++ < limit_) info_.warnings.push_back(std::move(message));
+    }
 
     SlotInfo* listed(int64_t slot) {
         if (info_.slots.empty() || slot < info_.slots.front().slot ||
@@ -104,7 +106,9 @@ class Inspector {
                      " start before it and are not listed");
             }
         }
-        for (int64_t slot = first; slot < info_.slotCount; ++slot) {
+        const int64_t end = first + std::min(info_.slotCount - first, limit_);
+        info_.slotsNotListed = std::max<int64_t>(0, info_.slotCount - end);
+        for (int64_t slot = first; slot < end; ++slot) {
             const SlotEntry entry =
                 archive_.entry(static_cast<int32_t>(slot)).value_or(SlotEntry{});
             SlotInfo s;
@@ -132,18 +136,26 @@ class Inspector {
     void readContents() {
         ContentsList& contents = *magazine_.contents;
         for (int32_t line = 0; line <= contents.lineCount; ++line) {
+            const size_t length = contents.textBlock->lineBytes(line).size();
+            // The text after the final CR LF is no line of its own.
+            if (line == contents.lineCount && length == 0) break;
+
+            ++info_.contentsLineCount;
+            // A line that ends before the item column names no item: no need
+            // to read it, which matters for millions of empty lines.
+            const int32_t item = length < static_cast<size_t>(ContentsList::kItemColumn)
+                                     ? 0
+                                     : contents.itemNumber(line);
+            if (item != 0) nameItemSlot(line, item);
+            if (static_cast<int64_t>(info_.contents.size()) >= limit_) continue;
             char buffer[256];
             contents.textBlock->getLine(line, buffer, sizeof buffer);
             const std::string_view text(buffer);
-            // The text after the final CR LF is no line of its own.
-            if (line == contents.lineCount && text.empty()) break;
-
             ContentsLineInfo entry;
             entry.line = line;
-            entry.item = contents.itemNumber(line);
+            entry.item = item;
             entry.text = rightTrimmed(utf8(text.substr(0, ContentsList::kItemColumn)));
-            info_.contents.push_back(entry);
-            if (entry.item != 0) nameItemSlot(entry.line, entry.item);
+            info_.contents.push_back(std::move(entry));
         }
     }
 
@@ -182,6 +194,15 @@ class Inspector {
                  std::to_string(s.offset) + ", length " + std::to_string(s.length) +
                  "): the reader sees no data there");
         }
+        // Past the listing they are only counted, in one line.
+        int64_t outside = 0;
+        for (int64_t slot = info_.slotCount - info_.slotsNotListed; slot < info_.slotCount;
+             ++slot) {
+            if (!archive_.slotData(static_cast<int32_t>(slot))) ++outside;
+        }
+        if (outside > 0) {
+            warn(std::to_string(outside) + " of the slots past the listing lie outside the image");
+        }
         for (const SlotRule& rule : kFixedSlots) {
             if (!archive_.slotExists(rule.slot)) {
                 warn("there is no slot " + std::to_string(rule.slot) + " (" + rule.role + ")");
@@ -204,17 +225,18 @@ class Inspector {
     IssueInfo& info_;
     Magazine& magazine_;
     const Archive& archive_;
+    int64_t limit_;
 };
 
 }  // namespace
 
-IssueInfo inspectIssue(OpenIssue issue) {
+IssueInfo inspectIssue(OpenIssue issue, int64_t limit) {
     // Loaded as the reader loads it; the Magazine holds a whole picture inside
     // itself, so it lives on the heap.
     const auto magazine = std::make_unique<Magazine>(std::move(issue.archive));
     IssueInfo info;
     info.file = issue.path;
-    Inspector(info, *magazine).run();
+    Inspector(info, *magazine, limit).run();
     const SlotLayout layout = SlotLayout::of(*magazine->archive);
     info.slotsInOrder = layout.inOrder;
     info.layoutProblems = layout.problems;

@@ -33,7 +33,8 @@ struct IssueInfo {
     int32_t directorySize = 0;
     int64_t directoryStart = 0;
     int64_t slotCount = 0;        // slots the reader finds in the directory
-    std::vector<SlotInfo> slots;  // those whose entries lie inside the file
+    std::vector<SlotInfo> slots;  // those whose entries lie inside the file, up to the limit
+    int64_t slotsNotListed = 0;   // inside the file, but past the limit
 
     std::string title;
     int32_t issueNumber = 0;
@@ -41,8 +42,16 @@ struct IssueInfo {
     int32_t textTop = 0;
     int32_t titlePictureSlot = 0;  // 0: the background picture serves
 
-    std::vector<ContentsLineInfo> contents;
-    std::vector<std::string> warnings;
+    std::vector<ContentsLineInfo> contents;  // up to the limit
+    int64_t contentsLineCount = 0;           // all of them
+    std::vector<std::string> warnings;       // up to the limit
+    int64_t warningCount = 0;                // all of them
+
+    // Whether a list above stops at the limit.
+    bool truncated() const {
+        return slotsNotListed > 0 || contentsLineCount > static_cast<int64_t>(contents.size()) ||
+               warningCount > static_cast<int64_t>(warnings.size());
+    }
 
     // Whether the slots lie in order without gaps or overlaps, so that extract
     // and pack give back the same bytes; otherwise what is off and what pack makes.
@@ -51,5 +60,11 @@ struct IssueInfo {
     std::string packResult;
 };
 
-// Loads the opened issue as the reader does and reads what it holds.
-IssueInfo inspectIssue(OpenIssue issue);
+// How many slots, contents lines and warnings info lists unless told to list all.
+inline constexpr int64_t kInfoListLimit = 1000;
+
+// Loads the opened issue as the reader does and reads what it holds. Slots,
+// contents lines and warnings past `limit` are only counted, so that the time
+// and memory an issue takes depend on its size but not on how many entries
+// its directory or contents claim.
+IssueInfo inspectIssue(OpenIssue issue, int64_t limit = kInfoListLimit);

@@ -39,8 +39,8 @@ void runPack(const PackOptions& options, CommandContext& context) {
                      "'; --force writes the issue all the same)");
         return;
     }
-    if (!writeFile(options.issue, build.image)) {
-        context.fail(options.issue + ": cannot write");
+    if (const Status written = writeFile(options.issue, build.image); !written) {
+        context.fail(options.issue + ": cannot write: " + written.error());
         return;
     }
     context.out << options.issue << ": " << build.manifest->slots.size() << " slots packed, "
@@ -66,6 +66,7 @@ void setUpPackCommand(CLI::App& pack, CommandContext& context) {
         "only when complete.\n"
         "manifest.json: {\"codepage\": \"cp437\", \"stub\": \"stub.exe\", \"slots\": [{\"role\": "
         "\"background\", \"file\": \"background.png\"}, ...]}\n"
+        "File names are relative to the folder and must stay inside it, links followed.\n"
         "Slots are listed in order from 0; a slot without \"file\" is empty, and without \"stub\" "
         "zptool writes a DOS program of its own.\n"
         "Fixed slots: 0 background, 1 background-palette, 2 spare (or title-picture), 3 font,\n"

@@ -5,8 +5,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "screens/frame_conversion.h"
+#include "screens/png_encoder.h"
 #include "tools/file_io.h"
 
 namespace {
@@ -45,17 +46,52 @@ Status writePng(const std::string& path, png_image& image, const void* pixels,
 
 Status writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height) {
     const size_t count = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
-    std::vector<uint8_t> rgb(count * 3);
-    convertFrame(std::span(pixels, count), width, height, rgb, width * 3, PixelLayout::Rgb24);
-    png_image image = imageToWrite(width, height, PNG_FORMAT_RGB);
-    return writePng(path, image, rgb.data(), nullptr);
+    const std::vector<uint8_t> encoded = encodeRgbPng(std::span(pixels, count), width, height);
+    if (encoded.empty()) return Error{"cannot write PNG"};
+    return writeFile(path, encoded);
 }
 
-Result<RgbImage> readRgbPng(const std::string& path) {
+namespace {
+
+// Pictures here are at most a screen; a PNG file is far smaller than this,
+// and a header claiming more only wastes memory.
+constexpr uint64_t kMaxPngFile = 64 << 20;
+constexpr png_uint_32 kMaxPngSide = 4096;
+
+std::string sizeText(png_uint_32 width, png_uint_32 height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The reason a PNG of this header size is not taken; empty when it is.
+std::string refusedSize(png_uint_32 width, png_uint_32 height, PngSize wanted) {
+    if (wanted.width > 0 && (width != static_cast<png_uint_32>(wanted.width) ||
+                             height != static_cast<png_uint_32>(wanted.height))) {
+        return "picture is " + sizeText(width, height) + ", must be " +
+               sizeText(static_cast<png_uint_32>(wanted.width),
+                        static_cast<png_uint_32>(wanted.height));
+    }
+    if (width > kMaxPngSide || height > kMaxPngSide) {
+        return "picture too large (" + sizeText(width, height) + ")";
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<RgbImage> readRgbPng(const std::string& path, PngSize size) {
+    const Result<Bytes> file = readFile(path, kMaxPngFile);
+    if (!file) return Error{file.error()};
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return Error{image.message};
+    if (!png_image_begin_read_from_memory(&image, file->data(), file->size())) {
+        return Error{image.message};
+    }
+    if (const std::string refused = refusedSize(image.width, image.height, size);
+        !refused.empty()) {
+        png_image_free(&image);
+        return Error{refused};
+    }
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
@@ -88,7 +124,9 @@ namespace {
 // Everything the libpng calls fill in lives here, outside the frame that calls
 // setjmp, so that a longjmp out of libpng skips no destructor.
 struct IndexedRead {
-    std::FILE* file = nullptr;
+    std::span<const uint8_t> file;
+    size_t position = 0;
+    PngSize wanted;
     png_structp png = nullptr;
     png_infop info = nullptr;
     IndexedImage* image = nullptr;
@@ -104,10 +142,17 @@ void onPngError(png_structp png, png_const_charp text) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+void readFromMemory(png_structp png, png_bytep into, png_size_t length) {
+    auto* read = static_cast<IndexedRead*>(png_get_io_ptr(png));
+    if (length > read->file.size() - read->position) png_error(png, "file ends too early");
+    std::memcpy(into, read->file.data() + read->position, length);
+    read->position += length;
+}
+
 // True on success; false with a message in `read` otherwise.
 bool readIndexedRows(IndexedRead* read) {
     if (setjmp(png_jmpbuf(read->png))) return false;
-    png_init_io(read->png, read->file);
+    png_set_read_fn(read->png, read, readFromMemory);
     png_read_info(read->png, read->info);
     if (png_get_color_type(read->png, read->info) != PNG_COLOR_TYPE_PALETTE) {
         std::snprintf(read->message, sizeof read->message, "not an indexed PNG");
@@ -115,9 +160,8 @@ bool readIndexedRows(IndexedRead* read) {
     }
     const png_uint_32 width = png_get_image_width(read->png, read->info);
     const png_uint_32 height = png_get_image_height(read->png, read->info);
-    // Pictures here are at most a screen; refuse sizes that would only waste memory.
-    if (width > 4096 || height > 4096) {
-        std::snprintf(read->message, sizeof read->message, "picture too large");
+    if (const std::string refused = refusedSize(width, height, read->wanted); !refused.empty()) {
+        std::snprintf(read->message, sizeof read->message, "%s", refused.c_str());
         return false;
     }
     png_set_packing(read->png);  // 1, 2 and 4-bit indices become one byte each
@@ -147,17 +191,18 @@ bool readIndexedRows(IndexedRead* read) {
 
 }  // namespace
 
-Result<IndexedImage> readIndexedPng(const std::string& path) {
+Result<IndexedImage> readIndexedPng(const std::string& path, PngSize size) {
+    const Result<Bytes> file = readFile(path, kMaxPngFile);
+    if (!file) return Error{file.error()};
     IndexedImage image;
     IndexedRead read;
     read.image = &image;
-    read.file = std::fopen(path.c_str(), "rb");
-    if (!read.file) return Error{"cannot open file"};
-    png_byte signature[8] = {};
-    if (std::fread(signature, 1, 8, read.file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        std::fclose(read.file);
+    read.file = *file;
+    read.wanted = size;
+    if (file->size() < 8 || png_sig_cmp(file->data(), 0, 8) != 0) {
         return Error{"not a PNG file"};
     }
+    read.position = 8;
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, onPngError, onPngWarning);
     if (read.png) read.info = png_create_info_struct(read.png);
     bool ok = false;
@@ -168,7 +213,6 @@ Result<IndexedImage> readIndexedPng(const std::string& path) {
         std::snprintf(read.message, sizeof read.message, "out of memory");
     }
     png_destroy_read_struct(&read.png, &read.info, nullptr);
-    std::fclose(read.file);
     if (!ok) return Error{read.message};
     return image;
 }

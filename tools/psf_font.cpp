@@ -1,10 +1,15 @@
 #include "tools/psf_font.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
+
+#include "tools/file_io.h"
 
 namespace {
 
@@ -117,9 +122,15 @@ Result<PsfFont> PsfFont::load(const std::string& path) {
     struct GzCloser {
         void operator()(gzFile_s* f) const { gzclose(f); }
     };
-    std::unique_ptr<gzFile_s, GzCloser> file(gzopen(path.c_str(), "rb"));
+    Result<InputFile> input = InputFile::open(path);
+    if (!input) return Error{input.error()};
+    if (input->size() > kMaxFontFile) return Error{"too large for a console font"};
+    const int fd = input->duplicateDescriptor();
+    if (fd < 0) return Error{std::strerror(errno)};
+    std::unique_ptr<gzFile_s, GzCloser> file(gzdopen(fd, "rb"));
     if (!file) {
-        return Error{"cannot open"};
+        ::close(fd);
+        return Error{std::strerror(ENOMEM)};
     }
     std::vector<uint8_t> bytes;
     uint8_t chunk[16384];

@@ -99,7 +99,7 @@ void render(const RenderOptions& options, CommandContext& context) {
     const Status written =
         writeRgbPng(options.output, magazine->framebuffer.get(), kScreenWidth, kScreenHeight);
     if (!written) {
-        context.fail("cannot write '" + options.output + "': " + written.error());
+        context.fail(options.output + ": cannot write: " + written.error());
         return;
     }
 }

@@ -1,6 +1,8 @@
 // zptool export text and zptool cat: the articles as UTF-8 text, markup
 // removed, TABs expanded where the reader's pen goes, LF line ends.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -35,8 +37,10 @@ void runExportText(const TextOptions& options, CommandContext& context) {
     }
     std::error_code ec;
     fs::create_directories(options.folder, ec);
-    if (!fs::is_directory(options.folder, ec)) {
-        context.fail(options.folder + ": cannot create the folder");
+    if (std::error_code again; !fs::is_directory(options.folder, again)) {
+        // create_directories reports nothing for a file of that name.
+        const std::string why = ec ? ec.message() : std::strerror(ENOTDIR);
+        context.fail(options.folder + ": cannot create the folder: " + why);
         return;
     }
     const CodePageTable& codePage = codePageNamed(options.codepage);

@@ -92,6 +92,9 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
     app.require_subcommand(1);
     app.fallthrough(false);
     app.footer("Run 'zptool help COMMAND' or 'zptool COMMAND --help' for a command's options.");
+    // Room for the longest option with its default ("-o,--output TEXT=screen.png"), so that
+    // two spaces part every option from its text, as help2man reads it for the manual page.
+    app.get_formatter()->column_width(32);
 
     for (const Subcommand& subcommand : kSubcommands) {
         CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);

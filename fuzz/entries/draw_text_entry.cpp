@@ -39,7 +39,9 @@ void runDrawText(std::span<const uint8_t> in) {
     std::vector<char> text(in.begin(), in.end());
     text.push_back(0);
 
-    auto framebuffer = std::make_unique<uint32_t[]>(kScreenWidth * kScreenHeight);
+    // Kept from one input to the next: a fresh 1.2 MB block cost more in page
+    // faults than the drawing. What an earlier input left in it does not matter.
+    static const auto framebuffer = std::make_unique<uint32_t[]>(kScreenWidth * kScreenHeight);
     const BitmapFont font(fontLength ? glyphs.get() : nullptr, static_cast<int32_t>(fontLength));
     font.drawText(framebuffer.get(), x, y, text.data(), normal, highlight);
 }

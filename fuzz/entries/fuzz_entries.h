@@ -9,9 +9,11 @@
 // the same path that found the fault.
 namespace fuzz_entries {
 
-// [key count k][k key bytes][issue image]: builds the Magazine from the image,
-// draws every screen, then presses the keys one pass at a time. Saved articles
-// land in `saveDir`.
+// [key count k][k key bytes][issue image], k at most 16: builds the Magazine
+// from the image, draws the title, then presses the keys one pass at a time,
+// drawing each screen the keys reach the first time it is reached (a screen is
+// its state, item, article page and contents page). Saved articles land in
+// `saveDir`.
 void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveDir);
 
 // The whole input as a GIF slot, decoded into a picture buffer and palette.
@@ -24,5 +26,12 @@ void runDrawText(std::span<const uint8_t> input);
 // calls it packable, pack the folder again. False when that round trip does
 // not give the input's bytes back.
 bool runExtractPack(std::span<const uint8_t> input, const std::filesystem::path& workDir);
+
+// [options:1] then files, each [name length n:1][name:n][length:4][bytes]:
+// a folder under `workDir` holding those files (names kept to letters, digits,
+// '.', '_' and '-'), packed by `zptool pack` (--force when bit 0 of the
+// options is set, --translit for bit 1). False when pack reports success but
+// wrote no issue that opens.
+bool runPack(std::span<const uint8_t> input, const std::filesystem::path& workDir);
 
 }  // namespace fuzz_entries

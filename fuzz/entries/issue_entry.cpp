@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "app/navigation.h"
 #include "fuzz/entries/fuzz_entries.h"
@@ -13,6 +15,22 @@ namespace {
 
 constexpr int kKeys[] = {kVkLeft, kVkRight, kVkUp, kVkDown, kVkReturn, kVkEscape, kVkS};
 constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
+// Enough keys to reach every screen and page of a small issue; more only
+// redraw what was drawn, at a whole screen a key.
+constexpr size_t kMaxKeys = 16;
+
+// What a screen shows, but for the contents' selection bar. Drawing is
+// idempotent for a given screen (the text a draw reads is blanked of NULs the
+// first time), so a screen drawn once in an input is not drawn again.
+struct Shown {
+    ReaderState state;
+    int32_t item;
+    int32_t articlePage;
+    int32_t contentsPage;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownBy(const Magazine& m) { return {m.state, m.currentItem, m.articlePage, m.contentsPage}; }
 
 // Articles are saved into the current directory: keep them in `dir` meanwhile.
 class WorkingDirectory {
@@ -35,27 +53,50 @@ class WorkingDirectory {
 }  // namespace
 
 void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveDir) {
-    const size_t keyCount = input.empty() ? 0 : std::min<size_t>(input[0], input.size() - 1);
+    const size_t keyCount =
+        input.empty() ? 0 : std::min<size_t>({input[0], kMaxKeys, input.size() - 1});
     const std::span<const uint8_t> keys = input.subspan(input.empty() ? 0 : 1, keyCount);
     const std::span<const uint8_t> image = input.subspan(input.empty() ? 0 : 1 + keyCount);
 
-    auto magazine =
-        std::make_unique<Magazine>(std::make_unique<Archive>(std::make_unique<Ripper>(image)));
-    // The screens that need no open item, whatever the keys reach.
-    magazine->drawContentsScreen();
-    magazine->drawPictureScreen();
+    // The Magazine and its framebuffer live in memory kept from one input to
+    // the next: fresh blocks of this size cost more in page faults than a
+    // screen costs to draw. Every screen covers the framebuffer whole.
+    static std::optional<Magazine> slot;
+    static std::unique_ptr<uint32_t[]> keptFramebuffer =
+        std::make_unique<uint32_t[]>(kScreenPixels);
+    Magazine* magazine = &slot.emplace(std::make_unique<Archive>(std::make_unique<Ripper>(image)));
+    std::swap(magazine->framebuffer, keptFramebuffer);
+    struct Release {
+        ~Release() {
+            std::swap(slot->framebuffer, keptFramebuffer);
+            slot.reset();
+        }
+    } release;
+    std::vector<Shown> drawn;
+    const auto drawWhenNew = [&] {
+        if (!magazine->dirty) return;
+        const Shown now = shownBy(*magazine);
+        if (std::find(drawn.begin(), drawn.end(), now) != drawn.end()) {
+            magazine->dirty = 0;
+            return;
+        }
+        drawn.push_back(now);
+        drawScreen(*magazine);
+    };
 
     const WorkingDirectory inSaveDir(saveDir);
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
+    drawWhenNew();
     for (const uint8_t key : keys) {
         if (quit) break;
         // A key byte names one key, or with its top bit two at once.
         keyDown[kKeys[(key & 0x7F) % kKeyCount]] = 1;
         if (key & 0x80) keyDown[kKeys[(key >> 3) % kKeyCount]] = 1;
-        readerPass(*magazine, keyDown, quit);
+        // readerPass's drawing, skipped for a screen already drawn.
+        navigate(*magazine, keyDown, quit);
+        drawWhenNew();
     }
-    drawScreen(*magazine);
 }
 
 }  // namespace fuzz_entries

@@ -5,7 +5,11 @@
 //                                            pixel for pixel (in RGB565 with "565"), else 1;
 //                                            "framed": the PNG is the dump's part inside a
 //                                            frame of equal borders below a caption (Wine's)
+//   make_fixture scaled SHOT REF.png N X Y   exit 0 when a window dump shows the PNG at N times
+//                                            its size with its corner at (X, Y), every N x N
+//                                            block one pixel, and black everywhere else
 //   make_fixture audible FILE                exit 0 when raw signed 16-bit audio holds sound
+//   make_fixture silent FILE [FROM]          exit 0 when the audio from byte FROM on is silent
 //   make_fixture colours PNG RRGGBB...       exit 0 when a PNG shows every colour given
 //                                            (each on at least 50 pixels), else 1
 #include <algorithm>
@@ -24,10 +28,10 @@
 namespace {
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: make_fixture issue DIR | compare SHOT REF.png [565|framed] | audible FILE |\n"
-        "       colours PNG RRGGBB...\n");
+    std::fprintf(stderr,
+                 "usage: make_fixture issue DIR | compare SHOT REF.png [565|framed] |\n"
+                 "       scaled SHOT REF.png N X Y | audible FILE | silent FILE [FROM] |\n"
+                 "       colours PNG RRGGBB...\n");
     return 2;
 }
 
@@ -152,6 +156,51 @@ int compare(const std::string& shot, const std::string& reference, bool rgb565, 
     return 1;
 }
 
+int scaled(const std::string& shot, const std::string& reference, int scale, int left, int top) {
+    RgbImage window;
+    std::string failure = readXwd(shot, window);
+    const Result<RgbImage> frame = readRgbPng(reference);
+    if (failure.empty() && !frame) failure = frame.error();
+    if (!failure.empty() || scale < 1) {
+        std::fprintf(stderr, "make_fixture: %s\n", failure.empty() ? "bad scale" : failure.c_str());
+        return 2;
+    }
+    size_t differing = 0;
+    int firstX = 0, firstY = 0;
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            const int fx = x - left, fy = y - top;
+            const bool inside =
+                fx >= 0 && fy >= 0 && fx < frame->width * scale && fy < frame->height * scale;
+            const uint8_t* got =
+                window.rgb.data() + 3 * (static_cast<size_t>(window.width) * y + x);
+            static constexpr uint8_t kBlack[3] = {0, 0, 0};
+            const uint8_t* want =
+                inside ? frame->rgb.data() +
+                             3 * (static_cast<size_t>(frame->width) * (fy / scale) + fx / scale)
+                       : kBlack;
+            if (std::memcmp(got, want, 3) != 0 && differing++ == 0) firstX = x, firstY = y;
+        }
+    }
+    if (differing == 0) return 0;
+    std::fprintf(stderr, "make_fixture: %zu of %dx%d pixels differ, the first at (%d, %d)\n",
+                 differing, window.width, window.height, firstX, firstY);
+    return 1;
+}
+
+int silent(const std::string& path, long from) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(from);
+    int16_t sample = 0;
+    size_t loud = 0, samples = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
+        ++samples;
+        loud += sample > 500 || sample < -500;
+    }
+    std::printf("%zu loud of %zu samples\n", loud, samples);
+    return loud == 0 ? 0 : 1;
+}
+
 int audible(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     int16_t sample = 0;
@@ -196,6 +245,13 @@ int main(int argc, char** argv) {
                        args.size() == 4 && args[3] == "framed");
     }
     if (args.size() == 2 && args[0] == "audible") return audible(args[1]);
+    if (args.size() == 6 && args[0] == "scaled") {
+        return scaled(args[1], args[2], std::atoi(args[3].c_str()), std::atoi(args[4].c_str()),
+                      std::atoi(args[5].c_str()));
+    }
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "silent") {
+        return silent(args[1], args.size() == 3 ? std::atol(args[2].c_str()) : 0);
+    }
     if (args.size() >= 3 && args[0] == "colours") {
         return colours(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     }

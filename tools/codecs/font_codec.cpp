@@ -28,6 +28,13 @@ class FontCodec final : public SlotCodec {
         return {};
     }
 
+    uint64_t exportedBytes(std::span<const uint8_t> bytes) const override {
+        const uint64_t sheet = bytes.size() == FontSheet::kFontBytes
+                                   ? pngBound(FontSheet::kWidth, FontSheet::kHeight)
+                                   : 0;
+        return bytes.size() + sheet;
+    }
+
     ImportFit imports(std::string_view fileName, SlotRole role) const override {
         if (role == SlotRole::Font && (fileName.ends_with(".png") || isPsf(fileName))) {
             return Takes{};

@@ -22,8 +22,8 @@ class GifCodec final : public SlotCodec {
     }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const ImportContext&) const override {
-        return readFile(file);
+                             const ImportContext& context) const override {
+        return readFile(file, context.limit);
     }
 };
 

@@ -31,8 +31,8 @@ class PaletteCodec final : public SlotCodec {
     }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const ImportContext&) const override {
-        if (!file.filename().string().ends_with(".png")) return readFile(file);
+                             const ImportContext& context) const override {
+        if (!file.filename().string().ends_with(".png")) return readFile(file, context.limit);
         const Result<IndexedImage> image = readIndexedPng(file.string());
         if (!image) return Error{image.error()};
         // The PNG shows each 6-bit component times 4; the slot keeps the 6 bits.

@@ -32,6 +32,10 @@ class PictureCodec final : public SlotCodec {
         return {};
     }
 
+    uint64_t exportedBytes(std::span<const uint8_t>) const override {
+        return pngBound(kScreenWidth, kScreenHeight);
+    }
+
     // PNGs stand for three kinds of slot; the codec of pictures names them all
     // when a PNG is given for any other, since none of the three then takes it.
     ImportFit imports(std::string_view fileName, SlotRole role) const override {
@@ -45,12 +49,8 @@ class PictureCodec final : public SlotCodec {
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
                              const ImportContext&) const override {
-        Result<IndexedImage> image = readIndexedPng(file.string());
+        Result<IndexedImage> image = readIndexedPng(file.string(), {kScreenWidth, kScreenHeight});
         if (!image) return Error{image.error()};
-        if (image->width != kScreenWidth || image->height != kScreenHeight) {
-            return Error{"picture is " + std::to_string(image->width) + "x" +
-                         std::to_string(image->height) + ", must be 640x480"};
-        }
         return std::move(image->pixels);
     }
 };

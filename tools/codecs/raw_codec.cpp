@@ -16,8 +16,8 @@ class RawCodec final : public SlotCodec {
     ImportFit imports(std::string_view, SlotRole) const override { return Takes{}; }
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
-                             const ImportContext&) const override {
-        return readFile(file);
+                             const ImportContext& context) const override {
+        return readFile(file, context.limit);
     }
 };
 

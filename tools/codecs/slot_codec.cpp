@@ -31,6 +31,13 @@ std::string SlotToExport::fileName(std::string_view ending) const {
     return name;
 }
 
+uint64_t pngBound(uint64_t width, uint64_t height) {
+    // A filter byte a row; deflate's stored blocks add 5 bytes each 16 KiB;
+    // signature, chunks and a 256-entry palette stay under 1 KiB.
+    const uint64_t raw = (width + 1) * height;
+    return raw + 5 * (raw / 16383 + 1) + 1024;
+}
+
 const SlotCodec& exporterFor(SlotRole role, std::span<const uint8_t> bytes) {
     for (const SlotCodec* codec : kCodecs) {
         if (codec->exports(role, bytes)) return *codec;

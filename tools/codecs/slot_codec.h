@@ -15,15 +15,17 @@
 #include "tools/result.h"
 #include "tools/slot_role.h"
 
-// The folder extract writes into. Plain copies of slot bytes that fail are
-// noted here and reported once, after every slot has had its turn.
+// The folder extract writes into. The first plain copy of slot bytes that
+// fails is kept here as "PATH: reason"; later copies are not tried.
 struct ExportFolder {
     std::filesystem::path path;
     std::string codepage;  // cp437, cp852 or raw: for the UTF-8 copies of texts
-    bool copiesWritten = true;
+    std::string failure;
 
     void copy(const std::string& name, std::span<const uint8_t> bytes) {
-        copiesWritten = writeFile(path / name, bytes).ok() && copiesWritten;
+        if (!failure.empty()) return;
+        const Status written = writeFile(path / name, bytes);
+        if (!written) failure = (path / name).string() + ": " + written.error();
     }
 };
 
@@ -61,6 +63,8 @@ struct ImportContext {
     bool translit = false;  // map characters the code page lacks to the nearest it has
     // Every character a text cannot store is listed here, not only the first.
     std::vector<TextProblem>* problems = nullptr;
+    // The most bytes a file read whole may hold: what the issue has room for.
+    uint64_t limit = kMaxInputBytes;
 };
 
 // How one format turns slot bytes into files of an extracted folder and back.
@@ -76,6 +80,9 @@ class SlotCodec {
     // written; plain copies report through the folder instead.
     virtual Status exportSlot(const SlotToExport& slot, ExportFolder& folder,
                               FolderSlot& entry) const = 0;
+    // At least as many bytes as exportSlot writes for these slot bytes, so
+    // that extract can refuse an oversized output before writing anything.
+    virtual uint64_t exportedBytes(std::span<const uint8_t> bytes) const { return bytes.size(); }
 
     // Pack: whether the codec reads `fileName` for a slot of `role`.
     virtual ImportFit imports(std::string_view fileName, SlotRole role) const = 0;
@@ -83,6 +90,10 @@ class SlotCodec {
     virtual Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole role,
                                      const ImportContext& context) const = 0;
 };
+
+// At least the size of the PNG file that a picture of this many indexed or
+// grey pixels encodes to, even when it does not compress at all.
+uint64_t pngBound(uint64_t width, uint64_t height);
 
 // The codec that extracts a non-empty slot of this role: the one for its
 // format, or the raw one when the bytes do not fit it.

@@ -43,6 +43,11 @@ class TextCodec final : public SlotCodec {
         return {};
     }
 
+    // The stored bytes, and their UTF-8 copy at up to 3 bytes a code page byte.
+    uint64_t exportedBytes(std::span<const uint8_t> bytes) const override {
+        return 4 * static_cast<uint64_t>(bytes.size());
+    }
+
     // Whatever the role: a slot may hold any bytes.
     ImportFit imports(std::string_view fileName, SlotRole) const override {
         if (fileName.ends_with(".txt")) return Takes{};
@@ -51,7 +56,7 @@ class TextCodec final : public SlotCodec {
 
     Result<Bytes> importSlot(const std::filesystem::path& file, SlotRole,
                              const ImportContext& context) const override {
-        Result<Bytes> bytes = readFile(file);
+        Result<Bytes> bytes = readFile(file, context.limit);
         if (!bytes || !file.filename().string().ends_with(".utf8.txt")) return bytes;
         EncodedText text = encodeText(*bytes, context.codePage, context.translit);
         if (text.problems.empty()) return std::move(text.bytes);
@@ -140,6 +145,9 @@ EncodedText encodeText(std::span<const uint8_t> utf8, const CodePageTable* codeP
     std::string_view text(reinterpret_cast<const char*>(utf8.data()), utf8.size());
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     EncodedText out;
+    // One byte a character at most, but CR LF for LF: room for the common
+    // case at once, instead of doubling through a large file.
+    out.bytes.reserve(text.size() + text.size() / 16);
     int32_t line = 1, column = 1;
     char32_t previous = 0;
     for (size_t at = 0; at < text.size();) {

@@ -1,0 +1,104 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "app/keywords.h"
+
+namespace {
+
+// N of --scale: a whole number from 1 to kMaxScale, digits only.
+bool readScale(std::string_view value, int& scale) {
+    int parsed = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, parsed);
+    if (value.empty() || error != std::errc{} || stop != end) return false;
+    if (parsed < 1 || parsed > kMaxScale) return false;
+    scale = parsed;
+    return true;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(std::span<const char* const> arguments) {
+    CommandLine line;
+    line.text = argumentText(arguments);
+    if (matchKeyword(line.text)) return line;
+
+    std::vector<const char*> rest;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i] ? arguments[i] : "";
+        if (word == "--help") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (word == "--version") {
+            line.action = CommandLine::Action::Version;
+            return line;
+        }
+    }
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i] ? arguments[i] : "";
+        if (word == "--fullscreen") {
+            line.fullscreen = true;
+            continue;
+        }
+        const bool joined = word.starts_with("--scale=");
+        if (word == "--scale" || joined) {
+            std::string_view value;
+            if (joined) {
+                value = word.substr(8);
+            } else if (i + 1 < arguments.size() && arguments[i + 1]) {
+                value = arguments[++i];
+            } else {
+                line.action = CommandLine::Action::UsageError;
+                line.error = "--scale needs a value (a whole number from 1 to " +
+                             std::to_string(kMaxScale) + ")";
+                return line;
+            }
+            if (!readScale(value, line.scale)) {
+                line.action = CommandLine::Action::UsageError;
+                line.error = "--scale: '" + std::string(value) +
+                             "' is not a whole number from 1 to " + std::to_string(kMaxScale);
+                return line;
+            }
+            continue;
+        }
+        rest.push_back(arguments[i]);
+    }
+    line.path = argumentText(rest);
+    return line;
+}
+
+std::string usageText() {
+    return R"(usage: zp_w32 [PATH] [--scale N] [--fullscreen]
+       zp_w32 --help | --version
+
+Shows an issue of the magazine and plays its music.
+
+  PATH          an issue file (any name), or a folder to search for zp*.exe;
+                without one, the current folder is searched. The music is the
+                first zp*.xm beside the issue; saved articles go to the
+                current folder.
+  --scale N     open the window at N times 640x480 (1 to 16); by default the
+                largest whole multiple that fits the screen
+  --fullscreen  start in fullscreen
+  --help        this text
+  --version     the version
+
+Keys:
+  Enter               open the selected item / the title's next screen
+  Up, Down            move the selection on the contents
+  Left, Right         contents: the other column; article: previous/next page
+  PageUp, PageDown    article: previous/next page (also Backspace, Space)
+  Home, End           article: first/last page
+  mouse wheel         article: pages; contents: the selection
+  Escape              back to the contents; on the contents, quit
+  S                   save the article as cikk_NNN.txt in the current folder
+  M                   music off/on
+  F1                  this key reference on screen (any key closes it)
+  F12                 save the screen as zp_shot_NNN.png in the current folder
+  F11, Alt+Enter      fullscreen on/off
+)";
+}

@@ -1,0 +1,43 @@
+#include "app/desktop_keys.h"
+
+#include "magazine/magazine.h"
+#include "magazine/page_layout.h"
+
+namespace {
+
+// Clears `key` and says whether it was down.
+bool take(KeyTable keys, int key) {
+    const bool down = keys[key] != 0;
+    keys[key] = 0;
+    return down;
+}
+
+}  // namespace
+
+void mapDesktopKeys(Magazine& magazine, KeyTable keys) {
+    const bool wheelUp = take(keys, kVkWheelUp);
+    const bool wheelDown = take(keys, kVkWheelDown);
+    if (magazine.state == ReaderState::Contents) {
+        if (wheelDown) keys[kVkDown] = 1;
+        if (wheelUp) keys[kVkUp] = 1;
+        return;
+    }
+    if (magazine.state != ReaderState::Article) return;
+    const bool next = take(keys, kVkPageDown) | take(keys, kVkSpace) | wheelDown;
+    const bool previous = take(keys, kVkPageUp) | take(keys, kVkBack) | wheelUp;
+    const bool first = take(keys, kVkHome);
+    const bool last = take(keys, kVkEnd);
+    if (next) keys[kVkRight] = 1;
+    if (previous) keys[kVkLeft] = 1;
+    if (first || last) {
+        const int32_t lastPage = magazine.article
+                                     ? page_layout::lastArticlePage(magazine.article->countLines(),
+                                                                    magazine.linesPerColumn)
+                                     : 0;
+        const int32_t page = last ? lastPage : 0;
+        if (page != magazine.articlePage) {
+            magazine.articlePage = page;
+            magazine.dirty = 1;
+        }
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "app/navigation.h"
+
+class Magazine;
+
+// Saves the framebuffer as a 640x480 PNG, zp_shot_NNN.png with the lowest
+// number from 001 that no file in `folder` has yet: the same bytes that
+// `zptool render` writes for the screen. Nothing when all numbers are taken.
+std::optional<SaveOutcome> saveScreenshot(const Magazine& magazine,
+                                          const std::filesystem::path& folder = ".");

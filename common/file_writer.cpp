@@ -1,0 +1,82 @@
+#include "common/file_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "common/native_file.h"
+
+namespace {
+
+// Closes the descriptor and removes the temporary file unless it was renamed.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::filesystem::path& target) {
+        const std::filesystem::path folder =
+            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+        // Six random letters, as mkstemp picks them (Windows has no mkstemp);
+        // creation is exclusive, so a name that is taken only means another try.
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        std::random_device seed;
+        std::mt19937 random(seed());
+        std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            std::string suffix(1, '.');
+            for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
+            std::filesystem::path name(".");
+            name += target.filename();
+            name += suffix;
+            name_ = folder / name;
+            fd_ = createExclusiveFile(name_);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        exists_ = fd_ >= 0;
+    }
+    ~TemporaryFile() {
+        if (fd_ >= 0) closeFile(fd_);
+        std::error_code ignored;
+        if (exists_ && !renamed_) std::filesystem::remove(name_, ignored);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool created() const { return fd_ >= 0; }
+
+    bool write(std::span<const uint8_t> bytes) { return writeAllToFile(fd_, bytes); }
+
+    bool renameTo(const std::filesystem::path& target) {
+        const bool closed = closeFile(fd_);
+        fd_ = -1;
+        if (!closed) return false;
+        // Replaces an existing target on Windows as on POSIX.
+        std::error_code error;
+        std::filesystem::rename(name_, target, error);
+        if (error) errno = error.default_error_condition().value();
+        renamed_ = !error;
+        return renamed_;
+    }
+
+  private:
+    std::filesystem::path name_;
+    int fd_ = -1;
+    bool exists_ = false;
+    bool renamed_ = false;
+};
+
+}  // namespace
+
+bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                        int* reason) {
+    errno = 0;
+    int failure = 0;
+    {
+        TemporaryFile file(path);
+        if (file.created() && file.write(bytes) && file.renameTo(path)) return true;
+        // Taken before the temporary file's removal can change it.
+        failure = errno != 0 ? errno : EIO;
+    }
+    if (reason != nullptr) *reason = failure;
+    return false;
+}

@@ -1,0 +1,87 @@
+// The reader's entry points for the page (web/reader.js): open an issue, feed
+// keys, run a frame per animation callback, hand over the frame's pixels, the
+// saved articles and the music's samples.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "web/issue_probe.h"
+#include "web/web_music.h"
+#include "web/web_session.h"
+
+EM_JS(void, zpOfferDownload, (const char* name, const uint8_t* bytes, size_t length),
+      { Module.zpOfferDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
+EM_JS(void, zpShowProblem, (const char* name, const char* problem),
+      { Module.zpShowMessage("Not an issue", UTF8ToString(name) + ": " + UTF8ToString(problem)); });
+
+namespace {
+
+std::unique_ptr<WebSession> g_session;
+
+}  // namespace
+
+extern "C" {
+
+// Opens the issue at `issuePath` (and the module at `modulePath`, empty for
+// none) in the file system's current folder. 1 when the reader runs; 0 when
+// the file is no issue or the run ended at once (a message is then shown).
+EMSCRIPTEN_KEEPALIVE int zp_open(const char* issuePath, const char* modulePath) {
+    g_session.reset();
+    const std::string problem = issueProblem(issuePath);
+    if (!problem.empty()) {
+        zpShowProblem(issuePath, problem.c_str());
+        return 0;
+    }
+    g_session = std::make_unique<WebSession>(issuePath, modulePath);
+    if (!g_session->start()) {
+        g_session.reset();
+        return 0;
+    }
+    return 1;
+}
+
+// Ends the open issue: music, display and issue are released.
+EMSCRIPTEN_KEEPALIVE void zp_close() { g_session.reset(); }
+
+EMSCRIPTEN_KEEPALIVE void zp_key(int virtualKey, int down) {
+    if (g_session) g_session->host().queueKey(virtualKey, down != 0);
+}
+
+// One animation frame: 1 when a new frame is in zp_pixels(), 0 when the screen
+// stands, 2 when the run has ended (Escape on the contents).
+EMSCRIPTEN_KEEPALIVE int zp_frame() {
+    if (!g_session) return 2;
+    if (!g_session->running()) return 2;
+    const bool presented = g_session->step();
+    // Only a frame that ran can have saved an article.
+    if (presented) {
+        for (const WebSession::SavedFile& save : g_session->takeSaves()) {
+            zpOfferDownload(save.name.c_str(), save.bytes.data(), save.bytes.size());
+        }
+    }
+    if (!g_session->running()) return 2;
+    return presented ? 1 : 0;
+}
+
+// The last frame, 640x480 pixels of bytes R, G, B, 255; null without an issue.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zp_pixels() {
+    return g_session ? g_session->host().pixels() : nullptr;
+}
+
+// Fills `frames` stereo frames at `stereo` with the module's next samples;
+// returns the frames that carry music (0 without a module).
+EMSCRIPTEN_KEEPALIVE int zp_music(float* stereo, int frames, int sampleRate) {
+    if (frames <= 0) return 0;
+    const std::span<float> out(stereo, static_cast<size_t>(frames) * 2);
+    WebMusic* music = g_session ? g_session->host().music() : nullptr;
+    if (!music) {
+        std::fill(out.begin(), out.end(), 0.0F);
+        return 0;
+    }
+    return static_cast<int>(music->render(sampleRate, out));
+}
+
+}  // extern "C"

@@ -1,0 +1,330 @@
+// The page around the reader's WebAssembly build: it puts the chosen files into
+// the module's file system, feeds keys, runs one reader frame per animation
+// frame, copies presented frames into the canvas, offers saved articles as
+// downloads and plays the module through Web Audio.
+"use strict";
+
+// Virtual-key codes as the desktop reader receives them.
+const KEY_CODES = {
+  ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Enter: 13, Escape: 27,
+  PageUp: 33, PageDown: 34, End: 35, Home: 36, Tab: 9, Backspace: 8, " ": 32,
+};
+// The names zptool render --keys takes, for ?keys=.
+const KEY_NAMES = { left: 37, right: 39, up: 38, down: 40, enter: 13, escape: 27 };
+
+const page = {
+  canvas: document.getElementById("screen"),
+  status: document.getElementById("status"),
+  running: false,
+  opening: false,
+  openCount: 0,
+  audio: null,
+  muted: false,
+  framesDrawn: 0,
+  downloads: [],
+};
+const context2d = page.canvas.getContext("2d", { alpha: false });
+const image = context2d.createImageData(640, 480);
+
+function setStatus(text) {
+  page.status.textContent = text;
+}
+
+function showMessage(caption, text) {
+  document.getElementById("message-caption").textContent = caption;
+  document.getElementById("message-text").textContent = text;
+  document.getElementById("message").hidden = false;
+}
+document.getElementById("message-close").addEventListener("click", () => {
+  document.getElementById("message").hidden = true;
+  page.canvas.focus();
+});
+
+// Whole-number scaling that fits the stage, at least 1.
+function fitCanvas() {
+  const stage = document.getElementById("stage");
+  const scale = Math.max(1, Math.floor(Math.min(stage.clientWidth / 640, stage.clientHeight / 480)));
+  page.canvas.style.width = 640 * scale + "px";
+  page.canvas.style.height = 480 * scale + "px";
+}
+window.addEventListener("resize", fitCanvas);
+
+var Module = {
+  zpShowMessage: showMessage,
+  zpSetCaption(title) {
+    document.title = title ? title + " \u2013 Zephyrine reader" : "Zephyrine reader";
+  },
+  zpOfferDownload(name, bytes) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    page.downloads.push(name);
+  },
+  onRuntimeInitialized() {
+    page.ready = true;
+    startFromUrl();
+  },
+};
+
+function blit() {
+  const pointer = Module._zp_pixels();
+  if (!pointer) return;
+  image.data.set(Module.HEAPU8.subarray(pointer, pointer + 640 * 480 * 4));
+  context2d.putImageData(image, 0, 0);
+  if (page.framesDrawn++ === 0) page.firstFrameAt = performance.now();
+}
+
+// The loop runs while there is something to draw and stops on a standing
+// screen; a key starts it again.
+function kick() {
+  if (page.looping || !page.running) return;
+  page.looping = true;
+  requestAnimationFrame(animate);
+}
+
+function animate() {
+  page.looping = false;
+  if (!page.running) return;
+  const result = Module._zp_frame();
+  if (result === 1) blit();
+  // Keys from ?keys= go in once the first frame is on the canvas.
+  if (result === 1 && page.pendingKeys) {
+    for (const code of page.pendingKeys) {
+      Module._zp_key(code, 1);
+      Module._zp_key(code, 0);
+    }
+    page.pendingKeys = null;
+  }
+  page.idle = result === 0 && !page.pendingKeys;
+  if (result === 2) {
+    closeIssue("Closed. Open another issue, or press Enter to read this one again.");
+    return;
+  }
+  if (!page.idle) kick();
+}
+
+function closeIssue(text) {
+  page.running = false;
+  Module._zp_close();
+  setStatus(text);
+}
+
+// Writes the files into a fresh folder of the module's file system, makes it
+// the current folder (where S saves) and starts the reader on them.
+function openFiles(issue, module) {
+  if (page.running) closeIssue("");
+  document.getElementById("message").hidden = true;
+  const folder = "/open" + ++page.openCount;
+  Module.FS.mkdir(folder);
+  Module.FS.chdir(folder);
+  const safe = (name, fallback) => (name || fallback).replace(/[^A-Za-z0-9._-]/g, "_").replace(/^\.+/, "_");
+  const issueName = safe(issue.name, "issue.exe");
+  Module.FS.writeFile(issueName, issue.bytes);
+  let moduleName = "";
+  if (module) {
+    moduleName = safe(module.name, "music.xm");
+    if (moduleName === issueName) moduleName = "_" + moduleName;
+    Module.FS.writeFile(moduleName, module.bytes);
+  }
+  page.lastOpened = { issue, module };
+  if (!Module.ccall("zp_open", "number", ["string", "string"], [issueName, moduleName])) {
+    page.pendingKeys = null;
+    setStatus("Could not open " + issue.name + ". Open another file.");
+    return false;
+  }
+  page.running = true;
+  page.framesDrawn = 0;
+  page.idle = false;
+  setStatus(issue.name + (module ? " with " + module.name : "") +
+            ": arrows, Enter, Escape, S saves the article" + (module ? "; music starts with the first key" : ""));
+  page.canvas.focus();
+  fitCanvas();
+  kick();
+  return true;
+}
+
+async function readFile(file) {
+  return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+}
+
+// An .xm (or .mod, .s3m, .it) among the files is the module, the other the issue.
+async function openFileList(files) {
+  const list = Array.from(files);
+  const isModule = (f) => /\.(xm|mod|s3m|it)$/i.test(f.name);
+  const issue = list.find((f) => !isModule(f));
+  const module = list.find(isModule);
+  if (!issue) {
+    showMessage("No issue", "Choose the issue file (zp*.exe) as well as its module.");
+    return;
+  }
+  openFiles(await readFile(issue), module ? await readFile(module) : null);
+}
+
+document.getElementById("open").addEventListener("change", (event) => {
+  page.chosenAt = performance.now();
+  if (event.target.files.length) openFileList(event.target.files);
+  event.target.value = "";
+});
+
+const stage = document.getElementById("stage");
+stage.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  stage.classList.add("dragging");
+});
+stage.addEventListener("dragleave", () => stage.classList.remove("dragging"));
+stage.addEventListener("drop", (event) => {
+  event.preventDefault();
+  stage.classList.remove("dragging");
+  page.chosenAt = performance.now();
+  if (event.dataTransfer.files.length) openFileList(event.dataTransfer.files);
+});
+
+function virtualKey(event) {
+  if (event.key in KEY_CODES) return KEY_CODES[event.key];
+  if (event.key.length === 1 && /[a-z0-9]/i.test(event.key)) return event.key.toUpperCase().charCodeAt(0);
+  return 0;
+}
+
+window.addEventListener("keydown", (event) => {
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
+  startAudio();
+  const code = virtualKey(event);
+  if (!code) return;
+  if (!page.running) {
+    // After Escape on the contents, Enter opens the same issue again.
+    if (code === 13 && page.lastOpened) openFiles(page.lastOpened.issue, page.lastOpened.module);
+    return;
+  }
+  event.preventDefault();
+  page.idle = false;
+  Module._zp_key(code, 1);
+  kick();
+});
+window.addEventListener("keyup", (event) => {
+  const code = virtualKey(event);
+  if (code && page.running) {
+    Module._zp_key(code, 0);
+    kick();
+  }
+});
+page.canvas.addEventListener("click", () => {
+  startAudio();
+  page.canvas.focus();
+});
+
+document.getElementById("fullscreen").addEventListener("click", () => {
+  const target = document.getElementById("stage");
+  if (document.fullscreenElement) document.exitFullscreen();
+  else if (target.requestFullscreen) target.requestFullscreen().then(fitCanvas, () => {});
+});
+document.addEventListener("fullscreenchange", fitCanvas);
+
+document.getElementById("mute").addEventListener("click", (event) => {
+  page.muted = !page.muted;
+  event.target.setAttribute("aria-pressed", String(page.muted));
+  event.target.textContent = page.muted ? "Unmute" : "Mute";
+  if (page.audio) page.audio.gain.gain.value = page.muted ? 0 : 1;
+  page.canvas.focus();
+});
+
+// Music: browsers start audio only after a key or a click. The module's samples
+// are rendered by libopenmpt in the page's thread and played by an AudioWorklet
+// that asks for more as its queue runs low; without AudioWorklet, by a
+// ScriptProcessorNode. An analyser before the mute gain measures what plays.
+const CHUNK = 2048;
+function renderChunk(frames, rate) {
+  const bytes = frames * 2 * 4;
+  const pointer = Module._malloc(bytes);
+  Module._zp_music(pointer, frames, rate);
+  const samples = Module.HEAPF32.slice(pointer / 4, pointer / 4 + frames * 2);
+  Module._free(pointer);
+  return samples;
+}
+
+async function startAudio() {
+  if (page.audio || page.audioStarting || !page.ready) return;
+  page.audioStarting = true;
+  const AudioContext = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContext) return;
+  const audio = new AudioContext();
+  const gain = audio.createGain();
+  gain.gain.value = page.muted ? 0 : 1;
+  const analyser = audio.createAnalyser();
+  analyser.fftSize = 2048;
+  gain.connect(audio.destination);
+  let source = null;
+  try {
+    await audio.audioWorklet.addModule("zp_audio.js");
+    source = new AudioWorkletNode(audio, "zp-stream", { numberOfInputs: 0, outputChannelCount: [2] });
+    source.port.onmessage = (event) => {
+      const samples = renderChunk(event.data.frames, audio.sampleRate);
+      source.port.postMessage(samples, [samples.buffer]);
+    };
+  } catch (error) {
+    source = audio.createScriptProcessor(4096, 0, 2);
+    source.onaudioprocess = (event) => {
+      const out = event.outputBuffer;
+      const samples = renderChunk(out.length, audio.sampleRate);
+      const left = out.getChannelData(0), right = out.getChannelData(1);
+      for (let i = 0; i < out.length; i++) {
+        left[i] = samples[2 * i];
+        right[i] = samples[2 * i + 1];
+      }
+    };
+  }
+  source.connect(analyser);
+  source.connect(gain);
+  page.audio = { context: audio, gain, analyser, source };
+  audio.resume();
+}
+
+// The loudest sample the analyser holds now (0 for silence or no audio): for
+// trying the page and for its test.
+window.zpAudioLevel = function () {
+  if (!page.audio) return 0;
+  const data = new Float32Array(page.audio.analyser.fftSize);
+  page.audio.analyser.getFloatTimeDomainData(data);
+  return data.reduce((peak, value) => Math.max(peak, Math.abs(value)), 0);
+};
+window.zpPage = page;
+
+async function fetchFile(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(url + ": " + response.status + " " + response.statusText);
+  const name = decodeURIComponent(new URL(url, location.href).pathname.split("/").pop());
+  return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+}
+
+// ?issue=URL&module=URL opens those files; &keys=Enter,Down,... presses those
+// keys after the first frame, one reader pass each, as zptool render --keys does.
+async function startFromUrl() {
+  const parameters = new URLSearchParams(location.search);
+  const issueUrl = parameters.get("issue");
+  fitCanvas();
+  if (!issueUrl) {
+    page.settled = true;
+    return;
+  }
+  try {
+    const moduleUrl = parameters.get("module");
+    const [issue, module] = await Promise.all([fetchFile(issueUrl), moduleUrl ? fetchFile(moduleUrl) : null]);
+    const codes = [];
+    for (const name of (parameters.get("keys") || "").split(",").filter((k) => k.trim())) {
+      const key = name.trim().toLowerCase();
+      const code = KEY_NAMES[key] || (/^[a-z]$/.test(key) ? key.toUpperCase().charCodeAt(0) : 0);
+      if (!code) throw new Error("unknown key '" + name + "' (keys: Left, Right, Up, Down, Enter, Escape, S)");
+      codes.push(code);
+    }
+    page.pendingKeys = codes.length ? codes : null;
+    page.idle = false;
+    openFiles(issue, module);
+  } catch (error) {
+    showMessage("Could not load", String(error.message || error));
+  }
+  page.settled = true;
+}

@@ -1,0 +1,89 @@
+#include "web/web_host.h"
+
+#include <emscripten/emscripten.h>
+
+#include <utility>
+
+#include "common/codepage.h"
+#include "common/screen_size.h"
+#include "web/web_music.h"
+
+// The page's side (web/reader.js): a message over the canvas, the document title.
+EM_JS(void, zpShowMessage, (const char* caption, const char* text),
+      { Module.zpShowMessage(UTF8ToString(caption), UTF8ToString(text)); });
+EM_JS(void, zpSetCaption, (const char* title), { Module.zpSetCaption(UTF8ToString(title)); });
+
+namespace {
+
+// The part of a search pattern after its last dot: "exe" for "zp*.exe".
+std::string_view extensionOf(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+}
+
+}  // namespace
+
+WebHost::WebHost(std::string issuePath, std::string modulePath)
+    : issuePath_(std::move(issuePath)), modulePath_(std::move(modulePath)) {}
+
+WebHost::~WebHost() = default;
+
+std::vector<std::string> WebHost::findFiles(std::string_view pattern) {
+    const std::string_view extension = extensionOf(pattern);
+    if (extension == "exe" && !issuePath_.empty()) return {issuePath_};
+    if (extension == "xm" && !modulePath_.empty()) return {modulePath_};
+    return {};
+}
+
+void WebHost::showMessageBox(const char* text, const char* caption, uint32_t /*style*/) {
+    const std::string utf8Text = codepageToUtf8(text ? text : "");
+    const std::string utf8Caption = codepageToUtf8(caption ? caption : "Zephyrine");
+    zpShowMessage(utf8Caption.c_str(), utf8Text.c_str());
+}
+
+bool WebHost::openDisplay(KeyTable keys) {
+    clearKeys(keys);
+    events_.clear();
+    pixels_.assign(size_t{kScreenPixels} * 4, 0);
+    return true;
+}
+
+void WebHost::setCaption(const char* title) {
+    const std::string utf8 = codepageToUtf8(title ? title : "");
+    zpSetCaption(utf8.c_str());
+}
+
+void WebHost::pumpEvents(KeyTable keys, int32_t& /*quit*/) {
+    if (events_.empty()) return;
+    const KeyEvent event = events_.front();
+    events_.pop_front();
+    keys[static_cast<size_t>(event.virtualKey)] = event.down ? 1 : 0;
+}
+
+std::optional<FrameTarget> WebHost::beginFrame() {
+    if (pixels_.empty()) return std::nullopt;
+    return FrameTarget{pixels_, kScreenWidth * 4, PixelLayout::Rgba32};
+}
+
+void WebHost::endFrame() {}
+
+void WebHost::closeDisplay() {
+    events_.clear();
+    pixels_.clear();
+}
+
+uint32_t WebHost::startMusic(const std::string& file) {
+    auto music = std::make_unique<WebMusic>(file);
+    if (!music->loaded()) return 0;
+    music_ = std::move(music);
+    return 1;
+}
+
+void WebHost::stopMusic(uint32_t handle) {
+    if (handle != 0) music_.reset();
+}
+
+void WebHost::queueKey(int32_t virtualKey, bool down) {
+    if (virtualKey <= 0 || virtualKey >= 255) return;
+    events_.push_back({virtualKey, down});
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/host.h"
+
+class WebMusic;
+
+// The browser page as the reader's host. The page puts the files the user
+// chose into the module's file system and names them here: in a browser the
+// user picks the issue directly, so the search for "zp*.exe" answers the
+// chosen issue and "zp*.xm" the chosen module, whatever their names. Key
+// events arrive from the page's handlers and wait in a queue that pumpEvents
+// drains one at a time, as a desktop event queue does. Frames go to an RGBA
+// buffer that the page copies into its canvas.
+class WebHost : public Host {
+  public:
+    WebHost(std::string issuePath, std::string modulePath);
+    ~WebHost() override;
+
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    std::vector<std::string> findFiles(std::string_view pattern) override;
+    void showMessageBox(const char* text, const char* caption, uint32_t style) override;
+    bool openDisplay(KeyTable keys) override;
+    void setCaption(const char* title) override;
+    void pumpEvents(KeyTable keys, int32_t& quit) override;
+    std::optional<FrameTarget> beginFrame() override;
+    void endFrame() override;
+    void closeDisplay() override;
+    uint32_t startMusic(const std::string& file) override;
+    void stopMusic(uint32_t handle) override;
+
+    // A key pressed (down) or released in the page, by virtual-key code.
+    void queueKey(int32_t virtualKey, bool down);
+    bool eventsWaiting() const { return !events_.empty(); }
+
+    // The last presented frame: 640x480 pixels, bytes R, G, B, 255.
+    const uint8_t* pixels() const { return pixels_.data(); }
+    // The playing module, null when there is none.
+    WebMusic* music() const { return music_.get(); }
+
+  private:
+    struct KeyEvent {
+        int32_t virtualKey;
+        bool down;
+    };
+
+    std::string issuePath_;
+    std::string modulePath_;
+    std::deque<KeyEvent> events_;
+    std::vector<uint8_t> pixels_;
+    std::unique_ptr<WebMusic> music_;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/reader.h"
+#include "web/web_host.h"
+
+// One open issue in the page: the reader's lifecycle on a WebHost, with its
+// own key table and quit flag, driven one animation frame at a time.
+class WebSession {
+  public:
+    WebSession(const std::string& issuePath, const std::string& modulePath);
+    ~WebSession();
+
+    WebSession(const WebSession&) = delete;
+    WebSession& operator=(const WebSession&) = delete;
+
+    // Starts the reader; false when the run ended at once (its message shown).
+    bool start();
+    bool running() const { return reader_.running(); }
+    // Runs one reader frame when a key waits or the screen is due to be
+    // redrawn; true when a new frame was presented. A still screen costs nothing.
+    bool step();
+    // The articles saved with S (cikk_NNN.txt in the current folder) since the
+    // last call, taken out of the file system: the page offers them as downloads.
+    struct SavedFile {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<SavedFile> takeSaves();
+
+    WebHost& host() { return host_; }
+
+  private:
+    WebHost host_;
+    uint8_t keys_[256] = {};
+    int32_t quit_ = 0;
+    Reader reader_;
+};
