@@ -16,7 +16,8 @@ usage: ./test.sh [--quick | --help]
             (build-asan/), valgrind memcheck of zp_tests, fuzz/run
             (ZP_FUZZ_SECONDS per target, default 10), web/build and the
             browser reader's test in headless Chromium, the Debian package
-            built, checked with lintian, installed, run and removed
+            built, checked with lintian, installed, run and removed, the
+            Windows build (windows/build) and its tests under Wine (windows/test)
   --quick   the edit loop: include check, release build (build/) and the unit
             tests (ctest -L unit)
   --help    this text
@@ -112,4 +113,8 @@ stage "web build (Emscripten)" web/build
 stage "web test (headless Chromium)" web/test/web_e2e_test.sh build
 # Builds the .deb from build/, installs it here, runs it and removes it again.
 stage "Debian package (build, lintian, install, remove)" packaging/deb_test.sh build
+# The Windows programs cross-built (libraries cached in ~/.cache/zp-reader/windows),
+# then run under Wine against the release build's zptool.
+stage "windows build (mingw-w64)" windows/build
+stage "windows tests (Wine)" windows/test
 finish

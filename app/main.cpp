@@ -6,9 +6,11 @@
 
 #include "app/command_line.h"
 #include "app/reader.h"
+#include "common/console.h"
 #include "platform/sdl_host.h"
 
 int main(int argc, char** argv) {
+    attachParentConsole();
     const std::vector<const char*> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLine line = parseCommandLine(arguments);
     switch (line.action) {

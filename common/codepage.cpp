@@ -1,6 +1,10 @@
 #include "common/codepage.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <array>
 #include <mutex>
@@ -11,6 +15,29 @@ namespace {
 // The UTF-8 form of each of the 128 upper bytes, worked out once per code page.
 using UpperHalf = std::array<std::string, 128>;
 
+#ifdef _WIN32
+// Windows has no iconv; its own tables of the OEM code pages give the same
+// characters for the upper half as glibc's.
+UpperHalf buildUpperHalf(const std::string& codepage) {
+    UpperHalf table;
+    table.fill("\xEF\xBF\xBD");
+    UINT number = 0;
+    if (codepage == "CP437") number = 437;
+    if (codepage == "CP852") number = 852;
+    if (number == 0) return table;
+    for (int b = 0; b < 128; ++b) {
+        const char in = static_cast<char>(0x80 + b);
+        wchar_t wide[2];
+        const int wideLength = MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, &in, 1, wide, 2);
+        if (wideLength <= 0) continue;
+        char out[8];
+        const int length =
+            WideCharToMultiByte(CP_UTF8, 0, wide, wideLength, out, sizeof out, nullptr, nullptr);
+        if (length > 0) table[b].assign(out, static_cast<size_t>(length));
+    }
+    return table;
+}
+#else
 UpperHalf buildUpperHalf(const std::string& codepage) {
     UpperHalf table;
     iconv_t cd = iconv_open("UTF-8", codepage.c_str());
@@ -30,6 +57,7 @@ UpperHalf buildUpperHalf(const std::string& codepage) {
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     return table;
 }
+#endif
 
 const UpperHalf& upperHalf(const std::string& codepage) {
     static std::mutex mutex;

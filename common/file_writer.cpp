@@ -1,13 +1,12 @@
 #include "common/file_writer.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <system_error>
+
+#include "common/native_file.h"
 
 namespace {
 
@@ -17,52 +16,50 @@ class TemporaryFile {
     explicit TemporaryFile(const std::filesystem::path& target) {
         const std::filesystem::path folder =
             target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        std::string name(1, '.');
-        name += target.filename().string();
-        name += ".XXXXXX";
-        name_ = (folder / name).string();
-        // mkstemp creates the file with O_CREAT | O_EXCL: never someone else's file.
-        fd_ = mkstemp(name_.data());
+        // Six random letters, as mkstemp picks them (Windows has no mkstemp);
+        // creation is exclusive, so a name that is taken only means another try.
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        std::random_device seed;
+        std::mt19937 random(seed());
+        std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            std::string suffix(1, '.');
+            for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
+            std::filesystem::path name(".");
+            name += target.filename();
+            name += suffix;
+            name_ = folder / name;
+            fd_ = createExclusiveFile(name_);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
         exists_ = fd_ >= 0;
     }
     ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (exists_ && !renamed_) std::remove(name_.c_str());
+        if (fd_ >= 0) closeFile(fd_);
+        std::error_code ignored;
+        if (exists_ && !renamed_) std::filesystem::remove(name_, ignored);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool created() const { return fd_ >= 0; }
 
-    bool write(std::span<const uint8_t> bytes) {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
+    bool write(std::span<const uint8_t> bytes) { return writeAllToFile(fd_, bytes); }
 
     bool renameTo(const std::filesystem::path& target) {
-        // mkstemp makes the file 0600; the target gets the usual mode. In the
-        // browser build umask is a stub answering 0777, which would leave the
-        // file unreadable; 0600 suits its in-memory files.
-#ifndef __EMSCRIPTEN__
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
-#endif
-        const bool closed = ::close(fd_) == 0;
+        const bool closed = closeFile(fd_);
         fd_ = -1;
         if (!closed) return false;
-        renamed_ = std::rename(name_.c_str(), target.c_str()) == 0;
+        // Replaces an existing target on Windows as on POSIX.
+        std::error_code error;
+        std::filesystem::rename(name_, target, error);
+        if (error) errno = error.default_error_condition().value();
+        renamed_ = !error;
         return renamed_;
     }
 
   private:
-    std::string name_;
+    std::filesystem::path name_;
     int fd_ = -1;
     bool exists_ = false;
     bool renamed_ = false;

@@ -1,7 +1,10 @@
 // Helper of the scripted tests:
 //   make_fixture issue DIR                   writes the issue zp42.exe and its module zp42.xm
-//   make_fixture compare SHOT REF.png [565]  exit 0 when a window dump (xwd) and a PNG agree
-//                                            pixel for pixel (in RGB565 with "565"), else 1
+//   make_fixture compare SHOT REF.png [565|framed]
+//                                            exit 0 when a window dump (xwd) and a PNG agree
+//                                            pixel for pixel (in RGB565 with "565"), else 1;
+//                                            "framed": the PNG is the dump's part inside a
+//                                            frame of equal borders below a caption (Wine's)
 //   make_fixture scaled SHOT REF.png N X Y   exit 0 when a window dump shows the PNG at N times
 //                                            its size with its corner at (X, Y), every N x N
 //                                            block one pixel, and black everywhere else
@@ -9,6 +12,7 @@
 //   make_fixture silent FILE [FROM]          exit 0 when the audio from byte FROM on is silent
 //   make_fixture colours PNG RRGGBB...       exit 0 when a PNG shows every colour given
 //                                            (each on at least 50 pixels), else 1
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +29,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: make_fixture issue DIR | compare SHOT REF.png [565] |\n"
+                 "usage: make_fixture issue DIR | compare SHOT REF.png [565|framed] |\n"
                  "       scaled SHOT REF.png N X Y | audible FILE | silent FILE [FROM] |\n"
                  "       colours PNG RRGGBB...\n");
     return 2;
@@ -92,7 +96,26 @@ std::string readXwd(const std::string& path, RgbImage& image) {
     return {};
 }
 
-int compare(const std::string& shot, const std::string& reference, bool rgb565) {
+// The client area of a window whose frame is drawn inside the dump: borders of
+// one width left, right and below, the caption above.
+RgbImage insideFrame(const RgbImage& shot, int width, int height) {
+    const int border = (shot.width - width) / 2;
+    const int top = shot.height - height - border;
+    if (shot.width < width || shot.height < height || top < 0) return shot;
+    RgbImage inside;
+    inside.width = width;
+    inside.height = height;
+    inside.rgb.resize(size_t{3} * static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto from =
+            shot.rgb.begin() + 3 * (static_cast<ptrdiff_t>(top + y) * shot.width + border);
+        std::copy(from, from + 3 * width,
+                  inside.rgb.begin() + 3 * static_cast<ptrdiff_t>(y) * width);
+    }
+    return inside;
+}
+
+int compare(const std::string& shot, const std::string& reference, bool rgb565, bool framed) {
     RgbImage first, second;
     std::string failure = readXwd(shot, first);
     if (failure.empty()) {
@@ -107,6 +130,7 @@ int compare(const std::string& shot, const std::string& reference, bool rgb565) 
         std::fprintf(stderr, "make_fixture: %s\n", failure.c_str());
         return 2;
     }
+    if (framed) first = insideFrame(first, second.width, second.height);
     if (first.width != second.width || first.height != second.height) {
         std::fprintf(stderr, "make_fixture: %dx%d against %dx%d\n", first.width, first.height,
                      second.width, second.height);
@@ -215,8 +239,10 @@ int colours(const std::string& path, const std::vector<std::string>& wanted) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "issue") return writeIssue(args[1]);
-    if ((args.size() == 3 || (args.size() == 4 && args[3] == "565")) && args[0] == "compare") {
-        return compare(args[1], args[2], args.size() == 4);
+    if ((args.size() == 3 || (args.size() == 4 && (args[3] == "565" || args[3] == "framed"))) &&
+        args[0] == "compare") {
+        return compare(args[1], args[2], args.size() == 4 && args[3] == "565",
+                       args.size() == 4 && args[3] == "framed");
     }
     if (args.size() == 2 && args[0] == "audible") return audible(args[1]);
     if (args.size() == 6 && args[0] == "scaled") {
