@@ -74,24 +74,6 @@ class Navigation : public ::testing::Test {
     }
 };
 
-// Runs in a scratch directory and comes back.
-class InDirectory {
-  public:
-    explicit InDirectory(const std::filesystem::path& dir)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~InDirectory() { std::filesystem::current_path(previous_); }
-
-  private:
-    std::filesystem::path previous_;
-};
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 TEST_F(Navigation, KeySequences) {
@@ -243,7 +225,7 @@ TEST_F(Navigation, SaveWritesTheArticleBytesAsTheyStand) {
     keyDown[kVkS] = 1;
     navigate(*m, keyDown, quit);
 
-    EXPECT_EQ(readFile(dir / "cikk_006.txt"), std::string("ab c\r\nxy\0z", 10));
+    EXPECT_EQ(fileContents(dir / "cikk_006.txt"), std::string("ab c\r\nxy\0z", 10));
     EXPECT_EQ(m->dirty, 0);
     EXPECT_EQ(m->state, ReaderState::Article);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -288,9 +270,9 @@ TEST_F(Navigation, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
         EXPECT_EQ(outcome->name, "cikk_012.txt");
         EXPECT_EQ(outcome->written, c.written);
         if (c.text) {
-            EXPECT_EQ(readFile(dir / "cikk_012.txt"), c.text);
+            EXPECT_EQ(fileContents(dir / "cikk_012.txt"), c.text);
         }
-        EXPECT_EQ(readFile(dir / "victim"), "victim");
+        EXPECT_EQ(fileContents(dir / "victim"), "victim");
         EXPECT_EQ(m->state, ReaderState::Article);
         // Only the saved file was added (when one was); no temporary is left.
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}),

@@ -208,24 +208,6 @@ TEST(Reader, ClosingTheWindowEndsTheRunThroughTheSameShutDown) {
     EXPECT_EQ(run.host.calls.back(), "close display");
 }
 
-// The current folder for one test: saves and screenshots land there.
-class InDirectory {
-  public:
-    explicit InDirectory(const std::filesystem::path& dir)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~InDirectory() { std::filesystem::current_path(previous_); }
-
-  private:
-    std::filesystem::path previous_;
-};
-
-std::string readBack(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(ReaderPath, AFileIsTheIssueAFolderIsSearchedAndTheModuleIsBesideTheIssue) {
     TempDir dir;
     const std::string issue = writeIssue(dir);  // DIR/zp07.exe
@@ -405,8 +387,8 @@ TEST(ReaderKeys, F12SavesTheScreenAsRenderWouldAndSSaysWhatItWrote) {
     const std::vector<uint8_t> png = encodeRgbPng(
         std::span(run.m().framebuffer.get(), size_t{kScreenPixels}), kScreenWidth, kScreenHeight);
     ASSERT_FALSE(png.empty());
-    EXPECT_EQ(readBack(run.dir / "zp_shot_001.png"), std::string(png.begin(), png.end()));
-    EXPECT_EQ(readBack(run.dir / "zp_shot_002.png"), std::string(png.begin(), png.end()));
+    EXPECT_EQ(fileContents(run.dir / "zp_shot_001.png"), std::string(png.begin(), png.end()));
+    EXPECT_EQ(fileContents(run.dir / "zp_shot_002.png"), std::string(png.begin(), png.end()));
     run.press(kVkS);
     std::filesystem::create_directory(run.dir / "cikk_007.txt");  // in the way of the next
     run.press(kVkEscape);

@@ -9,6 +9,10 @@
 // the same path that found the fault.
 namespace fuzz_entries {
 
+// A folder of this process's own under the system's temporary folder, made on
+// the first call and removed when the process exits: where a target's files go.
+const std::filesystem::path& scratchFolder();
+
 // [key count k][k key bytes][issue image], k at most 16: builds the Magazine
 // from the image, draws the title, then presses the keys one pass at a time,
 // drawing each screen the keys reach the first time it is reached (a screen is

@@ -58,4 +58,20 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Makes `dir` the current folder for its lifetime, then goes back: saves and
+// screenshots land in the current folder.
+class InDirectory {
+  public:
+    explicit InDirectory(const std::filesystem::path& dir);
+    ~InDirectory();
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+// A file's whole contents as bytes in a string; empty when it cannot be read.
+std::string fileContents(const std::filesystem::path& path);
+
 }  // namespace fixtures
