@@ -96,17 +96,21 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // two spaces part every option from its text, as help2man reads it for the manual page.
     app.get_formatter()->column_width(32);
 
+    const std::string first = args.empty() ? "" : args.front();
+    // A command's options are set up only when its name is on the line, the
+    // only way CLI11 can enter it: setting up all of them cost more than a
+    // small job (a fifth of a fuzz run). Help and version show them all.
+    const bool setUpAll = first == "help" || !subcommandNamed(first);
     for (const Subcommand& subcommand : kSubcommands) {
         CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);
-        if (subcommand.setUp) {
-            subcommand.setUp(*command, context);
-        } else {
+        if (!subcommand.setUp) {
             command->allow_extras();
+        } else if (setUpAll || std::find(args.begin(), args.end(), subcommand.name) != args.end()) {
+            subcommand.setUp(*command, context);
         }
     }
 
     // Caught before CLI11, which would answer both with "A subcommand is required".
-    const std::string first = args.empty() ? "" : args.front();
     if (!first.empty() && first != "--help" && first != "-h" && first != "--version" &&
         !subcommandNamed(first)) {
         err << "zptool: unknown " << (first.starts_with("-") ? "option" : "command") << " '"
