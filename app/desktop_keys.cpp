@@ -23,8 +23,13 @@ void mapDesktopKeys(Magazine& magazine, KeyTable keys) {
         return;
     }
     if (magazine.state != ReaderState::Article) return;
-    const bool next = take(keys, kVkPageDown) | take(keys, kVkSpace) | wheelDown;
-    const bool previous = take(keys, kVkPageUp) | take(keys, kVkBack) | wheelUp;
+    // Every key is taken, whichever others are down.
+    const bool pageDown = take(keys, kVkPageDown);
+    const bool space = take(keys, kVkSpace);
+    const bool pageUp = take(keys, kVkPageUp);
+    const bool backspace = take(keys, kVkBack);
+    const bool next = pageDown || space || wheelDown;
+    const bool previous = pageUp || backspace || wheelUp;
     const bool first = take(keys, kVkHome);
     const bool last = take(keys, kVkEnd);
     if (next) keys[kVkRight] = 1;

@@ -8,15 +8,19 @@
 
 Magazine::Magazine(const std::string& fileName) : Magazine(std::make_unique<Archive>(fileName)) {}
 
-Magazine::Magazine(std::unique_ptr<Archive> a) : archive(std::move(a)) {
+// The framebuffer is not cleared: the first pass draws a whole screen before
+// anything shows it, and clearing 1.2 MB took a tenth of the time of opening an
+// 8 MB issue.
+Magazine::Magazine(std::unique_ptr<Archive> a)
+    : Magazine(std::move(a), std::make_unique_for_overwrite<uint32_t[]>(kScreenPixels)) {}
+
+Magazine::Magazine(std::unique_ptr<Archive> a, std::unique_ptr<uint32_t[]> frame)
+    : framebuffer(std::move(frame)), archive(std::move(a)) {
     if (!archive) archive = std::make_unique<Archive>(std::unique_ptr<Ripper>{});
     contents = std::make_unique<ContentsList>(archive->slotData(slot_map::kContents),
                                               archive->slotLength(slot_map::kContents));
     font = std::make_unique<BitmapFont>(archive->slotData(slot_map::kFont),
                                         archive->slotLength(slot_map::kFont));
-    // Not cleared: the first pass draws a whole screen before anything shows it,
-    // and clearing 1.2 MB took a tenth of the time of opening an 8 MB issue.
-    framebuffer = std::make_unique_for_overwrite<uint32_t[]>(kScreenPixels);
 
     for (int32_t line = 0; line <= contents->lineCount; ++line) {
         if (contents->itemNumber(line) != 0) {

@@ -20,6 +20,10 @@ class Magazine {
 
     explicit Magazine(const std::string& fileName);
     explicit Magazine(std::unique_ptr<Archive> archive);
+    // Draws into `framebuffer` (kScreenPixels, contents left as they are): a
+    // caller that opens many issues in turn keeps one instead of a fresh
+    // 1.2 MB block each time.
+    Magazine(std::unique_ptr<Archive> archive, std::unique_ptr<uint32_t[]> framebuffer);
     ~Magazine();
 
     Magazine(const Magazine&) = delete;

@@ -64,11 +64,11 @@ void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveD
     static std::optional<Magazine> slot;
     static std::unique_ptr<uint32_t[]> keptFramebuffer =
         std::make_unique<uint32_t[]>(kScreenPixels);
-    Magazine* magazine = &slot.emplace(std::make_unique<Archive>(std::make_unique<Ripper>(image)));
-    std::swap(magazine->framebuffer, keptFramebuffer);
+    Magazine* magazine = &slot.emplace(std::make_unique<Archive>(std::make_unique<Ripper>(image)),
+                                       std::move(keptFramebuffer));
     struct Release {
         ~Release() {
-            std::swap(slot->framebuffer, keptFramebuffer);
+            keptFramebuffer = std::move(slot->framebuffer);
             slot.reset();
         }
     } release;
