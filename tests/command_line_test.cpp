@@ -34,6 +34,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {{"help"}, 0, "check", ""},
         {{"help", "pack"}, 0, "docs/making-issues.md", ""},
         {{"help", "frobnicate"}, 2, "", "zptool: unknown command 'frobnicate'"},
+        // Only the commands named on the line are set up: their help and a
+        // file named like another command still come out whole.
+        {{"pack", "--help"}, 0, "--translit", ""},
+        {{"export", "html", "--help"}, 0, "Usage: zptool export html [OPTIONS] ISSUE", ""},
+        {{"info", "pack"}, 1, "", "zptool: pack: No such file or directory"},
+        {{"pack", "folder", "-o", "zp.exe", "info"}, 2, "", "unexpected argument 'info'"},
         {{"info"}, 2, "", "Run 'zptool info --help' for usage."},
         {{"render", path, "--keys", "Enter", "--keys", "Down"},
          2,
