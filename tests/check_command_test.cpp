@@ -298,7 +298,7 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
         std::string text;
         std::vector<std::string> messages;  // each one line of pack's stderr
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"two characters cp437 lacks",
          "welcome.utf8.txt",
          "ok\nA\xE2\x80\x9Cq\xE2\x80\x9D z\n",
@@ -321,6 +321,18 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
          "{\n  \"slots\": [\n    {\"role\" \"font\"}\n]}\n",
          {"manifest.json: not valid JSON: line 3, column 18: syntax error"}},
     };
+    // A text in the wrong encoding: the first thousand problems, then their count.
+    Case wrongEncoding{"a problem in every line", "making.utf8.txt", "", {}};
+    for (int line = 1; line <= 1005; ++line) {
+        wrongEncoding.text += "\xFF\n";
+        if (line > 1000) continue;
+        wrongEncoding.messages.push_back("making.utf8.txt: line " + std::to_string(line) +
+                                         ": byte 0xFF is not valid UTF-8 (column 1, slot 7, "
+                                         "article)");
+    }
+    wrongEncoding.messages.push_back("making.utf8.txt: ... and 5 more like these (slot 7, "
+                                     "article)");
+    cases.push_back(wrongEncoding);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

@@ -57,11 +57,16 @@ struct TextProblem {
     std::string message;
 };
 
+// A text in the wrong encoding has a problem in every line: past this many,
+// one more line says how many were not listed.
+constexpr size_t kMaxListedProblems = 1000;
+
 // What pack brings to every file it reads.
 struct ImportContext {
     const CodePageTable* codePage = nullptr;  // null: texts are taken as raw bytes
     bool translit = false;  // map characters the code page lacks to the nearest it has
-    // Every character a text cannot store is listed here, not only the first.
+    // The characters a text cannot store are listed here, not only the first:
+    // up to kMaxListedProblems, then one line with the count of the rest.
     std::vector<TextProblem>* problems = nullptr;
     // The most bytes a file read whole may hold: what the issue has room for.
     uint64_t limit = kMaxInputBytes;

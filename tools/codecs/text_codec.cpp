@@ -66,6 +66,10 @@ class TextCodec final : public SlotCodec {
         if (context.problems) {
             context.problems->insert(context.problems->end(), text.problems.begin(),
                                      text.problems.end());
+            if (text.unlisted > 0) {
+                context.problems->push_back(
+                    {0, 0, "... and " + std::to_string(text.unlisted) + " more like these"});
+            }
         }
         return error;
     }
@@ -150,16 +154,26 @@ EncodedText encodeText(std::span<const uint8_t> utf8, const CodePageTable* codeP
     out.bytes.reserve(text.size() + text.size() / 16);
     int32_t line = 1, column = 1;
     char32_t previous = 0;
+    // The message is built only for a problem that is listed.
+    const auto problem = [&](auto message) {
+        if (out.problems.size() < kMaxListedProblems) {
+            out.problems.push_back({line, column, message()});
+        } else {
+            ++out.unlisted;
+        }
+    };
     for (size_t at = 0; at < text.size();) {
         char32_t c = static_cast<unsigned char>(text[at]);
         size_t length = 1;
         if (codePage) {
             const auto decoded = decodeUtf8At(text, at);
             if (!decoded) {
-                char byte[8];
-                std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[at]));
-                out.problems.push_back(
-                    {line, column, std::string("byte ") + byte + " is not valid UTF-8"});
+                problem([&] {
+                    char byte[8];
+                    std::snprintf(byte, sizeof byte, "0x%02X",
+                                  static_cast<unsigned char>(text[at]));
+                    return std::string("byte ") + byte + " is not valid UTF-8";
+                });
                 ++at, ++column;
                 continue;
             }
@@ -182,8 +196,7 @@ EncodedText encodeText(std::span<const uint8_t> utf8, const CodePageTable* codeP
                    !nearest.empty()) {
             for (const char32_t k : nearest) out.bytes.push_back(*codePage->fromUnicode(k));
         } else {
-            out.problems.push_back(
-                {line, column, "character " + hex(c) + " has no byte in " + codePage->name()});
+            problem([&] { return "character " + hex(c) + " has no byte in " + codePage->name(); });
         }
         ++column;
     }

@@ -15,10 +15,12 @@ const SlotCodec& textCodec();
 // code page (raw) the bytes stay as they are but for the line ends. With
 // `translit`, a character the code page lacks becomes the nearest it has
 // (curly quotes, dashes, the ellipsis, accented letters). Every character that
-// cannot be stored, and every byte that is not UTF-8, is one problem.
+// cannot be stored, and every byte that is not UTF-8, is one problem; the
+// first kMaxListedProblems are listed and the rest counted.
 struct EncodedText {
     Bytes bytes;
     std::vector<TextProblem> problems;
+    int64_t unlisted = 0;
 };
 EncodedText encodeText(std::span<const uint8_t> utf8, const CodePageTable* codePage,
                        bool translit = false);
