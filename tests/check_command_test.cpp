@@ -330,8 +330,9 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
                                          ": byte 0xFF is not valid UTF-8 (column 1, slot 7, "
                                          "article)");
     }
-    wrongEncoding.messages.push_back("making.utf8.txt: ... and 5 more like these (slot 7, "
-                                     "article)");
+    wrongEncoding.messages.push_back(
+        "making.utf8.txt: ... and 5 more like these (slot 7, "
+        "article)");
     cases.push_back(wrongEncoding);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
