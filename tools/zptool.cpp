@@ -97,16 +97,19 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
     app.get_formatter()->column_width(32);
 
     const std::string first = args.empty() ? "" : args.front();
-    // A command's options are set up only when its name is on the line, the
-    // only way CLI11 can enter it: setting up all of them cost more than a
-    // small job (a fifth of a fuzz run). Help and version show them all.
+    // A command is set up only when its name is on the line, the only way
+    // CLI11 can enter it: setting up all of them cost more than a small job
+    // (a fifth of a fuzz run). Help, version and usage errors show them all.
     const bool setUpAll = first == "help" || !subcommandNamed(first);
     for (const Subcommand& subcommand : kSubcommands) {
+        if (!setUpAll && std::find(args.begin(), args.end(), subcommand.name) == args.end()) {
+            continue;
+        }
         CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);
-        if (!subcommand.setUp) {
-            command->allow_extras();
-        } else if (setUpAll || std::find(args.begin(), args.end(), subcommand.name) != args.end()) {
+        if (subcommand.setUp) {
             subcommand.setUp(*command, context);
+        } else {
+            command->allow_extras();
         }
     }
 
