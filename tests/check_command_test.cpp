@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // What a finding is expected to say; slot -1, line 0, column 0 when it has none.
 struct Expected {
     std::string severity;
@@ -199,7 +190,7 @@ TEST(CheckCommand, FindsEachProblemOfAFolderAndPackRefusesErrors) {
         Expected finding;
     };
     const auto manifest = [](const fs::path& f, const std::string& from, const std::string& to) {
-        std::string text = readText(f / "manifest.json");
+        std::string text = fileContents(f / "manifest.json");
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         writeText(f / "manifest.json", text.replace(at, from.size(), to));
@@ -224,7 +215,7 @@ TEST(CheckCommand, FindsEachProblemOfAFolderAndPackRefusesErrors) {
          {"error", "item-not-gif", 8}},
         {"GIF cut short",
          [](const fs::path& f) {
-             const std::string gif = readText(f / "picture.gif");
+             const std::string gif = fileContents(f / "picture.gif");
              writeText(f / "picture.gif", gif.substr(0, gif.size() / 2));
          },
          {"error", "gif-broken", 8}},

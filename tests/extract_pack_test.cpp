@@ -26,10 +26,6 @@ Bytes readAll(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The fixture issues are deliberately broken (GIF slots that hold no GIF, short
 // fonts, no slots at all), so pack needs --force for them; the demo is clean.
 Bytes roundTrip(const TempDir& dir, const fs::path& issue, bool force = true) {

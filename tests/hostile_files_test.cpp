@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 void expectOneLine(const ToolRun& run, const std::string& line) {
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_EQ(run.err, "zptool: " + line + "\n");
@@ -153,7 +144,7 @@ TEST(HostileFiles, PackInputsMustBeRegularFiles) {
     TempDir dir;
     const fs::path folder = starterFolder(dir);
     ASSERT_EQ(::mkfifo((folder / "stub.exe").c_str(), 0644), 0);
-    std::string manifest = readText(folder / "manifest.json");
+    std::string manifest = fileContents(folder / "manifest.json");
     manifest.insert(manifest.find('{') + 1, "\"stub\": \"stub.exe\",");
     writeText(folder / "manifest.json", manifest);
     expectOneLine(zptool({"pack", folder.string(), "-o", (dir / "zp.exe").string()}),
@@ -193,7 +184,7 @@ TEST(HostileFiles, PackReadsOnlyInsideItsFolder) {
             fs::remove(folder / c.link);
             fs::create_symlink(c.link == "up" ? work.path() : work / "secret.txt", folder / c.link);
         }
-        std::string manifest = readText(folder / "manifest.json");
+        std::string manifest = fileContents(folder / "manifest.json");
         if (c.stub) {
             manifest.insert(manifest.find('{') + 1, "\"stub\": \"" + c.file + "\",");
         } else {
@@ -210,7 +201,7 @@ TEST(HostileFiles, PackReadsOnlyInsideItsFolder) {
     // link out of the folder is not read either.
     TempDir work;
     const fs::path folder = starterFolder(work);
-    std::string manifest = readText(folder / "manifest.json");
+    std::string manifest = fileContents(folder / "manifest.json");
     const std::string secret = (dir / "secret.txt").string();
     manifest.replace(manifest.find("\"welcome.utf8.txt\""), 18, "\"" + secret + "\"");
     writeText(folder / "manifest.json", manifest);
@@ -284,7 +275,7 @@ TEST(HostileFiles, WritesReplaceLinksAndKeepTheOldFileOnFailure) {
         expectOneLine(zptool({"pack", folder.string(), "-o", (dir / "zp02.exe").string()}),
                       (dir / "zp02.exe").string() + ": cannot write: File too large");
     }
-    EXPECT_EQ(readText(dir / "zp02.exe"), old);
+    EXPECT_EQ(fileContents(dir / "zp02.exe"), old);
     // Nor is the output a folder or in one that does not exist.
     expectOneLine(zptool({"pack", folder.string(), "-o", folder.string()}),
                   folder.string() + ": cannot write: Is a directory");
@@ -305,7 +296,7 @@ TEST(HostileFiles, WritesReplaceLinksAndKeepTheOldFileOnFailure) {
     EXPECT_NE(refused.err.find("not empty"), std::string::npos) << refused.err;
     EXPECT_EQ(zptool({"extract", issue, "-o", (dir / "out").string(), "--force"}).code, 0);
     EXPECT_EQ(zptool({"render", issue, "-o", (dir / "screen.png").string()}).code, 0);
-    EXPECT_EQ(readText(dir / "victim"), old);
+    EXPECT_EQ(fileContents(dir / "victim"), old);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "out" / "manifest.json")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "screen.png")));
 

@@ -83,10 +83,10 @@ TEST(RenderCommand, DrawsTheScreenAfterTheKeys) {
 TEST(RenderCommand, SavesArticlesInTheCurrentDirectory) {
     TempDir dir;
     const auto issue = write(dir / "zp7.exe", fixtureIssue().build());
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    const ToolRun run = zptool({"render", issue.string(), "--keys", "Enter,Down,Enter,S"});
-    std::filesystem::current_path(previous);
+    const ToolRun run = [&] {
+        const InDirectory inDir(dir.path());
+        return zptool({"render", issue.string(), "--keys", "Enter,Down,Enter,S"});
+    }();
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "cikk_007.txt"));
     EXPECT_TRUE(std::filesystem::exists(dir / "screen.png"));

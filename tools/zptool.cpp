@@ -99,7 +99,7 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::string first = args.empty() ? "" : args.front();
     // A command is set up only when its name is on the line, the only way
     // CLI11 can enter it: setting up all of them cost more than a small job
-    // (a fifth of a fuzz run). Help, version and usage errors show them all.
+    // (a fifth of a fuzz run). Help, version and an unknown first word get all.
     const bool setUpAll = first == "help" || !subcommandNamed(first);
     for (const Subcommand& subcommand : kSubcommands) {
         if (!setUpAll && std::find(args.begin(), args.end(), subcommand.name) == args.end()) {

@@ -74,4 +74,7 @@ class InDirectory {
 // A file's whole contents as bytes in a string; empty when it cannot be read.
 std::string fileContents(const std::filesystem::path& path);
 
+// Writes `text` as the file's bytes, replacing what was there.
+void writeText(const std::filesystem::path& path, const std::string& text);
+
 }  // namespace fixtures
