@@ -1,5 +1,6 @@
 #include "app/desktop_keys.h"
 
+#include "app/navigation.h"
 #include "magazine/magazine.h"
 #include "magazine/page_layout.h"
 
@@ -14,15 +15,15 @@ bool take(KeyTable keys, int key) {
 
 }  // namespace
 
-void mapDesktopKeys(Magazine& magazine, KeyTable keys) {
+void mapDesktopKeys(const Magazine& magazine, Navigation& navigation, KeyTable keys) {
     const bool wheelUp = take(keys, kVkWheelUp);
     const bool wheelDown = take(keys, kVkWheelDown);
-    if (magazine.state == ReaderState::Contents) {
+    if (navigation.state == ReaderState::Contents) {
         if (wheelDown) keys[kVkDown] = 1;
         if (wheelUp) keys[kVkUp] = 1;
         return;
     }
-    if (magazine.state != ReaderState::Article) return;
+    if (navigation.state != ReaderState::Article) return;
     // Every key is taken, whichever others are down.
     const bool pageDown = take(keys, kVkPageDown);
     const bool space = take(keys, kVkSpace);
@@ -35,14 +36,14 @@ void mapDesktopKeys(Magazine& magazine, KeyTable keys) {
     if (next) keys[kVkRight] = 1;
     if (previous) keys[kVkLeft] = 1;
     if (first || last) {
-        const int32_t lastPage = magazine.article
-                                     ? page_layout::lastArticlePage(magazine.article->countLines(),
-                                                                    magazine.linesPerColumn)
-                                     : 0;
+        const int32_t lastPage =
+            navigation.article ? page_layout::lastArticlePage(navigation.article->countLines(),
+                                                              magazine.linesPerColumn)
+                               : 0;
         const int32_t page = last ? lastPage : 0;
-        if (page != magazine.articlePage) {
-            magazine.articlePage = page;
-            magazine.dirty = 1;
+        if (page != navigation.articlePage) {
+            navigation.articlePage = page;
+            navigation.dirty = 1;
         }
     }
 }

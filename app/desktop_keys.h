@@ -3,6 +3,7 @@
 #include "common/keys.h"
 
 class Magazine;
+class Navigation;
 
 // The keys people expect of a desktop reader, added beside the navigation's:
 // on an article PageDown and Space act as Right, PageUp and Backspace as Left,
@@ -10,4 +11,4 @@ class Magazine;
 // article's pages and moves the contents selection (as Up and Down). Run before
 // the reader's pass; each key it reads is cleared, and a turn becomes the
 // navigation key it stands for, so that the pass acts on it as on that key.
-void mapDesktopKeys(Magazine& magazine, KeyTable keys);
+void mapDesktopKeys(const Magazine& magazine, Navigation& navigation, KeyTable keys);

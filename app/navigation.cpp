@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "app/reader_session.h"
 #include "common/file_writer.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
@@ -17,76 +18,83 @@ bool carriesItem(Magazine& magazine, int32_t line) {
     return magazine.contents->itemNumber(line) != 0;
 }
 
-void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit,
+void actOnKey(Magazine& magazine, Navigation& nav, int key, int& direction, int32_t& quit,
               std::optional<SaveOutcome>* saved) {
-    Magazine& m = magazine;
-    const int32_t perColumn = m.linesPerColumn;
-    switch (m.state) {
+    const int32_t perColumn = magazine.linesPerColumn;
+    switch (nav.state) {
         case ReaderState::Title:
-            if (key == kVkEscape || key == kVkReturn) m.state = ReaderState::Contents;
-            if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
+            if (key == kVkEscape || key == kVkReturn) nav.state = ReaderState::Contents;
+            if (key != kVkUp && key != kVkDown && key != kVkS) nav.dirty = 1;
             break;
         case ReaderState::Contents:
-            if (key == kVkLeft) m.selectedLine -= perColumn, direction = -1;
-            if (key == kVkRight) m.selectedLine += perColumn, direction = +1;
-            if (key == kVkUp) m.selectedLine -= 1, direction = -1;
-            if (key == kVkDown) m.selectedLine += 1, direction = +1;
-            if (key == kVkReturn) openSelectedItem(m);
+            if (key == kVkLeft) nav.selectedLine -= perColumn, direction = -1;
+            if (key == kVkRight) nav.selectedLine += perColumn, direction = +1;
+            if (key == kVkUp) nav.selectedLine -= 1, direction = -1;
+            if (key == kVkDown) nav.selectedLine += 1, direction = +1;
+            if (key == kVkReturn) openSelectedItem(magazine, nav);
             if (key == kVkEscape) quit = 1;
-            if (key != kVkS) m.dirty = 1;
+            if (key != kVkS) nav.dirty = 1;
             break;
         case ReaderState::Article: {
             const int32_t lastPage =
-                m.article ? page_layout::lastArticlePage(m.article->countLines(), perColumn) : 0;
-            if (key == kVkLeft && m.articlePage > 0) m.articlePage -= 1;
-            if (key == kVkRight && m.articlePage < lastPage) m.articlePage += 1;
-            if (key == kVkReturn) openSelectedItem(m);
-            if (key == kVkEscape) m.state = ReaderState::Contents;
+                nav.article ? page_layout::lastArticlePage(nav.article->countLines(), perColumn)
+                            : 0;
+            if (key == kVkLeft && nav.articlePage > 0) nav.articlePage -= 1;
+            if (key == kVkRight && nav.articlePage < lastPage) nav.articlePage += 1;
+            if (key == kVkReturn) openSelectedItem(magazine, nav);
+            if (key == kVkEscape) nav.state = ReaderState::Contents;
             if (key == kVkS) {
-                std::optional<SaveOutcome> outcome = saveArticle(m);
+                std::optional<SaveOutcome> outcome = saveArticle(nav);
                 if (saved) *saved = std::move(outcome);
             }
-            if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
+            if (key != kVkUp && key != kVkDown && key != kVkS) nav.dirty = 1;
             break;
         }
         case ReaderState::Picture:
-            if (key == kVkReturn) openSelectedItem(m);
-            if (key == kVkEscape) m.state = ReaderState::Contents;
-            if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
+            if (key == kVkReturn) openSelectedItem(magazine, nav);
+            if (key == kVkEscape) nav.state = ReaderState::Contents;
+            if (key != kVkUp && key != kVkDown && key != kVkS) nav.dirty = 1;
             break;
     }
 }
 
 }  // namespace
 
-void drawScreen(Magazine& magazine) {
-    if (!magazine.dirty) return;
-    switch (magazine.state) {
+Navigation::Navigation(const Magazine& magazine) : selectedLine(magazine.firstItemLine) {}
+
+void drawScreen(ReaderSession& session) {
+    Navigation& navigation = session.navigation;
+    if (!navigation.dirty) return;
+    Magazine& magazine = session.magazine;
+    Screen& screen = session.screen;
+    switch (navigation.state) {
         case ReaderState::Title:
-            magazine.drawTitleScreen();
+            screen.drawTitleScreen(magazine);
             break;
         case ReaderState::Contents:
-            magazine.drawContentsScreen();
+            screen.drawContentsScreen(magazine, navigation.contentsPage, navigation.selectedLine);
             break;
         case ReaderState::Article:
-            magazine.drawArticleScreen();
+            screen.drawArticleScreen(magazine, navigation.article.get(), navigation.currentItem,
+                                     navigation.articlePage);
             break;
         case ReaderState::Picture:
-            magazine.drawPictureScreen();
+            screen.drawPictureScreen(navigation.picture, navigation.palette);
             break;
     }
-    magazine.dirty = 0;
+    navigation.dirty = 0;
 }
 
-void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<SaveOutcome>* saved) {
+void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
+              std::optional<SaveOutcome>* saved) {
     static constexpr int kKeyOrder[] = {kVkLeft,   kVkRight,  kVkUp, kVkDown,
                                         kVkReturn, kVkEscape, kVkS};
     int direction = +1;
-    const int32_t before = magazine.selectedLine;
+    const int32_t before = navigation.selectedLine;
     bool acted = false;
     for (const int key : kKeyOrder) {
         if (!keys[key]) continue;
-        actOnKey(magazine, key, direction, quit, saved);
+        actOnKey(magazine, navigation, key, direction, quit, saved);
         clearKeys(keys);
         acted = true;
         break;
@@ -95,43 +103,45 @@ void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<Sa
     // search has left it on an item line, or found none, a search without a
     // key would change nothing, and in a contents list without item lines it
     // would walk every line on every frame.
-    if (acted && magazine.state == ReaderState::Contents) {
-        seekItemLine(magazine, direction);
+    if (acted && navigation.state == ReaderState::Contents) {
+        seekItemLine(magazine, navigation, direction);
         // A contents without any item line: keys do not move the selection.
-        if (!carriesItem(magazine, magazine.selectedLine)) magazine.selectedLine = before;
+        if (!carriesItem(magazine, navigation.selectedLine)) navigation.selectedLine = before;
     }
     if (magazine.linesPerColumn > 0) {
-        magazine.contentsPage = magazine.selectedLine / (2 * magazine.linesPerColumn);
+        navigation.contentsPage = navigation.selectedLine / (2 * magazine.linesPerColumn);
     }
 }
 
-void navigate(Magazine& magazine) { navigate(magazine, g_keyDown, g_quit); }
+void navigate(Magazine& magazine, Navigation& navigation) {
+    navigate(magazine, navigation, g_keyDown, g_quit);
+}
 
-void openSelectedItem(Magazine& magazine) {
-    const int32_t item = magazine.contents->itemNumber(magazine.selectedLine);
+void openSelectedItem(Magazine& magazine, Navigation& navigation) {
+    const int32_t item = magazine.contents->itemNumber(navigation.selectedLine);
     if (item == 0) return;  // only when no contents line carries an item: nothing to open
-    magazine.currentItem = item;
+    navigation.currentItem = item;
     const Archive& archive = *magazine.archive;
     if (slot_map::isPictureItem(item)) {
         const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
         // A picture that fails to decode still shows whatever the buffer holds.
-        LoadGif(archive.slotData(slot), archive.slotLength(slot), magazine.picture,
-                magazine.palette);
-        magazine.state = ReaderState::Picture;
+        LoadGif(archive.slotData(slot), archive.slotLength(slot), navigation.picture,
+                navigation.palette);
+        navigation.state = ReaderState::Picture;
     } else {
-        magazine.article.reset();
-        magazine.article =
+        navigation.article.reset();
+        navigation.article =
             std::make_unique<TextBlock>(archive.slotData(item), archive.slotLength(item));
-        magazine.state = ReaderState::Article;
+        navigation.state = ReaderState::Article;
     }
-    magazine.articlePage = 0;
+    navigation.articlePage = 0;
 }
 
-std::optional<SaveOutcome> saveArticle(Magazine& magazine) {
-    if (magazine.state != ReaderState::Article || !magazine.article) return std::nullopt;
+std::optional<SaveOutcome> saveArticle(const Navigation& navigation) {
+    if (navigation.state != ReaderState::Article || !navigation.article) return std::nullopt;
     char name[260] = {};
-    std::snprintf(name, sizeof name, "cikk_%03d.txt", magazine.currentItem);
-    const TextBlock& article = *magazine.article;
+    std::snprintf(name, sizeof name, "cikk_%03d.txt", navigation.currentItem);
+    const TextBlock& article = *navigation.article;
     std::span<const uint8_t> bytes;
     if (article.text && article.length > 0) {
         bytes = std::span<const uint8_t>(article.text, static_cast<size_t>(article.length));
@@ -140,8 +150,8 @@ std::optional<SaveOutcome> saveArticle(Magazine& magazine) {
     return SaveOutcome{name, writeFileReplacing(name, bytes)};
 }
 
-void seekItemLine(Magazine& magazine, int direction) {
-    int32_t& line = magazine.selectedLine;
+void seekItemLine(Magazine& magazine, Navigation& navigation, int direction) {
+    int32_t& line = navigation.selectedLine;
     if (carriesItem(magazine, line)) return;
     const int32_t start = line;
     const int32_t lastLine = magazine.contents->lineCount;
@@ -171,10 +181,10 @@ void seekItemLine(Magazine& magazine, int direction) {
     }
 }
 
-void readerPass(Magazine& magazine, KeyTable keys, int32_t& quit,
+void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit,
                 std::optional<SaveOutcome>* saved) {
-    drawScreen(magazine);
-    navigate(magazine, keys, quit, saved);
+    drawScreen(session);
+    navigate(session.magazine, session.navigation, keys, quit, saved);
 }
 
-void readerPass(Magazine& magazine) { readerPass(magazine, g_keyDown, g_quit); }
+void readerPass(ReaderSession& session) { readerPass(session, g_keyDown, g_quit); }

@@ -1,12 +1,42 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/reader_state.h"
 #include "common/keys.h"
+#include "common/screen_size.h"
+#include "magazine/text_block.h"
 
 class Magazine;
+struct ReaderSession;
+
+// Where the reader stands in the open issue: the screen shown, the contents
+// selection and pages, the open article and the decoded picture. Large (a
+// picture and a palette live inside it): keep it on the heap.
+class Navigation {
+  public:
+    // At the title, dirty, the selection on the issue's first item line.
+    explicit Navigation(const Magazine& magazine);
+
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    ReaderState state = ReaderState::Title;
+    // The current screen must be drawn again.
+    int32_t dirty = 1;
+    // The item opened last.
+    int32_t currentItem = 0;
+    // The open article, over its slot in the issue image; none before the first.
+    std::unique_ptr<TextBlock> article;
+    uint8_t picture[kPictureBytes] = {};
+    uint8_t palette[kPaletteBytes] = {};
+    int32_t articlePage = 0;
+    int32_t contentsPage = 0;
+    int32_t selectedLine = 0;
+};
 
 // What a save wrote: the file's name and whether all of it was written.
 struct SaveOutcome {
@@ -14,26 +44,26 @@ struct SaveOutcome {
     bool written = false;
 };
 
-// Draws the current state's screen when the magazine is dirty, then clears the mark.
-void drawScreen(Magazine& magazine);
+// Draws the current state's screen when the navigation is dirty, then clears the mark.
+void drawScreen(ReaderSession& session);
 // Acts on at most one key of `keys` (clearing the table after it), keeps the
 // contents selection on an item line and recomputes the contents page. Escape on
 // the contents sets `quit`. A save's outcome goes to `saved` when given.
-void navigate(Magazine& magazine, KeyTable keys, int32_t& quit,
+void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
               std::optional<SaveOutcome>* saved = nullptr);
 // The same on g_keyDown and g_quit.
-void navigate(Magazine& magazine);
+void navigate(Magazine& magazine, Navigation& navigation);
 
-void openSelectedItem(Magazine& magazine);
+void openSelectedItem(Magazine& magazine, Navigation& navigation);
 // Writes the article shown as cikk_NNN.txt in the current folder, through an
 // exclusively created temporary file renamed over it; nothing when no article
 // is shown.
-std::optional<SaveOutcome> saveArticle(Magazine& magazine);
-void seekItemLine(Magazine& magazine, int direction);
+std::optional<SaveOutcome> saveArticle(const Navigation& navigation);
+void seekItemLine(Magazine& magazine, Navigation& navigation, int direction);
 
 // One pass of the reader: drawScreen, then navigate. The main loop, the offline
 // renderer and the fuzzers all run exactly this.
-void readerPass(Magazine& magazine, KeyTable keys, int32_t& quit,
+void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit,
                 std::optional<SaveOutcome>* saved = nullptr);
 // The same on g_keyDown and g_quit.
-void readerPass(Magazine& magazine);
+void readerPass(ReaderSession& session);

@@ -10,10 +10,11 @@
 #include "app/issue_discovery.h"
 #include "app/keywords.h"
 #include "app/navigation.h"
+#include "app/reader_session.h"
 #include "app/screenshot.h"
 #include "common/screen_size.h"
-#include "magazine/magazine.h"
 #include "screens/frame_conversion.h"
+#include "screens/help_overlay.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string notAnIssueMessage(const std::string& path) {
 Reader::Reader(Host& host, KeyTable keys, int32_t& quit) : host_(host), keys_(keys), quit_(quit) {}
 
 Reader::~Reader() {
-    if (magazine_) stop();
+    if (session_) stop();
 }
 
 std::optional<int> Reader::openIssue(const std::string& path, std::string& folder) {
@@ -45,7 +46,7 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
             host_.showMessageBox(notAnIssueMessage(path).c_str(), nullptr, kMbOk | kMbIconError);
             return 1;
         }
-        magazine_ = std::make_unique<Magazine>(std::move(archive));
+        session_ = std::make_unique<ReaderSession>(std::move(archive));
         folder = std::filesystem::path(path).parent_path().string();
         return std::nullopt;
     }
@@ -57,7 +58,7 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
         host_.showMessageBox(kNoIssueMessage, nullptr, kMbOk | kMbIconError);
         return 1;
     }
-    magazine_ = std::make_unique<Magazine>(
+    session_ = std::make_unique<ReaderSession>(
         folder.empty() ? *issue : (std::filesystem::path(folder) / *issue).string());
     return std::nullopt;
 }
@@ -74,10 +75,10 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
         // No window: no key or close request could ever end the loop, so the
         // run ends here instead of hanging unseen.
         host_.closeDisplay();
-        magazine_.reset();
+        session_.reset();
         return 1;
     }
-    host_.setCaption(magazine_->title);
+    host_.setCaption(session_->magazine.title);
     const std::vector<std::string> modules =
         folder.empty() ? host_.findFiles("zp*.xm") : host_.findFilesIn(folder, "zp*.xm");
     if (!modules.empty()) {
@@ -88,10 +89,10 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
     return std::nullopt;
 }
 
-bool Reader::running() const { return magazine_ && !quit_; }
+bool Reader::running() const { return session_ && !quit_; }
 
 bool Reader::handleOwnKeys() {
-    Magazine& magazine = *magazine_;
+    ReaderSession& session = *session_;
     if (helpShown_) {
         // Entry 255 is no key (clearKeys leaves it alone too).
         const auto keys = keys_.first<255>();
@@ -111,9 +112,9 @@ bool Reader::handleOwnKeys() {
     }
     if (keys_[kVkF12]) {
         keys_[kVkF12] = 0;
-        drawScreen(magazine);  // the screen as it is about to be shown
+        drawScreen(session);  // the screen as it is about to be shown
         changed = true;
-        if (const std::optional<SaveOutcome> saved = saveScreenshot(magazine)) {
+        if (const std::optional<SaveOutcome> saved = saveScreenshot(session.screen)) {
             host_.showNotice((saved->written ? "Saved " : "Could not save ") + saved->name);
         } else {
             host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
@@ -121,21 +122,21 @@ bool Reader::handleOwnKeys() {
     }
     if (keys_[kVkF1]) {
         clearKeys(keys_);
-        drawScreen(magazine);
-        const std::span<const uint32_t> screen(magazine.framebuffer.get(), size_t{kScreenPixels});
+        drawScreen(session);
+        const std::span<const uint32_t> screen = session.screen.pixels();
         helpFrame_.assign(screen.begin(), screen.end());
-        drawHelpOverlay(magazine, helpFrame_);
+        drawHelpOverlay(*session.magazine.font,
+                        std::span(kHelpLines, static_cast<size_t>(kHelpLineCount)), helpFrame_);
         helpShown_ = true;
         return true;
     }
-    mapDesktopKeys(magazine, keys_);
+    mapDesktopKeys(session.magazine, session.navigation, keys_);
     return changed;
 }
 
 void Reader::present() {
     const std::span<const uint32_t> shown =
-        helpShown_ ? std::span<const uint32_t>(helpFrame_)
-                   : std::span<const uint32_t>(magazine_->framebuffer.get(), size_t{kScreenPixels});
+        helpShown_ ? std::span<const uint32_t>(helpFrame_) : session_->screen.pixels();
     if (const std::optional<FrameTarget> target = host_.beginFrame()) {
         convertFrame(shown, kScreenWidth, kScreenHeight, target->pixels, target->pitch,
                      target->layout);
@@ -144,27 +145,27 @@ void Reader::present() {
 }
 
 void Reader::frame() {
-    if (!magazine_) return;
+    if (!session_) return;
     host_.pumpEvents(keys_, quit_);
     bool changed = handleOwnKeys();
     if (!helpShown_) {
-        // The pass draws exactly when the Magazine is dirty as it begins.
-        changed = changed || magazine_->dirty != 0;
+        // The pass draws exactly when the navigation is dirty as it begins.
+        changed = changed || session_->navigation.dirty != 0;
         std::optional<SaveOutcome> saved;
-        readerPass(*magazine_, keys_, quit_, &saved);
+        readerPass(*session_, keys_, quit_, &saved);
         if (saved) host_.showNotice((saved->written ? "Saved " : "Could not save ") + saved->name);
     }
     if (changed || host_.needsRepaint()) present();
-    // A key the pass acted on leaves the Magazine dirty: the next pass draws it.
-    if (!quit_ && (helpShown_ || !magazine_->dirty)) host_.waitForEvents();
+    // A key the pass acted on leaves the navigation dirty: the next pass draws it.
+    if (!quit_ && (helpShown_ || !session_->navigation.dirty)) host_.waitForEvents();
 }
 
 int Reader::stop() {
-    if (!magazine_) return 0;
+    if (!session_) return 0;
     host_.stopMusic(music_);
     music_ = 0;
     host_.closeDisplay();
-    magazine_.reset();
+    session_.reset();
     helpShown_ = false;
     helpFrame_.clear();
     return 0;

@@ -9,7 +9,7 @@
 #include "common/host.h"
 #include "common/keys.h"
 
-class Magazine;
+struct ReaderSession;
 
 // The reader's lifecycle, driven through a Host: start-up, one frame at a time,
 // shut-down. A front end with a blocking loop calls run(); one driven from
@@ -26,12 +26,12 @@ class Reader {
     Reader& operator=(const Reader&) = delete;
 
     // In order: the keyword check on `arguments` (a match shows its box and
-    // ends the run), the issue (none: an error box ends it), the Magazine, the
-    // display, the caption and the music. The issue is found by the search in
-    // the current folder, unless `path` names an existing file (then that file
-    // is the issue, if it is one) or folder (then the search runs there); the
-    // module is searched beside the issue. The exit code when the run has
-    // already ended, nothing when the reader is running.
+    // ends the run), the issue (none: an error box ends it), the session (the
+    // Magazine, its Screen and Navigation), the display, the caption and the music. The issue is
+    // found by the search in the current folder, unless `path` names an existing file (then that
+    // file is the issue, if it is one) or folder (then the search runs there); the module is
+    // searched beside the issue. The exit code when the run has already ended, nothing when the
+    // reader is running.
     std::optional<int> start(std::string_view arguments, const std::string& path = {});
     // False once the quit flag is set (or before a successful start).
     bool running() const;
@@ -41,7 +41,7 @@ class Reader {
     // frame, only when it changed or the host must repaint; then, when nothing
     // is left to draw, let the host wait for the next event.
     void frame();
-    // Shut-down in order: the music, the display, the Magazine. The exit code.
+    // Shut-down in order: the music, the display, the session. The exit code.
     int stop();
 
     // start, frame while running, stop.
@@ -51,13 +51,13 @@ class Reader {
     bool helpShown() const { return helpShown_; }
 
     // The open issue, null before start and after stop.
-    Magazine* magazine() const { return magazine_.get(); }
+    ReaderSession* session() const { return session_.get(); }
 
   private:
     Host& host_;
     KeyTable keys_;
     int32_t& quit_;
-    std::unique_ptr<Magazine> magazine_;
+    std::unique_ptr<ReaderSession> session_;
     uint32_t music_ = 0;
     bool muted_ = false;
     bool helpShown_ = false;

@@ -7,10 +7,10 @@
 
 #include "common/file_writer.h"
 #include "common/screen_size.h"
-#include "magazine/magazine.h"
 #include "screens/png_encoder.h"
+#include "screens/screen.h"
 
-std::optional<SaveOutcome> saveScreenshot(const Magazine& magazine,
+std::optional<SaveOutcome> saveScreenshot(const Screen& screen,
                                           const std::filesystem::path& folder) {
     for (int number = 1; number <= 999; ++number) {
         char name[32] = {};
@@ -22,9 +22,7 @@ std::optional<SaveOutcome> saveScreenshot(const Magazine& magazine,
             std::filesystem::file_type::not_found) {
             continue;
         }
-        const std::vector<uint8_t> png =
-            encodeRgbPng(std::span(magazine.framebuffer.get(), size_t{kScreenPixels}), kScreenWidth,
-                         kScreenHeight);
+        const std::vector<uint8_t> png = encodeRgbPng(screen.pixels(), kScreenWidth, kScreenHeight);
         return SaveOutcome{name, !png.empty() && writeFileReplacing(path, png)};
     }
     return std::nullopt;

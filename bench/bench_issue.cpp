@@ -146,7 +146,7 @@ struct IssueFile {
 
 }  // namespace
 
-std::unique_ptr<Magazine> BenchIssue::open() const { return fixtures::openMagazine(bytes); }
+std::unique_ptr<ReaderSession> BenchIssue::open() const { return fixtures::openSession(bytes); }
 
 const BenchIssue& benchIssue() {
     static const IssueFile file;

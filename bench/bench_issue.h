@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "magazine/magazine.h"
+#include "app/reader_session.h"
 #include "support/fixtures.h"
 
 // An issue the size of a real one (about 8 MB): a background and a title
@@ -25,8 +25,8 @@ struct BenchIssue {
     int32_t articleLine = 0;
     int32_t pictureLine = 0;
 
-    // A Magazine over a private copy of the bytes, as the reader holds it.
-    std::unique_ptr<Magazine> open() const;
+    // A session over a private copy of the bytes, as the reader holds it.
+    std::unique_ptr<ReaderSession> open() const;
 };
 
 // The run's issue, built on first use; its file lives in a temporary folder

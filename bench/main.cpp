@@ -12,8 +12,8 @@
 #include "bench/child_peak.h"
 #include "bench/grep_bench.h"
 #include "bench/ratio_table.h"
-#include "magazine/picture_cache.h"
 #include "screens/palette.h"
+#include "screens/picture_cache.h"
 
 namespace {
 

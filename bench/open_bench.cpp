@@ -1,4 +1,4 @@
-// Opening the issue (constructing the Magazine from the file name), against
+// Opening the issue (constructing the reader's session from the file name), against
 // reading the same file with one fread into a fresh buffer of its size.
 #include <benchmark/benchmark.h>
 
@@ -13,12 +13,12 @@ void BM_OpenMagazine(benchmark::State& state) {
     const std::string file = benchIssue().file.string();
     for (auto _ : state) {
         // On the heap, as the reader holds it: the picture buffer lives inside.
-        const auto magazine = std::make_unique<Magazine>(file);
-        if (magazine->archive->ripper->fileSize == 0) {
+        const auto session = std::make_unique<ReaderSession>(file);
+        if (session->magazine.archive->ripper->fileSize == 0) {
             state.SkipWithError("the issue did not load");
             return;
         }
-        benchmark::DoNotOptimize(magazine->framebuffer.get());
+        benchmark::DoNotOptimize(session->screen.framebuffer.get());
     }
 }
 BENCHMARK(BM_OpenMagazine);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/bench_issue.h"
-#include "magazine/picture_cache.h"
 #include "screens/palette.h"
+#include "screens/picture_cache.h"
 
 namespace {
 

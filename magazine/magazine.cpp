@@ -5,41 +5,36 @@
 
 #include "common/slot_map.h"
 #include "magazine/decimal.h"
+#include "magazine/palette_colour.h"
 
 Magazine::Magazine(const std::string& fileName) : Magazine(std::make_unique<Archive>(fileName)) {}
 
-// The framebuffer is not cleared: the first pass draws a whole screen before
-// anything shows it, and clearing 1.2 MB took a tenth of the time of opening an
-// 8 MB issue.
-Magazine::Magazine(std::unique_ptr<Archive> a)
-    : Magazine(std::move(a), std::make_unique_for_overwrite<uint32_t[]>(kScreenPixels)) {}
-
-Magazine::Magazine(std::unique_ptr<Archive> a, std::unique_ptr<uint32_t[]> frame)
-    : framebuffer(std::move(frame)), archive(std::move(a)) {
+Magazine::Magazine(std::unique_ptr<Archive> a) : archive(std::move(a)) {
     if (!archive) archive = std::make_unique<Archive>(std::unique_ptr<Ripper>{});
     contents = std::make_unique<ContentsList>(archive->slotData(slot_map::kContents),
                                               archive->slotLength(slot_map::kContents));
     font = std::make_unique<BitmapFont>(archive->slotData(slot_map::kFont),
                                         archive->slotLength(slot_map::kFont));
-
-    for (int32_t line = 0; line <= contents->lineCount; ++line) {
-        if (contents->itemNumber(line) != 0) {
-            selectedLine = line;
-            break;
-        }
-    }
+    findFirstItemLine();
     readTitle();
     settleLayout();
 }
 
 Magazine::~Magazine() {
-    // Released in this order: the open article, the framebuffer, the font, the
-    // contents, and last the archive with the issue image everything points into.
-    article.reset();
-    framebuffer.reset();
+    // Released in this order: the font, the contents, and last the archive with
+    // the issue image everything points into.
     font.reset();
     contents.reset();
     archive.reset();
+}
+
+void Magazine::findFirstItemLine() {
+    for (int32_t line = 0; line <= contents->lineCount; ++line) {
+        if (contents->itemNumber(line) != 0) {
+            firstItemLine = line;
+            return;
+        }
+    }
 }
 
 void Magazine::readTitle() {
@@ -52,6 +47,13 @@ void Magazine::readTitle() {
 }
 
 namespace {
+
+// Slots too short for their format read as all zeros, never past the image.
+const uint8_t* paletteOrZeros(const Archive& archive, int32_t slot) {
+    static const uint8_t kZeros[kPaletteBytes] = {};
+    const uint8_t* palette = archive.fixedSlotData(slot, kPaletteBytes);
+    return palette ? palette : kZeros;
+}
 
 // "Zephyrine %d.": the word as written, then white space, a sign and digits.
 int32_t readIssueNumber(const char* title) {
@@ -68,4 +70,14 @@ void Magazine::settleLayout() {
     linesPerColumn = compact ? 24 : 21;
     textTop = compact ? 28 : 82;
     textLeft = 0;
+}
+
+uint32_t Magazine::normalColour() const {
+    return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +
+                         3 * slot_map::kNormalTextEntry);
+}
+
+uint32_t Magazine::highlightColour() const {
+    return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +
+                         3 * slot_map::kHighlightTextEntry);
 }

@@ -3,32 +3,36 @@
 #include <cstring>
 
 #include "common/slot_map.h"
-#include "magazine/magazine.h"
 #include "magazine/page_layout.h"
+#include "screens/screen.h"
 #include "screens/screen_layout.h"
+#include "screens/text_painter.h"
 
 using namespace screen_layout;
 
-void Magazine::drawArticleScreen() {
-    drawBackground();
-    const uint32_t normal = normalColour();
-    const uint32_t highlight = highlightColour();
+void Screen::drawArticleScreen(Magazine& magazine, TextBlock* article, int32_t currentItem,
+                               int32_t articlePage) {
+    drawBackground(magazine);
+    const uint32_t normal = magazine.normalColour();
+    const uint32_t highlight = magazine.highlightColour();
     // Picture items are shown on the picture screen; 500 still names an article.
     if (slot_map::isPictureItem(currentItem)) return;
     uint32_t* pixels = framebuffer.get();
+    const BitmapFont& font = *magazine.font;
+    const int32_t textLeft = magazine.textLeft;
 
-    const int32_t titleLine = page_layout::articleTitleLine(*contents, currentItem);
+    const int32_t titleLine = page_layout::articleTitleLine(*magazine.contents, currentItem);
     char buffer[kLineBuffer] = {};
-    contents->textBlock->getLine(titleLine, buffer, kLineBuffer);
+    magazine.contents->textBlock->getLine(titleLine, buffer, kLineBuffer);
     std::memset(buffer + kVisibleColumns, 0, kLineBuffer - kVisibleColumns);
-    font->drawText(pixels, textLeft, kTopLine, buffer, highlight, highlight);
+    drawText(font, pixels, textLeft, kTopLine, buffer, highlight, highlight);
 
     const int32_t lines = article ? article->countLines() : 0;
-    const int32_t perPage = linesPerColumn;
+    const int32_t perPage = magazine.linesPerColumn;
     std::memset(buffer, 0, sizeof buffer);
     std::snprintf(buffer, sizeof buffer, "%03d/%03d", articlePage,
                   page_layout::lastArticlePage(lines, perPage));
-    font->drawText(pixels, kCounterX, kTopLine, buffer, highlight, highlight);
+    drawText(font, pixels, kCounterX, kTopLine, buffer, highlight, highlight);
 
     if (!article) return;
     const int64_t first = page_layout::firstArticleLine(articlePage, perPage);
@@ -37,6 +41,7 @@ void Magazine::drawArticleScreen() {
         if (n > lines) break;  // line N, the text after the last CR LF, is still drawn
         std::memset(buffer, 0, sizeof buffer);
         article->getLine(static_cast<int32_t>(n), buffer, kLineBuffer);
-        font->drawText(pixels, textLeft, textTop + kRowHeight * k, buffer, normal, highlight);
+        drawText(font, pixels, textLeft, magazine.textTop + kRowHeight * k, buffer, normal,
+                 highlight);
     }
 }

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "magazine/magazine.h"
 #include "magazine/page_layout.h"
+#include "screens/screen.h"
 #include "screens/screen_layout.h"
+#include "screens/text_painter.h"
 
 using namespace screen_layout;
 
@@ -15,20 +16,24 @@ constexpr int32_t kColumnWidth = 320;
 
 }  // namespace
 
-void Magazine::drawContentsScreen() {
-    drawBackground();
-    const uint32_t normal = normalColour();
-    const uint32_t highlight = highlightColour();
+void Screen::drawContentsScreen(Magazine& magazine, int32_t contentsPage, int32_t selectedLine) {
+    drawBackground(magazine);
+    const uint32_t normal = magazine.normalColour();
+    const uint32_t highlight = magazine.highlightColour();
+    const BitmapFont& font = *magazine.font;
+    ContentsList& contents = *magazine.contents;
+    const int32_t textLeft = magazine.textLeft;
+    const int32_t textTop = magazine.textTop;
     uint32_t* pixels = framebuffer.get();
 
-    font->drawText(pixels, textLeft, kTopLine, title, highlight, highlight);
+    drawText(font, pixels, textLeft, kTopLine, magazine.title, highlight, highlight);
 
-    const int32_t lines = contents->textBlock->countLines();
-    const int32_t perColumn = linesPerColumn;
+    const int32_t lines = contents.textBlock->countLines();
+    const int32_t perColumn = magazine.linesPerColumn;
     char buffer[kLineBuffer] = {};
     std::snprintf(buffer, sizeof buffer, "%03d/%03d", contentsPage,
                   page_layout::lastContentsPage(lines, perColumn));
-    font->drawText(pixels, kCounterX, kTopLine, buffer, highlight, highlight);
+    drawText(font, pixels, kCounterX, kTopLine, buffer, highlight, highlight);
 
     // Column 0 is the left one; the right column ends where the left one did.
     for (int32_t column = 0; column < 2; ++column) {
@@ -39,10 +44,10 @@ void Magazine::drawContentsScreen() {
             if (n >= lines) break;
             const int32_t y = textTop + kRowHeight * k;
             std::memset(buffer, 0, sizeof buffer);
-            contents->textBlock->getLine(static_cast<int32_t>(n), buffer, kLineBuffer);
+            contents.textBlock->getLine(static_cast<int32_t>(n), buffer, kLineBuffer);
             // Only the visible part: the item number from column 40 on never shows.
             std::memset(buffer + kVisibleColumns, 0, kLineBuffer - kVisibleColumns);
-            font->drawText(pixels, x, y, buffer, normal, highlight);
+            drawText(font, pixels, x, y, buffer, normal, highlight);
             if (n == selectedLine) invertRect(x, y, x + kColumnWidth, y + kRowHeight);
         }
     }

@@ -2,13 +2,7 @@
 
 #include <cstdint>
 
-// A 6-bit palette entry (red, green, blue; VGA DAC form) as a 0x00RRGGBB pixel:
-// each component masked to 6 bits and multiplied by 4, so 63 gives 0xFC.
-inline uint32_t paletteColour(const uint8_t* entry) {
-    return ((static_cast<uint32_t>(entry[0] & 0x3F) << 16) |
-            (static_cast<uint32_t>(entry[1] & 0x3F) << 8) | (entry[2] & 0x3F))
-           << 2;
-}
+#include "magazine/palette_colour.h"
 
 // Converts a 640x480 8-bit picture through its 768-byte palette into every
 // framebuffer pixel. A null picture or palette reads as all zeros. Takes the

@@ -1,4 +1,4 @@
-#include "magazine/picture_cache.h"
+#include "screens/picture_cache.h"
 
 #include <algorithm>
 #include <cstring>

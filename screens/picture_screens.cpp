@@ -1,48 +1,34 @@
-// The title screen and what the picture-based screens share: the background
-// picture, the two text colours and the inverted selection bar.
+// The framebuffer, the title and picture screens, and what the picture-based
+// screens share: the background picture and the inverted selection bar.
 #include <algorithm>
 
 #include "common/slot_map.h"
-#include "magazine/magazine.h"
-#include "screens/palette.h"
+#include "screens/screen.h"
 
-namespace {
+Screen::Screen() : Screen(std::make_unique_for_overwrite<uint32_t[]>(kScreenPixels)) {}
 
-// Slots too short for their format read as all zeros, never past the image.
-const uint8_t* paletteOrZeros(const Archive& archive, int32_t slot) {
-    static const uint8_t kZeros[kPaletteBytes] = {};
-    const uint8_t* palette = archive.fixedSlotData(slot, kPaletteBytes);
-    return palette ? palette : kZeros;
+Screen::Screen(std::unique_ptr<uint32_t[]> frame) : framebuffer(std::move(frame)) {}
+
+void Screen::drawTitleScreen(const Magazine& magazine) {
+    const Archive& archive = *magazine.archive;
+    const int32_t slot = archive.findTitlePictureSlot();
+    pictureCache.draw(framebuffer.get(), archive.fixedSlotData(slot, kPictureBytes),
+                      archive.fixedSlotData(static_cast<int32_t>(slot_map::titlePaletteSlot(slot)),
+                                            kPaletteBytes));
 }
 
-}  // namespace
-
-void Magazine::drawTitleScreen() {
-    const int32_t slot = archive->findTitlePictureSlot();
-    pictureCache.draw(framebuffer.get(), archive->fixedSlotData(slot, kPictureBytes),
-                      archive->fixedSlotData(static_cast<int32_t>(slot_map::titlePaletteSlot(slot)),
-                                             kPaletteBytes));
+void Screen::drawPictureScreen(const uint8_t* picture, const uint8_t* palette) {
+    pictureCache.draw(framebuffer.get(), picture, palette);
 }
 
-void Magazine::drawPictureScreen() { pictureCache.draw(framebuffer.get(), picture, palette); }
-
-void Magazine::drawBackground() {
+void Screen::drawBackground(const Magazine& magazine) {
+    const Archive& archive = *magazine.archive;
     pictureCache.draw(framebuffer.get(),
-                      archive->fixedSlotData(slot_map::kBackground, kPictureBytes),
-                      archive->fixedSlotData(slot_map::kBackgroundPalette, kPaletteBytes));
+                      archive.fixedSlotData(slot_map::kBackground, kPictureBytes),
+                      archive.fixedSlotData(slot_map::kBackgroundPalette, kPaletteBytes));
 }
 
-uint32_t Magazine::normalColour() const {
-    return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +
-                         3 * slot_map::kNormalTextEntry);
-}
-
-uint32_t Magazine::highlightColour() const {
-    return paletteColour(paletteOrZeros(*archive, slot_map::kBackgroundPalette) +
-                         3 * slot_map::kHighlightTextEntry);
-}
-
-void Magazine::invertRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+void Screen::invertRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (x0 >= x1 || y0 >= y1) return;
     const int32_t left = std::max(x0, 0), right = std::min(x1, kScreenWidth);
     const int32_t top = std::max(y0, 0), bottom = std::min(y1, kScreenHeight);

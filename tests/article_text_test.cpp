@@ -13,6 +13,9 @@
 #include "magazine/bitmap_font.h"
 #include "magazine/magazine.h"
 #include "magazine/page_layout.h"
+#include "magazine/text_block.h"
+#include "screens/screen.h"
+#include "screens/text_painter.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 #include "support/reader_fixture.h"
@@ -53,7 +56,7 @@ void drawCells(const BitmapFont& font, uint32_t* pixels, int32_t y, const TextRo
             glyph += static_cast<char>(*byte);
         }
         const uint32_t colour = cell.highlight ? highlight : normal;
-        font.drawText(pixels, static_cast<int32_t>(8 * column), y, glyph.c_str(), colour, colour);
+        drawText(font, pixels, static_cast<int32_t>(8 * column), y, glyph.c_str(), colour, colour);
     }
 }
 
@@ -93,7 +96,7 @@ TEST(ArticleTextLayout, CellsStandWhereTheFontCodeDrawsTheLine) {
         std::vector<uint32_t> fromText(kScreenPixels, 0);
         std::string line = c.bytes;
         for (char& b : line) b = b == 0 ? ' ' : b;  // as TextBlock::getLine hands it over
-        font.drawText(reader.data(), 0, 100, line.c_str(), kNormal, kHighlight);
+        drawText(font, reader.data(), 0, 100, line.c_str(), kNormal, kHighlight);
         drawCells(font, fromText.data(), 100, rows[0], kNormal, kHighlight);
         EXPECT_EQ(reader, fromText);
     }
@@ -149,35 +152,31 @@ std::vector<IssueUnderTest> issuesUnderTest() {
 TEST(ArticleText, EveryPageIsWhatTheArticleScreenDraws) {
     std::vector<IssueUnderTest> issues = issuesUnderTest();
     ASSERT_EQ(issues.size(), 3u) << "the demo issue " << ZP_DEMO_ISSUE << " is missing";
+    Screen frame;
     for (IssueUnderTest& issue : issues) {
         Magazine& m = *issue.magazine;
         for (const int32_t item : contentsItems(m)) {
             if (slot_map::isPictureItem(item)) continue;
             SCOPED_TRACE(std::string(issue.name) + ", item " + std::to_string(item));
             const ArticleText text = articleText(m, item, cp437());
-            m.currentItem = item;
-            m.state = ReaderState::Article;
-            auto block =
-                std::make_unique<TextBlock>(m.archive->slotData(item), m.archive->slotLength(item));
+            TextBlock block(m.archive->slotData(item), m.archive->slotLength(item));
             EXPECT_EQ(text.lastPage,
-                      page_layout::lastArticlePage(block->countLines(), m.linesPerColumn));
+                      page_layout::lastArticlePage(block.countLines(), m.linesPerColumn));
             size_t next = 0;
             for (int32_t page = 0; page <= text.lastPage; ++page) {
-                m.article = std::move(block);
-                m.articlePage = page;
-                m.drawArticleScreen();
-                const std::vector<uint32_t> screen(m.framebuffer.get(),
-                                                   m.framebuffer.get() + kScreenPixels);
-                block = std::move(m.article);
-                m.drawArticleScreen();  // no article: background, title and counter
+                frame.drawArticleScreen(m, &block, item, page);
+                const std::vector<uint32_t> screen(frame.framebuffer.get(),
+                                                   frame.framebuffer.get() + kScreenPixels);
+                // No article: background, title and counter.
+                frame.drawArticleScreen(m, nullptr, item, page);
                 int32_t row = 0;
                 for (; next < text.lines.size() && text.lines[next].page == page; ++next, ++row) {
-                    drawCells(*m.font, m.framebuffer.get(), m.textTop + 16 * row,
+                    drawCells(*m.font, frame.framebuffer.get(), m.textTop + 16 * row,
                               text.lines[next].cells, m.normalColour(), m.highlightColour());
                 }
                 const int64_t textArea = int64_t{m.textTop} * kScreenWidth;
                 EXPECT_TRUE(std::equal(screen.begin() + textArea, screen.end(),
-                                       m.framebuffer.get() + textArea))
+                                       frame.framebuffer.get() + textArea))
                     << "page " << page;
             }
             EXPECT_EQ(next, text.lines.size());

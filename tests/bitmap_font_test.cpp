@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/text_painter.h"
 #include "support/fixtures.h"
 
 using namespace std::string_literals;
@@ -137,7 +138,7 @@ TEST(BitmapFont, DrawText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto frame = background();
-        bitmapFont.drawText(frame.get(), c.x, c.y, c.text.c_str(), kNormal, kHighlight);
+        drawText(bitmapFont, frame.get(), c.x, c.y, c.text.c_str(), kNormal, kHighlight);
         EXPECT_TRUE(sameFrame(frame.get(), expectedFrame(c.cells, font, kFontBytes).get()));
     }
 }
@@ -146,8 +147,8 @@ TEST(BitmapFont, NothingCarriesOverBetweenCalls) {
     const fixtures::Bytes font = fixtures::font();
     const BitmapFont bitmapFont(font.data(), kFontBytes);
     auto frame = background();
-    bitmapFont.drawText(frame.get(), 0, 0, "`u`chA", kNormal, kHighlight);
-    bitmapFont.drawText(frame.get(), 0, 32, "B", kNormal, kHighlight);
+    drawText(bitmapFont, frame.get(), 0, 0, "`u`chA", kNormal, kHighlight);
+    drawText(bitmapFont, frame.get(), 0, 32, "B", kNormal, kHighlight);
     EXPECT_TRUE(
         sameFrame(frame.get(),
                   expectedFrame({{0, 0, 'A', true, true}, {0, 32, 'B'}}, font, kFontBytes).get()));
@@ -173,7 +174,7 @@ TEST(BitmapFont, MissingOrShortFont) {
         const fixtures::Bytes slot(full.begin(), full.begin() + c.available);
         const BitmapFont bitmapFont(c.available ? slot.data() : nullptr, c.available);
         auto frame = background();
-        bitmapFont.drawText(frame.get(), 0, 0, text.c_str(), kNormal, kHighlight);
+        drawText(bitmapFont, frame.get(), 0, 0, text.c_str(), kNormal, kHighlight);
         EXPECT_TRUE(sameFrame(frame.get(), expectedFrame(cells, full, c.available).get()));
     }
 }

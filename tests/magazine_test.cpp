@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/reader_session.h"
+#include "common/slot_map.h"
+#include "magazine/issue_writer.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 
@@ -113,7 +117,7 @@ TEST(Magazine, InitialSelection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(openMagazine(c.image)->selectedLine, c.selectedLine);
+        EXPECT_EQ(openSession(c.image)->navigation.selectedLine, c.selectedLine);
     }
 }
 
@@ -123,41 +127,63 @@ TEST(Magazine, ConstructionFromAFile) {
     issue.title = text("Zephyrine 8.\r\n");
     issue.contents = crlfLines({contentsLine("Rovatok", 0), contentsLine("Beköszönő", 6)});
     issue.extra = {text("article\r\n")};
-    const Magazine magazine((write(dir / "zp8.exe", issue.build())).string());
+    // As the reader opens it: the issue, then its screen and navigation.
+    const ReaderSession session((write(dir / "zp8.exe", issue.build())).string());
+    const Magazine& magazine = session.magazine;
 
     EXPECT_STREQ(magazine.title, "Zephyrine 8.");
     EXPECT_EQ(magazine.linesPerColumn, 24);
     EXPECT_EQ(magazine.textTop, 28);
-    EXPECT_EQ(magazine.selectedLine, 1);
+    EXPECT_EQ(session.navigation.selectedLine, 1);
     EXPECT_EQ(magazine.contents->lineCount, 2);
     EXPECT_EQ(magazine.contents->itemNumber(1), 6);
     ASSERT_NE(magazine.font, nullptr);
     EXPECT_EQ(magazine.font->glyphs, magazine.archive->slotData(3));
     EXPECT_EQ(magazine.font->glyphBytes, kFontBytes);
     EXPECT_EQ(magazine.font->pitch, kScreenWidth);
-    EXPECT_NE(magazine.framebuffer, nullptr);
-    EXPECT_EQ(magazine.article, nullptr);
-    EXPECT_EQ(magazine.state, ReaderState::Title);
-    EXPECT_EQ(magazine.dirty, 1);
-    EXPECT_EQ(magazine.contentsPage, 0);
-    EXPECT_EQ(magazine.articlePage, 0);
+    EXPECT_NE(session.screen.framebuffer, nullptr);
+    EXPECT_EQ(session.navigation.article, nullptr);
+    EXPECT_EQ(session.navigation.state, ReaderState::Title);
+    EXPECT_EQ(session.navigation.dirty, 1);
+    EXPECT_EQ(session.navigation.contentsPage, 0);
+    EXPECT_EQ(session.navigation.articlePage, 0);
 }
 
 // A file that cannot be opened still gives a magazine, with everything missing.
 TEST(Magazine, FileThatCannotBeOpened) {
     TempDir dir;
-    const Magazine magazine((dir / "zp_missing.exe").string());
+    const ReaderSession session((dir / "zp_missing.exe").string());
+    const Magazine& magazine = session.magazine;
     EXPECT_EQ(magazine.archive->ripper->fileSize, 0);
     EXPECT_STREQ(magazine.title, "");
     EXPECT_EQ(magazine.contents->lineCount, 0);
-    EXPECT_EQ(magazine.selectedLine, 0);
+    EXPECT_EQ(session.navigation.selectedLine, 0);
     EXPECT_EQ(magazine.font->glyphs, nullptr);
     EXPECT_EQ(magazine.font->glyphBytes, 0);
     EXPECT_EQ(magazine.linesPerColumn, 21);
     EXPECT_EQ(magazine.textTop, 82);
-    EXPECT_NE(magazine.framebuffer, nullptr);
-    EXPECT_EQ(magazine.state, ReaderState::Title);
-    EXPECT_EQ(magazine.dirty, 1);
+    EXPECT_NE(session.screen.framebuffer, nullptr);
+    EXPECT_EQ(session.navigation.state, ReaderState::Title);
+    EXPECT_EQ(session.navigation.dirty, 1);
+}
+
+// The search for the first item line reads every contents line, which blanks
+// their NULs in the image; the title is read after it, so where the two slots
+// share bytes the title sees the blanked ones.
+TEST(Magazine, TitleIsReadAfterTheItemLineSearch) {
+    std::vector<Bytes> slots = Issue{}.slots();
+    slots[slot_map::kContents] =
+        text(std::string("Zephyrine\0"
+                         "8.\r\n",
+                         14));
+    Bytes image = writeIssue(text("MZ"), slots);
+    // Slot 5, the title, gets slot 4's directory entry.
+    const size_t directory = image.size() - 8 * (slots.size() + 1);
+    std::copy_n(image.begin() + directory + 8 * slot_map::kContents, 8,
+                image.begin() + directory + 8 * slot_map::kTitle);
+    const auto magazine = openMagazine(image);
+    EXPECT_STREQ(magazine->title, "Zephyrine 8.");
+    EXPECT_EQ(magazine->linesPerColumn, 24);
 }
 
 TEST(Magazine, FontSlotShorterThanTheFont) {

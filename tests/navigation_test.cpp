@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reader_session.h"
 #include "magazine/magazine.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
@@ -50,14 +51,14 @@ Bytes fortyTwoLines() {
     return crlfLines(lines);
 }
 
-std::unique_ptr<Magazine> openFixture() {
+std::unique_ptr<ReaderSession> openFixture() {
     Issue issue;
     issue.contents = crlfLines(contentsLines());
     issue.extra = {fortyTwoLines(), {}, text("not a GIF")};  // slots 6, 7, 8
-    return openMagazine(issue);
+    return openSession(issue);
 }
 
-class Navigation : public ::testing::Test {
+class NavigationTest : public ::testing::Test {
   protected:
     // The tests' own key table and quit flag, fresh for each test.
     std::array<uint8_t, 256> keyDown{};
@@ -65,18 +66,18 @@ class Navigation : public ::testing::Test {
 
     // One navigate per key, each key down alone; dirty is cleared before each,
     // as the drawing of the pass would.
-    void press(Magazine& m, const std::vector<Key>& keys) {
+    void press(ReaderSession& s, const std::vector<Key>& keys) {
         for (const Key key : keys) {
-            m.dirty = 0;
+            s.navigation.dirty = 0;
             keyDown[key] = 1;
-            navigate(m, keyDown, quit);
+            navigate(s.magazine, s.navigation, keyDown, quit);
         }
     }
 };
 
 }  // namespace
 
-TEST_F(Navigation, KeySequences) {
+TEST_F(NavigationTest, KeySequences) {
     struct Case {
         const char* name;
         std::vector<Key> keys;
@@ -117,121 +118,122 @@ TEST_F(Navigation, KeySequences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         quit = 0;
-        auto m = openFixture();
-        press(*m, c.keys);
-        EXPECT_EQ(m->state, c.state);
-        EXPECT_EQ(m->selectedLine, c.selected);
-        EXPECT_EQ(m->contentsPage, c.contentsPage);
-        EXPECT_EQ(m->articlePage, c.articlePage);
-        EXPECT_EQ(m->dirty, c.dirty);
+        auto s = openFixture();
+        press(*s, c.keys);
+        EXPECT_EQ(s->navigation.state, c.state);
+        EXPECT_EQ(s->navigation.selectedLine, c.selected);
+        EXPECT_EQ(s->navigation.contentsPage, c.contentsPage);
+        EXPECT_EQ(s->navigation.articlePage, c.articlePage);
+        EXPECT_EQ(s->navigation.dirty, c.dirty);
         EXPECT_EQ(quit, c.quit);
     }
 }
 
-TEST_F(Navigation, OpeningSetsTheItemAndItsText) {
-    auto m = openFixture();
-    press(*m, {Ent, Ent});
-    EXPECT_EQ(m->currentItem, 6);
-    ASSERT_NE(m->article, nullptr);
-    EXPECT_EQ(m->article->countLines(), 42);
+TEST_F(NavigationTest, OpeningSetsTheItemAndItsText) {
+    auto s = openFixture();
+    press(*s, {Ent, Ent});
+    EXPECT_EQ(s->navigation.currentItem, 6);
+    ASSERT_NE(s->navigation.article, nullptr);
+    EXPECT_EQ(s->navigation.article->countLines(), 42);
 
-    press(*m, {Esc, R, R, U, U, U, Ent});
-    EXPECT_EQ(m->currentItem, 508);
-    EXPECT_EQ(m->article->countLines(), 42);  // a picture leaves the article open
+    press(*s, {Esc, R, R, U, U, U, Ent});
+    EXPECT_EQ(s->navigation.currentItem, 508);
+    EXPECT_EQ(s->navigation.article->countLines(), 42);  // a picture leaves the article open
 }
 
-TEST_F(Navigation, OnlyTheFirstOfTwoKeysActsAndBothAreCleared) {
-    auto m = openFixture();
-    press(*m, {Ent, D});
+TEST_F(NavigationTest, OnlyTheFirstOfTwoKeysActsAndBothAreCleared) {
+    auto s = openFixture();
+    press(*s, {Ent, D});
     keyDown[kVkUp] = 1;
     keyDown[kVkDown] = 1;
-    navigate(*m, keyDown, quit);
-    EXPECT_EQ(m->selectedLine, 1);
+    navigate(s->magazine, s->navigation, keyDown, quit);
+    EXPECT_EQ(s->navigation.selectedLine, 1);
     EXPECT_EQ(keyDown[kVkUp], 0);
     EXPECT_EQ(keyDown[kVkDown], 0);
 }
 
 // The reader's loop runs on the global table and flag through the short forms.
-TEST_F(Navigation, ShortFormsUseTheGlobalKeyTableAndQuitFlag) {
-    auto m = openFixture();
+TEST_F(NavigationTest, ShortFormsUseTheGlobalKeyTableAndQuitFlag) {
+    auto s = openFixture();
     clearKeys();
     g_quit = 0;
     g_keyDown[kVkReturn] = 1;
-    readerPass(*m);  // draws the title, then Enter goes to the contents
-    EXPECT_EQ(m->state, ReaderState::Contents);
+    readerPass(*s);  // draws the title, then Enter goes to the contents
+    EXPECT_EQ(s->navigation.state, ReaderState::Contents);
     EXPECT_EQ(g_keyDown[kVkReturn], 0);
     g_keyDown[kVkEscape] = 1;
-    navigate(*m);
+    navigate(s->magazine, s->navigation);
     EXPECT_EQ(g_quit, 1);
     g_quit = 0;
 }
 
-TEST_F(Navigation, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
+TEST_F(NavigationTest, ContentsWithoutItemsKeepsTheSelectionAndOpensNothing) {
     Issue issue;
     issue.contents = crlfLines({"Heading", "", "Another heading"});
-    auto m = openMagazine(issue);
-    press(*m, {Ent, D, R, L, U, Ent});
-    EXPECT_EQ(m->state, ReaderState::Contents);
-    EXPECT_EQ(m->selectedLine, 0);
-    EXPECT_EQ(m->article, nullptr);
+    auto s = openSession(issue);
+    press(*s, {Ent, D, R, L, U, Ent});
+    EXPECT_EQ(s->navigation.state, ReaderState::Contents);
+    EXPECT_EQ(s->navigation.selectedLine, 0);
+    EXPECT_EQ(s->navigation.article, nullptr);
     EXPECT_EQ(quit, 0);
 }
 
 // Reading a contents line blanks its NUL bytes in place, so a NUL put in a line
 // after the issue opened shows whether the item-line search read it since.
-TEST_F(Navigation, ContentsWithoutItemLinesIsSearchedOnlyWhenAKeyActs) {
+TEST_F(NavigationTest, ContentsWithoutItemLinesIsSearchedOnlyWhenAKeyActs) {
     Issue issue;
     issue.contents = crlfLines({"Heading", "Sub-heading", "Another heading"});
-    auto m = openMagazine(issue);
-    m->state = ReaderState::Contents;
-    const TextBlock& text = *m->contents->textBlock;
+    auto s = openSession(issue);
+    s->navigation.state = ReaderState::Contents;
+    const TextBlock& text = *s->magazine.contents->textBlock;
     const auto nul = std::find(text.text, text.text + text.length, uint8_t{'-'});
     ASSERT_NE(nul, text.text + text.length);
     *nul = 0;
 
-    for (int frame = 0; frame < 3; ++frame) navigate(*m, keyDown, quit);
+    for (int frame = 0; frame < 3; ++frame) navigate(s->magazine, s->navigation, keyDown, quit);
     EXPECT_EQ(*nul, 0) << "searched without a key";
-    EXPECT_EQ(m->selectedLine, 0);
-    EXPECT_EQ(m->contentsPage, 0);
+    EXPECT_EQ(s->navigation.selectedLine, 0);
+    EXPECT_EQ(s->navigation.contentsPage, 0);
 
-    press(*m, {D});
+    press(*s, {D});
     EXPECT_EQ(*nul, ' ') << "not searched after a key";
-    EXPECT_EQ(m->selectedLine, 0);
-    EXPECT_EQ(m->contentsPage, 0);
+    EXPECT_EQ(s->navigation.selectedLine, 0);
+    EXPECT_EQ(s->navigation.contentsPage, 0);
 }
 
-TEST_F(Navigation, ItemFiveHundredOpensAsAnArticle) {
+TEST_F(NavigationTest, ItemFiveHundredOpensAsAnArticle) {
     Issue issue;
     issue.contents = crlfLines({contentsLine("Last article", 500)});
-    auto m = openMagazine(issue);
-    press(*m, {Ent, Ent});
-    EXPECT_EQ(m->state, ReaderState::Article);
-    EXPECT_EQ(m->currentItem, 500);
+    auto s = openSession(issue);
+    press(*s, {Ent, Ent});
+    EXPECT_EQ(s->navigation.state, ReaderState::Article);
+    EXPECT_EQ(s->navigation.currentItem, 500);
 }
 
-TEST_F(Navigation, SaveWritesTheArticleBytesAsTheyStand) {
+TEST_F(NavigationTest, SaveWritesTheArticleBytesAsTheyStand) {
     TempDir dir;
     InDirectory here(dir.path());
     Issue issue;
     issue.contents = crlfLines({contentsLine("Story", 6)});
     issue.extra = {text(std::string("ab\0c\r\nxy\0z", 10))};
-    auto m = openMagazine(issue);
+    auto s = openSession(issue);
     write(dir / "cikk_006.txt", text("an earlier save"));
 
-    press(*m, {Ent, Ent});
+    press(*s, {Ent, Ent});
     char line[200];
-    m->article->getLine(0, line, sizeof line);  // as drawing does: the NUL becomes a space
-    m->dirty = 0;
+    s->navigation.article->getLine(0, line,
+                                   sizeof line);  // as drawing does: the NUL becomes a space
+    s->navigation.dirty = 0;
     keyDown[kVkS] = 1;
-    navigate(*m, keyDown, quit);
+    navigate(s->magazine, s->navigation, keyDown, quit);
 
     EXPECT_EQ(fileContents(dir / "cikk_006.txt"), std::string("ab c\r\nxy\0z", 10));
-    EXPECT_EQ(m->dirty, 0);
-    EXPECT_EQ(m->state, ReaderState::Article);
+    EXPECT_EQ(s->navigation.dirty, 0);
+    EXPECT_EQ(s->navigation.state, ReaderState::Article);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST_F(Navigation, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
+TEST_F(NavigationTest, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
     namespace fs = std::filesystem;
     struct Case {
         const char* name;
@@ -259,13 +261,13 @@ TEST_F(Navigation, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
         issue.contents = crlfLines({contentsLine("Story", 12)});
         issue.extra = std::vector<Bytes>(7);
         issue.extra[6] = text("new text\r\n");  // slot 12
-        auto m = openMagazine(issue);
+        auto s = openSession(issue);
         write(dir / "victim", text("victim"));
         c.plant(dir.path());
         const auto before = std::distance(fs::directory_iterator(dir.path()), {});
 
-        press(*m, {Ent, Ent});
-        const std::optional<SaveOutcome> outcome = saveArticle(*m);
+        press(*s, {Ent, Ent});
+        const std::optional<SaveOutcome> outcome = saveArticle(s->navigation);
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->name, "cikk_012.txt");
         EXPECT_EQ(outcome->written, c.written);
@@ -273,7 +275,7 @@ TEST_F(Navigation, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
             EXPECT_EQ(fileContents(dir / "cikk_012.txt"), c.text);
         }
         EXPECT_EQ(fileContents(dir / "victim"), "victim");
-        EXPECT_EQ(m->state, ReaderState::Article);
+        EXPECT_EQ(s->navigation.state, ReaderState::Article);
         // Only the saved file was added (when one was); no temporary is left.
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}),
                   before + (c.written ? 1 : 0));
@@ -281,6 +283,6 @@ TEST_F(Navigation, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
     // Not on an article: nothing to save, nothing reported.
     Issue issue;
     issue.contents = crlfLines({contentsLine("Story", 12)});
-    auto m = openMagazine(issue);
-    EXPECT_FALSE(saveArticle(*m).has_value());
+    auto s = openSession(issue);
+    EXPECT_FALSE(saveArticle(s->navigation).has_value());
 }

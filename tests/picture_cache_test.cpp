@@ -1,6 +1,6 @@
 // The screens' picture cache gives drawPicture's pixels, and notices a changed
 // byte of the picture or of the palette, also where the bytes stay in place.
-#include "magazine/picture_cache.h"
+#include "screens/picture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -99,21 +99,25 @@ TEST(PictureCache, MorePicturesThanItKeepsStillDrawRight) {
 // The screens draw through the cache: the same frames on the portable path,
 // drawn twice (the second time from the cache), as on the fastest path.
 TEST(PictureCache, ScreensDrawTheSameOnEveryPath) {
-    const auto magazine = fixtures::openMagazine(fixtures::readerIssue());
-    const std::function<void(Magazine&)> screens[] = {
-        [](Magazine& m) { m.drawTitleScreen(); },
-        [](Magazine& m) { m.drawContentsScreen(); },
-        [](Magazine& m) { m.drawPictureScreen(); },
+    const auto session = fixtures::openSession(fixtures::readerIssue());
+    const std::function<void(ReaderSession&)> screens[] = {
+        [](ReaderSession& s) { s.screen.drawTitleScreen(s.magazine); },
+        [](ReaderSession& s) {
+            s.screen.drawContentsScreen(s.magazine, s.navigation.contentsPage,
+                                        s.navigation.selectedLine);
+        },
+        [](ReaderSession& s) {
+            s.screen.drawPictureScreen(s.navigation.picture, s.navigation.palette);
+        },
     };
     for (const auto& draw : screens) {
-        draw(*magazine);
-        const Frame fastest(magazine->framebuffer.get(),
-                            magazine->framebuffer.get() + kScreenPixels);
+        draw(*session);
+        const uint32_t* pixels = session->screen.framebuffer.get();
+        const Frame fastest(pixels, pixels + kScreenPixels);
         const PortablePathForced portable;
         for (int pass = 0; pass < 2; ++pass) {
-            draw(*magazine);
-            ASSERT_TRUE(std::equal(fastest.begin(), fastest.end(), magazine->framebuffer.get()))
-                << "pass " << pass;
+            draw(*session);
+            ASSERT_TRUE(std::equal(fastest.begin(), fastest.end(), pixels)) << "pass " << pass;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/navigation.h"
+#include "app/reader_session.h"
 #include "magazine/magazine.h"
 #include "screens/palette.h"
 #include "support/fixtures.h"
@@ -67,21 +68,23 @@ class PictureItem : public ::testing::Test {
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
 
-    void press(Magazine& m, std::initializer_list<int> keys) {
+    void press(ReaderSession& s, std::initializer_list<int> keys) {
         for (const int key : keys) {
             keyDown[key] = 1;
-            navigate(m, keyDown, quit);
+            navigate(s.magazine, s.navigation, keyDown, quit);
         }
     }
 
-    static void expectShown(Magazine& m, const Shown& shown) {
-        EXPECT_EQ(m.state, ReaderState::Picture);
-        EXPECT_EQ(Bytes(m.picture, m.picture + kPictureBytes), shown.picture);
-        EXPECT_EQ(Bytes(m.palette, m.palette + kPaletteBytes), shown.palette);
-        m.dirty = 1;
-        drawScreen(m);
-        for (int n = 0; n < kPictureBytes; ++n) {
-            ASSERT_EQ(m.framebuffer[n], shown.pixel(n)) << "pixel " << n % 640 << "," << n / 640;
+    static void expectShown(ReaderSession& s, const Shown& shown) {
+        const Navigation& n = s.navigation;
+        EXPECT_EQ(n.state, ReaderState::Picture);
+        EXPECT_EQ(Bytes(n.picture, n.picture + kPictureBytes), shown.picture);
+        EXPECT_EQ(Bytes(n.palette, n.palette + kPaletteBytes), shown.palette);
+        s.navigation.dirty = 1;
+        drawScreen(s);
+        for (int i = 0; i < kPictureBytes; ++i) {
+            ASSERT_EQ(s.screen.framebuffer[i], shown.pixel(i))
+                << "pixel " << i % 640 << "," << i / 640;
         }
     }
 };
@@ -89,24 +92,24 @@ class PictureItem : public ::testing::Test {
 }  // namespace
 
 TEST_F(PictureItem, EnterDecodesTheSlotAndThePictureScreenShowsIt) {
-    const auto m = openMagazine(pictureIssue());
+    const auto s = openSession(pictureIssue());
     Shown shown;
 
-    press(*m, {kVkReturn, kVkReturn});
-    EXPECT_EQ(m->currentItem, 506);
+    press(*s, {kVkReturn, kVkReturn});
+    EXPECT_EQ(s->navigation.currentItem, 506);
     shown.decode(kFull, kFullColours);
-    expectShown(*m, shown);
+    expectShown(*s, shown);
 
     // A smaller picture replaces only what it covers, in the buffer and the palette.
-    press(*m, {kVkEscape, kVkDown, kVkReturn});
-    EXPECT_EQ(m->currentItem, 507);
+    press(*s, {kVkEscape, kVkDown, kVkReturn});
+    EXPECT_EQ(s->navigation.currentItem, 507);
     shown.decode(kTop, kTopColours);
-    expectShown(*m, shown);
+    expectShown(*s, shown);
 
     // No slot: the previous picture stays on screen.
-    press(*m, {kVkEscape, kVkDown, kVkReturn});
-    EXPECT_EQ(m->currentItem, 530);
-    expectShown(*m, shown);
+    press(*s, {kVkEscape, kVkDown, kVkReturn});
+    EXPECT_EQ(s->navigation.currentItem, 530);
+    expectShown(*s, shown);
 }
 
 TEST_F(PictureItem, RenderShowsThePicture) {

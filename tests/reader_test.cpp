@@ -6,16 +6,24 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/help_overlay.h"
+#include "app/navigation.h"
+#include "app/reader_session.h"
 #include "common/keys.h"
 #include "common/screen_size.h"
+#include "magazine/archive.h"
 #include "magazine/magazine.h"
+#include "magazine/ripper.h"
 #include "screens/png_encoder.h"
 #include "support/fixtures.h"
 
@@ -36,6 +44,13 @@ class RecordingHost final : public Host {
     std::string caption;
     int presented = 0;
     std::vector<uint8_t> frame = std::vector<uint8_t>(4 * 640 * 480);  // what was presented
+    // The reader under test, when set: the calls made while its issue was open.
+    const Reader* reader = nullptr;
+    std::vector<std::string> issueOpenAt;
+
+    void noteIssue(const char* call) {
+        if (reader && reader->session()) issueOpenAt.push_back(call);
+    }
 
     std::vector<std::string> findFiles(std::string_view pattern) override {
         calls.push_back("find " + std::string(pattern));
@@ -47,11 +62,13 @@ class RecordingHost final : public Host {
     }
     bool openDisplay(KeyTable keys) override {
         calls.push_back("open display");
+        noteIssue("open display");
         clearKeys(keys);
         return windowShows;
     }
     void setCaption(const char* title) override {
         calls.push_back("caption");
+        noteIssue("caption");
         caption = title;
     }
     void pumpEvents(KeyTable keys, int32_t&) override {
@@ -63,13 +80,18 @@ class RecordingHost final : public Host {
         return FrameTarget{frame, 4 * 640, PixelLayout::Rgba32};
     }
     void endFrame() override { ++presented; }
-    void closeDisplay() override { calls.push_back("close display"); }
+    void closeDisplay() override {
+        calls.push_back("close display");
+        noteIssue("close display");
+    }
     uint32_t startMusic(const std::string& file) override {
         calls.push_back("music " + file);
+        noteIssue("music");
         return musicHandle;
     }
     void stopMusic(uint32_t handle) override {
         calls.push_back("stop music " + std::to_string(handle));
+        noteIssue("stop music");
     }
 
     // The desktop additions.
@@ -145,15 +167,19 @@ TEST(Reader, RunsInTheStartUpAndShutDownOrderUntilEscapeOnTheContents) {
     run.host.modules = {"zp07.xm", "zp08.xm"};
     run.host.keyPresses = {kVkReturn, kVkEscape};  // title -> contents -> quit
     Reader reader(run.host, run.keys, run.quit);
+    run.host.reader = &reader;
     EXPECT_EQ(reader.run(""), 0);
     EXPECT_EQ(run.host.calls,
               (std::vector<std::string>{"find zp*.exe", "open display", "caption", "find zp*.xm",
                                         "music zp07.xm", "stop music 7", "close display"}));
+    // The issue is opened before the display and released only after it closed.
+    EXPECT_EQ(run.host.issueOpenAt, (std::vector<std::string>{"open display", "caption", "music",
+                                                              "stop music", "close display"}));
     EXPECT_EQ(run.host.caption, "Zephyrine 7.");
     // One pass per key, and the pass in which Escape quits still presents.
     EXPECT_EQ(run.host.presented, 2);
     EXPECT_EQ(run.quit, 1);
-    EXPECT_EQ(reader.magazine(), nullptr);
+    EXPECT_EQ(reader.session(), nullptr);
 }
 
 TEST(Reader, FrameDrivenFromOutsideDrawsEachKeyInTheNextPass) {
@@ -164,22 +190,59 @@ TEST(Reader, FrameDrivenFromOutsideDrawsEachKeyInTheNextPass) {
     ASSERT_FALSE(reader.start("").has_value());
     ASSERT_TRUE(reader.running());
     reader.frame();  // draws the title screen: the background serves, all colour 1
-    EXPECT_EQ(reader.magazine()->state, ReaderState::Title);
+    EXPECT_EQ(reader.session()->navigation.state, ReaderState::Title);
     // The host's frame holds it in the host's layout: 6-bit (1, 0, 62) times 4.
     EXPECT_EQ(std::vector<uint8_t>(run.host.frame.begin(), run.host.frame.begin() + 4),
               (std::vector<uint8_t>{4, 0, 248, 255}));
     run.host.keyPresses = {kVkReturn};
     reader.frame();
-    EXPECT_EQ(reader.magazine()->state, ReaderState::Contents);
-    EXPECT_EQ(reader.magazine()->dirty, 1);  // drawn in the next pass
+    EXPECT_EQ(reader.session()->navigation.state, ReaderState::Contents);
+    EXPECT_EQ(reader.session()->navigation.dirty, 1);  // drawn in the next pass
     reader.frame();
-    EXPECT_EQ(reader.magazine()->dirty, 0);
+    EXPECT_EQ(reader.session()->navigation.dirty, 0);
     EXPECT_TRUE(reader.running());
     EXPECT_EQ(reader.stop(), 0);
     EXPECT_FALSE(reader.running());
     // No module found: no music was started, so none is stopped with a handle.
     EXPECT_EQ(run.host.calls.back(), "close display");
     EXPECT_EQ(run.host.calls[run.host.calls.size() - 2], "stop music 0");
+}
+
+// What was still held when the issue image went: nothing that points into it.
+TEST(Reader, TheSessionReleasesTheIssueImageLast) {
+    struct Held {
+        bool article, framebuffer, font, contents;
+    };
+    class WatchedRipper final : public Ripper {
+      public:
+        WatchedRipper(std::span<const uint8_t> image, std::function<void()> onRelease)
+            : Ripper(image), onRelease_(std::move(onRelease)) {}
+        ~WatchedRipper() override { onRelease_(); }
+
+      private:
+        std::function<void()> onRelease_;
+    };
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("First", 6)});
+    issue.extra = {crlfLines({"text"})};
+    const Bytes image = issue.build();
+    const ReaderSession* watched = nullptr;
+    std::optional<Held> held;
+    auto session = std::make_unique<ReaderSession>(
+        std::make_unique<Archive>(std::make_unique<WatchedRipper>(image, [&] {
+            held =
+                Held{watched->navigation.article != nullptr, watched->screen.framebuffer != nullptr,
+                     watched->magazine.font != nullptr, watched->magazine.contents != nullptr};
+        })));
+    watched = session.get();
+    openSelectedItem(session->magazine, session->navigation);
+    ASSERT_NE(session->navigation.article, nullptr);
+    session.reset();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_FALSE(held->article);
+    EXPECT_FALSE(held->framebuffer);
+    EXPECT_FALSE(held->font);
+    EXPECT_FALSE(held->contents);
 }
 
 TEST(Reader, WithoutAWindowTheRunEndsAtOnceWithOne) {
@@ -313,7 +376,7 @@ struct DesktopRun : ReaderRun {
         reader->frame();
         reader->frame();
     }
-    Magazine& m() { return *reader->magazine(); }
+    ReaderSession& s() { return *reader->session(); }
 };
 
 TEST(ReaderKeys, PageKeysTurnArticlePagesAsLeftAndRightDo) {
@@ -335,24 +398,25 @@ TEST(ReaderKeys, PageKeysTurnArticlePagesAsLeftAndRightDo) {
         DesktopRun run;
         run.press(kVkReturn);
         run.press(kVkReturn);
-        ASSERT_EQ(run.m().state, ReaderState::Article);
+        ASSERT_EQ(run.s().navigation.state, ReaderState::Article);
         for (const int key : c.keys) run.press(key);
-        EXPECT_EQ(run.m().articlePage, c.page) << c.keys.size() << " keys from " << c.keys[0];
-        EXPECT_EQ(run.m().state, ReaderState::Article);
+        EXPECT_EQ(run.s().navigation.articlePage, c.page)
+            << c.keys.size() << " keys from " << c.keys[0];
+        EXPECT_EQ(run.s().navigation.state, ReaderState::Article);
     }
 }
 
 TEST(ReaderKeys, TheWheelMovesTheContentsSelectionAndPageKeysDoNothingThere) {
     DesktopRun run;
     run.press(kVkReturn);
-    const int32_t first = run.m().selectedLine;
+    const int32_t first = run.s().navigation.selectedLine;
     run.press(kVkWheelDown);
-    EXPECT_GT(run.m().selectedLine, first);
+    EXPECT_GT(run.s().navigation.selectedLine, first);
     run.press(kVkWheelUp);
-    EXPECT_EQ(run.m().selectedLine, first);
+    EXPECT_EQ(run.s().navigation.selectedLine, first);
     for (const int key : {kVkPageDown, kVkSpace, kVkEnd}) run.press(key);
-    EXPECT_EQ(run.m().selectedLine, first);
-    EXPECT_EQ(run.m().state, ReaderState::Contents);
+    EXPECT_EQ(run.s().navigation.selectedLine, first);
+    EXPECT_EQ(run.s().navigation.state, ReaderState::Contents);
 }
 
 TEST(ReaderIdle, PresentsOnlyWhatChangedAndWaitsOnlyWithNothingToDraw) {
@@ -384,8 +448,8 @@ TEST(ReaderKeys, F12SavesTheScreenAsRenderWouldAndSSaysWhatItWrote) {
     run.press(kVkReturn);
     run.press(kVkF12);
     run.press(kVkF12);
-    const std::vector<uint8_t> png = encodeRgbPng(
-        std::span(run.m().framebuffer.get(), size_t{kScreenPixels}), kScreenWidth, kScreenHeight);
+    const std::vector<uint8_t> png =
+        encodeRgbPng(run.s().screen.pixels(), kScreenWidth, kScreenHeight);
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(fileContents(run.dir / "zp_shot_001.png"), std::string(png.begin(), png.end()));
     EXPECT_EQ(fileContents(run.dir / "zp_shot_002.png"), std::string(png.begin(), png.end()));
@@ -403,12 +467,12 @@ TEST(ReaderKeys, F12SavesTheScreenAsRenderWouldAndSSaysWhatItWrote) {
 TEST(ReaderKeys, F1ShowsTheKeysOverACopyAndAnyKeyClosesIt) {
     DesktopRun run;
     run.press(kVkReturn);
-    const std::vector<uint32_t> screen(run.m().framebuffer.get(),
-                                       run.m().framebuffer.get() + kScreenPixels);
+    const std::vector<uint32_t> screen(run.s().screen.framebuffer.get(),
+                                       run.s().screen.framebuffer.get() + kScreenPixels);
     const std::vector<uint8_t> shown = run.host.frame;
     run.press(kVkF1);
     EXPECT_TRUE(run.reader->helpShown());
-    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), run.m().framebuffer.get()));
+    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), run.s().screen.framebuffer.get()));
     EXPECT_NE(run.host.frame, shown);
     // The key that closes it does nothing else: Escape would quit here.
     run.press(kVkEscape);
@@ -423,7 +487,7 @@ TEST(ReaderKeys, MMutesAndUnmutesTheMusic) {
     run.press(kVkM);
     EXPECT_EQ(run.host.mutes, (std::vector<bool>{true, false}));
     EXPECT_EQ(run.host.calls.back(), "mute 7");
-    EXPECT_EQ(run.m().state, ReaderState::Title);  // M is no navigation key
+    EXPECT_EQ(run.s().navigation.state, ReaderState::Title);  // M is no navigation key
 }
 
 }  // namespace

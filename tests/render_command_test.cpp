@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "magazine/magazine.h"
+#include "screens/screen.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
 #include "tools/png_io.h"
@@ -26,7 +27,7 @@ Issue fixtureIssue() {
     return issue;
 }
 
-void expectFramebuffer(const std::filesystem::path& png, const Magazine& expected) {
+void expectFramebuffer(const std::filesystem::path& png, const Screen& expected) {
     const Result<RgbImage> read = readRgbPng(png.string());
     ASSERT_TRUE(read) << read.error();
     const RgbImage& image = *read;
@@ -47,25 +48,18 @@ TEST(RenderCommand, DrawsTheScreenAfterTheKeys) {
     const auto issue = write(dir / "zp7.exe", fixtureIssue().build());
     struct Case {
         const char* keys;
-        std::function<void(Magazine&)> draw;  // the screen the keys lead to
+        std::function<void(Magazine&, Screen&)> draw;  // the screen the keys lead to
     };
     const Case cases[] = {
         // Escape on the contents ends the run: the contents drawn in that pass stay.
-        {"Enter,Escape,Down", [](Magazine& m) { m.drawContentsScreen(); }},
-        {"", [](Magazine& m) { m.drawTitleScreen(); }},
+        {"Enter,Escape,Down", [](Magazine& m, Screen& s) { s.drawContentsScreen(m, 0, 1); }},
+        {"", [](Magazine& m, Screen& s) { s.drawTitleScreen(m); }},
         // The last key is drawn too: the selection has moved to line 3.
-        {"enter,DOWN",
-         [](Magazine& m) {
-             m.selectedLine = 3;
-             m.drawContentsScreen();
-         }},
+        {"enter,DOWN", [](Magazine& m, Screen& s) { s.drawContentsScreen(m, 0, 3); }},
         {"Enter,Enter,Right",
-         [](Magazine& m) {
-             m.article =
-                 std::make_unique<TextBlock>(m.archive->slotData(6), m.archive->slotLength(6));
-             m.currentItem = 6;
-             m.articlePage = 1;
-             m.drawArticleScreen();
+         [](Magazine& m, Screen& s) {
+             TextBlock article(m.archive->slotData(6), m.archive->slotLength(6));
+             s.drawArticleScreen(m, &article, 6, 1);
          }},
     };
     for (const Case& c : cases) {
@@ -74,8 +68,9 @@ TEST(RenderCommand, DrawsTheScreenAfterTheKeys) {
         const ToolRun run =
             zptool({"render", issue.string(), "--keys", c.keys, "-o", png.string()});
         ASSERT_EQ(run.code, 0) << run.err;
-        Magazine expected(issue.string());
-        c.draw(expected);
+        Magazine magazine(issue.string());
+        Screen expected;
+        c.draw(magazine, expected);
         expectFramebuffer(png, expected);
     }
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "magazine/magazine.h"
+#include "magazine/text_block.h"
 #include "screens/palette.h"
+#include "screens/screen.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 
@@ -15,12 +17,12 @@ namespace {
 
 // The fixture font draws glyph c with row 0 = c, so the top row of a cell
 // spells the character back: bit 7 is the leftmost pixel.
-std::string readText(const Magazine& m, int x, int y, int cells, uint32_t ink) {
+std::string readText(const Screen& screen, int x, int y, int cells, uint32_t ink) {
     std::string text;
     for (int cell = 0; cell < cells; ++cell) {
         uint8_t c = 0;
         for (int k = 0; k < 8; ++k) {
-            if (m.framebuffer[y * 640 + x + 8 * cell + k] == ink) c |= 0x80 >> k;
+            if (screen.framebuffer[y * 640 + x + 8 * cell + k] == ink) c |= 0x80 >> k;
         }
         text += static_cast<char>(c);
     }
@@ -31,7 +33,7 @@ std::string padded(const std::string& s, size_t width) {
     return s + std::string(width - s.size(), '\0');
 }
 
-uint32_t pixel(const Magazine& m, int x, int y) { return m.framebuffer[y * 640 + x]; }
+uint32_t pixel(const Screen& screen, int x, int y) { return screen.framebuffer[y * 640 + x]; }
 
 const Bytes kPalette = palette();
 const uint32_t kBackground = paletteColour(&kPalette[3 * 1]);  // the fixture picture is all 1
@@ -59,23 +61,23 @@ TEST(ContentsScreen, DrawsBackgroundTitleCounterAndBothColumns) {
         issue.contents = crlfLines(numberedLines(2 * c.perColumn + 5, "Line "));
         auto m = openMagazine(issue);
         ASSERT_EQ(m->linesPerColumn, c.perColumn);
-        m->selectedLine = -1;  // no bar
-        m->drawContentsScreen();
+        Screen screen;
+        screen.drawContentsScreen(*m, 0, -1);  // line -1: no bar
 
-        EXPECT_EQ(pixel(*m, 639, 479), kBackground);
-        EXPECT_EQ(pixel(*m, 0, c.top - 1), kBackground);
-        EXPECT_EQ(readText(*m, 0, 3, 13, kHighlight), padded(c.title, 13));
-        EXPECT_EQ(readText(*m, 584, 3, 7, kHighlight), "000/001");
+        EXPECT_EQ(pixel(screen, 639, 479), kBackground);
+        EXPECT_EQ(pixel(screen, 0, c.top - 1), kBackground);
+        EXPECT_EQ(readText(screen, 0, 3, 13, kHighlight), padded(c.title, 13));
+        EXPECT_EQ(readText(screen, 584, 3, 7, kHighlight), "000/001");
         // First and last row of each column; the item numbers never show.
         const int last = c.top + 16 * (c.perColumn - 1);
-        EXPECT_EQ(readText(*m, 0, c.top, 40, kNormal), contentsLine("Line 0", 0));
-        EXPECT_EQ(readText(*m, 0, last, 40, kNormal),
+        EXPECT_EQ(readText(screen, 0, c.top, 40, kNormal), contentsLine("Line 0", 0));
+        EXPECT_EQ(readText(screen, 0, last, 40, kNormal),
                   contentsLine("Line " + std::to_string(c.perColumn - 1), 0));
-        EXPECT_EQ(readText(*m, 320, c.top, 40, kNormal),
+        EXPECT_EQ(readText(screen, 320, c.top, 40, kNormal),
                   contentsLine("Line " + std::to_string(c.perColumn), 0));
-        EXPECT_EQ(readText(*m, 320, last, 40, kNormal),
+        EXPECT_EQ(readText(screen, 320, last, 40, kNormal),
                   contentsLine("Line " + std::to_string(2 * c.perColumn - 1), 0));
-        EXPECT_EQ(readText(*m, 0, last + 16, 80, kNormal), std::string(80, '\0'));
+        EXPECT_EQ(readText(screen, 0, last + 16, 80, kNormal), std::string(80, '\0'));
     }
 }
 
@@ -85,15 +87,14 @@ TEST(ContentsScreen, ShowsTheRightPageAndEndsAtTheLineCount) {
     issue.contents = crlfLines(lines);
     issue.contents.insert(issue.contents.end(), {'T', 'a', 'i', 'l'});  // line 50, no CR LF
     auto m = openMagazine(issue);
-    m->contentsPage = 1;
-    m->selectedLine = -1;
-    m->drawContentsScreen();
+    Screen screen;
+    screen.drawContentsScreen(*m, 1, -1);
 
-    EXPECT_EQ(readText(*m, 584, 3, 7, kHighlight), "001/001");
-    EXPECT_EQ(readText(*m, 0, 82, 40, kNormal), contentsLine("Entry 42", 0));
-    EXPECT_EQ(readText(*m, 0, 82 + 16 * 7, 40, kNormal), contentsLine("Entry 49", 0));
-    EXPECT_EQ(readText(*m, 0, 82 + 16 * 8, 4, kNormal), padded("", 4));  // line 50 is not shown
-    EXPECT_EQ(readText(*m, 320, 82, 40, kNormal), padded("", 40));
+    EXPECT_EQ(readText(screen, 584, 3, 7, kHighlight), "001/001");
+    EXPECT_EQ(readText(screen, 0, 82, 40, kNormal), contentsLine("Entry 42", 0));
+    EXPECT_EQ(readText(screen, 0, 82 + 16 * 7, 40, kNormal), contentsLine("Entry 49", 0));
+    EXPECT_EQ(readText(screen, 0, 82 + 16 * 8, 4, kNormal), padded("", 4));  // line 50 is not shown
+    EXPECT_EQ(readText(screen, 320, 82, 40, kNormal), padded("", 40));
 }
 
 TEST(ContentsScreen, PageCounterCountsThePageThatWouldHoldLineN) {
@@ -107,9 +108,9 @@ TEST(ContentsScreen, PageCounterCountsThePageThatWouldHoldLineN) {
         Issue issue;
         issue.contents = crlfLines(numberedLines(c.lines, "x"));
         auto m = openMagazine(issue);
-        m->contentsPage = c.page;
-        m->drawContentsScreen();
-        EXPECT_EQ(readText(*m, 584, 3, 7, kHighlight), c.counter);
+        Screen screen;
+        screen.drawContentsScreen(*m, c.page, 0);
+        EXPECT_EQ(readText(screen, 584, 3, 7, kHighlight), c.counter);
     }
 }
 
@@ -119,10 +120,10 @@ TEST(ContentsScreen, CutsLinesToFortyCharactersButNotTheTitle) {
     issue.title = text(longTitle + "\r\n");
     issue.contents = crlfLines({std::string(50, 'W')});
     auto m = openMagazine(issue);
-    m->selectedLine = -1;
-    m->drawContentsScreen();
-    EXPECT_EQ(readText(*m, 0, 3, 60, kHighlight), longTitle);
-    EXPECT_EQ(readText(*m, 0, 82, 41, kNormal), padded(std::string(40, 'W'), 41));
+    Screen screen;
+    screen.drawContentsScreen(*m, 0, -1);
+    EXPECT_EQ(readText(screen, 0, 3, 60, kHighlight), longTitle);
+    EXPECT_EQ(readText(screen, 0, 82, 41, kNormal), padded(std::string(40, 'W'), 41));
 }
 
 TEST(ContentsScreen, BarInvertsTheWholeColumnWidthOfTheSelectedRow) {
@@ -135,19 +136,19 @@ TEST(ContentsScreen, BarInvertsTheWholeColumnWidthOfTheSelectedRow) {
         Issue issue;
         issue.contents = crlfLines(numberedLines(30, "Item "));
         auto m = openMagazine(issue);
-        m->selectedLine = c.selected;
-        m->drawContentsScreen();
+        Screen screen;
+        screen.drawContentsScreen(*m, 0, c.selected);
 
         const std::string label = contentsLine("Item " + std::to_string(c.selected), 0);
-        EXPECT_EQ(readText(*m, c.left, c.top, 40, ~kNormal), label);
+        EXPECT_EQ(readText(screen, c.left, c.top, 40, ~kNormal), label);
         // x 312 is the first pixel of the 40th cell, a space, whose rows 0 and 15
         // leave it uninked: background inside the bar is inverted too.
-        EXPECT_EQ(pixel(*m, c.left, c.top), ~kBackground);
-        EXPECT_EQ(pixel(*m, c.left + 312, c.top + 15), ~kBackground);
+        EXPECT_EQ(pixel(screen, c.left, c.top), ~kBackground);
+        EXPECT_EQ(pixel(screen, c.left + 312, c.top + 15), ~kBackground);
         // Just outside the bar: above, below and in the other column.
-        EXPECT_EQ(pixel(*m, c.left + 312, c.top - 1), kBackground);
-        EXPECT_EQ(pixel(*m, c.left + 312, c.top + 16), kBackground);
-        EXPECT_EQ(pixel(*m, c.left == 0 ? 320 : 312, c.top + 15), kBackground);
+        EXPECT_EQ(pixel(screen, c.left + 312, c.top - 1), kBackground);
+        EXPECT_EQ(pixel(screen, c.left + 312, c.top + 16), kBackground);
+        EXPECT_EQ(pixel(screen, c.left == 0 ? 320 : 312, c.top + 15), kBackground);
     }
 }
 
@@ -159,8 +160,8 @@ TEST(ArticleScreen, PagesShowTheirLinesAndLineNAfterTheLastBreak) {
     Issue issue;
     issue.contents = crlfLines({contentsLine("Heading", 0), contentsLine("The story", 6)});
     auto m = openMagazine(issue);
-    m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
-    m->currentItem = 6;
+    TextBlock article(body.data(), static_cast<int32_t>(body.size()));
+    Screen screen;
 
     struct Case {
         int page;
@@ -171,13 +172,12 @@ TEST(ArticleScreen, PagesShowTheirLinesAndLineNAfterTheLastBreak) {
     for (const Case& c : {Case{0, "000/002", "Line 0", 21}, Case{1, "001/002", "Line 21", 21},
                           Case{2, "002/002", "End", 1}}) {
         SCOPED_TRACE(c.page);
-        m->articlePage = c.page;
-        m->drawArticleScreen();
-        EXPECT_EQ(readText(*m, 584, 3, 7, kHighlight), c.counter);
-        EXPECT_EQ(readText(*m, 0, 3, 41, kHighlight), padded(contentsLine("The story", 0), 41));
-        EXPECT_EQ(readText(*m, 0, 82, 8, kNormal), padded(c.firstRow, 8));
-        EXPECT_NE(readText(*m, 0, 82 + 16 * (c.rows - 1), 8, kNormal), padded("", 8));
-        EXPECT_EQ(readText(*m, 0, 82 + 16 * c.rows, 8, kNormal), padded("", 8));
+        screen.drawArticleScreen(*m, &article, 6, c.page);
+        EXPECT_EQ(readText(screen, 584, 3, 7, kHighlight), c.counter);
+        EXPECT_EQ(readText(screen, 0, 3, 41, kHighlight), padded(contentsLine("The story", 0), 41));
+        EXPECT_EQ(readText(screen, 0, 82, 8, kNormal), padded(c.firstRow, 8));
+        EXPECT_NE(readText(screen, 0, 82 + 16 * (c.rows - 1), 8, kNormal), padded("", 8));
+        EXPECT_EQ(readText(screen, 0, 82 + 16 * c.rows, 8, kNormal), padded("", 8));
     }
 }
 
@@ -191,14 +191,14 @@ TEST(ArticleScreen, TitleIsTheLastMatchingContentsLineElseLineZero) {
                                 contentsLine("Second", 7), contentsLine("Last one", 500)});
     auto m = openMagazine(issue);
     Bytes body = crlfLines({"Body"});
+    Screen screen;
     for (const Case& c : {Case{7, "Second"}, Case{9, "Contents"}, Case{500, "Last one"}}) {
         SCOPED_TRACE(c.item);
-        m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
-        m->currentItem = c.item;
-        m->drawArticleScreen();
-        EXPECT_EQ(readText(*m, 0, 3, 40, kHighlight), contentsLine(c.title, 0));
-        EXPECT_EQ(readText(*m, 584, 3, 7, kHighlight), "000/000");
-        EXPECT_EQ(readText(*m, 0, 82, 4, kNormal), "Body");
+        TextBlock article(body.data(), static_cast<int32_t>(body.size()));
+        screen.drawArticleScreen(*m, &article, c.item, 0);
+        EXPECT_EQ(readText(screen, 0, 3, 40, kHighlight), contentsLine(c.title, 0));
+        EXPECT_EQ(readText(screen, 584, 3, 7, kHighlight), "000/000");
+        EXPECT_EQ(readText(screen, 0, 82, 4, kNormal), "Body");
     }
 }
 
@@ -206,19 +206,19 @@ TEST(ArticleScreen, RowsAreNotCutToFortyCharacters) {
     const std::string row = std::string(60, 'a') + std::string(40, 'b');
     Bytes body = crlfLines({row});
     auto m = openMagazine(Issue{});
-    m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
-    m->currentItem = 1;
-    m->drawArticleScreen();
-    EXPECT_EQ(readText(*m, 0, 82, 80, kNormal), row.substr(0, 80));
+    TextBlock article(body.data(), static_cast<int32_t>(body.size()));
+    Screen screen;
+    screen.drawArticleScreen(*m, &article, 1, 0);
+    EXPECT_EQ(readText(screen, 0, 82, 80, kNormal), row.substr(0, 80));
 }
 
 TEST(ArticleScreen, PictureItemsDrawOnlyTheBackground) {
     Bytes body = crlfLines({"Body"});
     auto m = openMagazine(Issue{});
-    m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
-    m->currentItem = 501;
-    m->drawArticleScreen();
-    for (int n = 0; n < 640 * 480; ++n) ASSERT_EQ(m->framebuffer[n], kBackground) << n;
+    TextBlock article(body.data(), static_cast<int32_t>(body.size()));
+    Screen screen;
+    screen.drawArticleScreen(*m, &article, 501, 0);
+    for (int n = 0; n < 640 * 480; ++n) ASSERT_EQ(screen.framebuffer[n], kBackground) << n;
 }
 
 TEST(Screens, MissingOrShortBackgroundSlotsReadAsZeros) {
@@ -241,12 +241,12 @@ TEST(Screens, MissingOrShortBackgroundSlotsReadAsZeros) {
         issue.contents = crlfLines({contentsLine("Item", 6)});
         auto m = openMagazine(issue);
         Bytes body = crlfLines({"Body"});
-        m->article = std::make_unique<TextBlock>(body.data(), static_cast<int32_t>(body.size()));
-        m->currentItem = 6;
-        m->drawContentsScreen();
-        EXPECT_EQ(pixel(*m, 639, 479), c.expected);
-        m->drawArticleScreen();
-        EXPECT_EQ(pixel(*m, 639, 479), c.expected);
+        TextBlock article(body.data(), static_cast<int32_t>(body.size()));
+        Screen screen;
+        screen.drawContentsScreen(*m, 0, 0);
+        EXPECT_EQ(pixel(screen, 639, 479), c.expected);
+        screen.drawArticleScreen(*m, &article, 6, 0);
+        EXPECT_EQ(pixel(screen, 639, 479), c.expected);
     }
 }
 
@@ -256,12 +256,13 @@ TEST(TitleScreen, ShowsTheTitlePictureElseSlotZero) {
     Issue withPicture;
     withPicture.extra = {picture(9), titlePalette};
     auto m = openMagazine(withPicture);
-    m->drawTitleScreen();
-    EXPECT_EQ(pixel(*m, 0, 0), 0x00285078u);
-    EXPECT_EQ(pixel(*m, 639, 479), 0x00285078u);
+    Screen screen;
+    screen.drawTitleScreen(*m);
+    EXPECT_EQ(pixel(screen, 0, 0), 0x00285078u);
+    EXPECT_EQ(pixel(screen, 639, 479), 0x00285078u);
 
     auto plain = openMagazine(Issue{});
-    plain->drawTitleScreen();
-    EXPECT_EQ(pixel(*plain, 0, 3), kBackground);
-    EXPECT_EQ(pixel(*plain, 639, 479), kBackground);
+    screen.drawTitleScreen(*plain);
+    EXPECT_EQ(pixel(screen, 0, 3), kBackground);
+    EXPECT_EQ(pixel(screen, 639, 479), kBackground);
 }

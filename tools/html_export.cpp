@@ -16,6 +16,7 @@
 #include "magazine/page_layout.h"
 #include "screens/gif_loader.h"
 #include "screens/palette.h"
+#include "screens/screen.h"
 #include "tools/article_text.h"
 #include "tools/command.h"
 #include "tools/file_io.h"
@@ -195,9 +196,10 @@ class HtmlEdition {
     }
 
     Status writeIndex() {
-        magazine_.drawTitleScreen();
+        Screen screen;
+        screen.drawTitleScreen(magazine_);
         const fs::path picture = fs::path(options_.folder) / "title.png";
-        if (Status s = writeRgbPng(picture.string(), magazine_.framebuffer.get(), kScreenWidth,
+        if (Status s = writeRgbPng(picture.string(), screen.framebuffer.get(), kScreenWidth,
                                    kScreenHeight);
             !s) {
             return Error{picture.string() + ": " + s.error()};

@@ -231,8 +231,7 @@ class Inspector {
 }  // namespace
 
 IssueInfo inspectIssue(OpenIssue issue, int64_t limit) {
-    // Loaded as the reader loads it; the Magazine holds a whole picture inside
-    // itself, so it lives on the heap.
+    // Loaded as the reader loads it.
     const auto magazine = std::make_unique<Magazine>(std::move(issue.archive));
     IssueInfo info;
     info.file = issue.path;

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "app/navigation.h"
+#include "app/reader_session.h"
 #include "common/slot_map.h"
-#include "magazine/bitmap_font.h"
-#include "magazine/magazine.h"
 #include "screens/gif_loader.h"
 #include "tools/command.h"
 #include "tools/issue_file.h"
@@ -74,30 +73,33 @@ void render(const RenderOptions& options, CommandContext& context) {
     // Every run starts like a fresh reader, with a key table of its own.
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
-    const auto magazine = std::make_unique<Magazine>(std::move(opened->archive));
-    readerPass(*magazine, keyDown, quit);
+    const auto session = std::make_unique<ReaderSession>(std::move(opened->archive));
+    readerPass(*session, keyDown, quit);
     for (const int key : keys) {
         if (quit) break;
         keyDown[key] = 1;
-        readerPass(*magazine, keyDown, quit);
+        readerPass(*session, keyDown, quit);
     }
-    if (!quit) drawScreen(*magazine);
+    if (!quit) drawScreen(*session);
+    const Navigation& navigation = session->navigation;
     // The reader shows a GIF that fails as far as it decoded, after giflib's own
     // line on stderr; say which slot that was. The screen is still the reader's.
-    if (magazine->state == ReaderState::Picture && slot_map::isPictureItem(magazine->currentItem)) {
-        const int64_t slot = slot_map::itemSlot(magazine->currentItem);
-        const std::span<uint8_t> bytes = magazine->archive->slot(static_cast<int32_t>(slot));
+    if (navigation.state == ReaderState::Picture &&
+        slot_map::isPictureItem(navigation.currentItem)) {
+        const int64_t slot = slot_map::itemSlot(navigation.currentItem);
+        const std::span<uint8_t> bytes =
+            session->magazine.archive->slot(static_cast<int32_t>(slot));
         std::vector<uint8_t> picture(kPictureBytes), palette(kPaletteBytes);
         const GifDecoding decoded = DecodeGif(bytes.data(), static_cast<int32_t>(bytes.size()),
                                               picture.data(), palette.data());
         if (!decoded.ok) {
             context.err << "zptool: warning: slot " << slot << ": " << decoded.reason
-                        << " (the GIF picture of item " << magazine->currentItem << ")\n";
+                        << " (the GIF picture of item " << navigation.currentItem << ")\n";
         }
     }
 
     const Status written =
-        writeRgbPng(options.output, magazine->framebuffer.get(), kScreenWidth, kScreenHeight);
+        writeRgbPng(options.output, session->screen.framebuffer.get(), kScreenWidth, kScreenHeight);
     if (!written) {
         context.fail(options.output + ": cannot write: " + written.error());
         return;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "magazine/magazine.h"
+#include "app/reader_session.h"
 
 WebSession::WebSession(const std::string& issuePath, const std::string& modulePath)
     : host_(issuePath, modulePath), reader_(host_, keys_, quit_) {}
@@ -14,11 +14,11 @@ WebSession::~WebSession() { reader_.stop(); }
 bool WebSession::start() { return !reader_.start("").has_value(); }
 
 bool WebSession::step() {
-    const Magazine* magazine = reader_.magazine();
-    if (!reader_.running() || !magazine) return false;
-    // A pass changes the screen only by drawing a dirty magazine, and only a
-    // key makes it dirty: with neither, the frame on the canvas stands.
-    if (!host_.eventsWaiting() && !magazine->dirty) return false;
+    const ReaderSession* session = reader_.session();
+    if (!reader_.running() || !session) return false;
+    // A pass changes the screen only by drawing when the navigation is dirty,
+    // and only a key makes it dirty: with neither, the frame on the canvas stands.
+    if (!host_.eventsWaiting() && !session->navigation.dirty) return false;
     reader_.frame();
     return true;
 }

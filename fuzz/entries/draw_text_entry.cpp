@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/entries/fuzz_entries.h"
-#include "magazine/bitmap_font.h"
+#include "screens/text_painter.h"
 
 namespace fuzz_entries {
 
@@ -43,7 +43,7 @@ void runDrawText(std::span<const uint8_t> in) {
     // faults than the drawing. What an earlier input left in it does not matter.
     static const auto framebuffer = std::make_unique<uint32_t[]>(kScreenWidth * kScreenHeight);
     const BitmapFont font(fontLength ? glyphs.get() : nullptr, static_cast<int32_t>(fontLength));
-    font.drawText(framebuffer.get(), x, y, text.data(), normal, highlight);
+    drawText(font, framebuffer.get(), x, y, text.data(), normal, highlight);
 }
 
 }  // namespace fuzz_entries

@@ -13,7 +13,7 @@ namespace fuzz_entries {
 // the first call and removed when the process exits: where a target's files go.
 const std::filesystem::path& scratchFolder();
 
-// [key count k][k key bytes][issue image], k at most 16: builds the Magazine
+// [key count k][k key bytes][issue image], k at most 16: builds a ReaderSession
 // from the image, draws the title, then presses the keys one pass at a time,
 // drawing each screen the keys reach the first time it is reached (a screen is
 // its state, item, article page and contents page). Saved articles land in

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/navigation.h"
+#include "app/reader_session.h"
 #include "fuzz/entries/fuzz_entries.h"
-#include "magazine/magazine.h"
 
 namespace fuzz_entries {
 
@@ -30,7 +30,9 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-Shown shownBy(const Magazine& m) { return {m.state, m.currentItem, m.articlePage, m.contentsPage}; }
+Shown shownBy(const Navigation& n) {
+    return {n.state, n.currentItem, n.articlePage, n.contentsPage};
+}
 
 // Articles are saved into the current directory: keep them in `dir` meanwhile.
 class WorkingDirectory {
@@ -58,30 +60,31 @@ void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveD
     const std::span<const uint8_t> keys = input.subspan(input.empty() ? 0 : 1, keyCount);
     const std::span<const uint8_t> image = input.subspan(input.empty() ? 0 : 1 + keyCount);
 
-    // The Magazine and its framebuffer live in memory kept from one input to
+    // The session and its framebuffer live in memory kept from one input to
     // the next: fresh blocks of this size cost more in page faults than a
     // screen costs to draw. Every screen covers the framebuffer whole.
-    static std::optional<Magazine> slot;
+    static std::optional<ReaderSession> slot;
     static std::unique_ptr<uint32_t[]> keptFramebuffer =
         std::make_unique<uint32_t[]>(kScreenPixels);
-    Magazine* magazine = &slot.emplace(std::make_unique<Archive>(std::make_unique<Ripper>(image)),
-                                       std::move(keptFramebuffer));
+    ReaderSession* session = &slot.emplace(
+        std::make_unique<Archive>(std::make_unique<Ripper>(image)), std::move(keptFramebuffer));
     struct Release {
         ~Release() {
-            keptFramebuffer = std::move(slot->framebuffer);
+            keptFramebuffer = std::move(slot->screen.framebuffer);
             slot.reset();
         }
     } release;
+    Navigation& navigation = session->navigation;
     std::vector<Shown> drawn;
     const auto drawWhenNew = [&] {
-        if (!magazine->dirty) return;
-        const Shown now = shownBy(*magazine);
+        if (!navigation.dirty) return;
+        const Shown now = shownBy(navigation);
         if (std::find(drawn.begin(), drawn.end(), now) != drawn.end()) {
-            magazine->dirty = 0;
+            navigation.dirty = 0;
             return;
         }
         drawn.push_back(now);
-        drawScreen(*magazine);
+        drawScreen(*session);
     };
 
     const WorkingDirectory inSaveDir(saveDir);
@@ -94,7 +97,7 @@ void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveD
         keyDown[kKeys[(key & 0x7F) % kKeyCount]] = 1;
         if (key & 0x80) keyDown[kKeys[(key >> 3) % kKeyCount]] = 1;
         // readerPass's drawing, skipped for a screen already drawn.
-        navigate(*magazine, keyDown, quit);
+        navigate(session->magazine, navigation, keyDown, quit);
         drawWhenNew();
     }
 }

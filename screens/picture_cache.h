@@ -10,8 +10,7 @@
 // picture bytes and the palette it came from. A screen drawn again over the
 // same bytes copies the kept pixels instead of looking every pixel up. The
 // check is on the bytes, never on where they lie: a text read rewrites NUL
-// bytes of the image in place, and slots may overlap. Part of the open issue;
-// the drawing is the screens layer's (screens/picture_cache.cpp).
+// bytes of the image in place, and slots may overlap.
 class PictureCache {
   public:
     // The background, drawn under every contents and article page, and the

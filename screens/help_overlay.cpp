@@ -1,0 +1,39 @@
+#include "screens/help_overlay.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/screen_size.h"
+#include "screens/text_painter.h"
+
+namespace {
+
+constexpr int32_t kGlyphWidth = 8;
+constexpr int32_t kLineHeight = 16;
+constexpr int32_t kMargin = 16;
+// Fixed colours rather than the issue's: the box must be legible on any palette.
+constexpr uint32_t kText = 0x00FFFFFF;
+constexpr uint32_t kHeading = 0x00FFFF55;
+
+}  // namespace
+
+void drawHelpOverlay(const BitmapFont& font, std::span<const char* const> lines,
+                     std::span<uint32_t> frame) {
+    if (frame.size() < static_cast<size_t>(kScreenPixels)) return;
+    size_t widest = 0;
+    for (const char* line : lines) widest = std::max(widest, std::strlen(line));
+    const int32_t width = static_cast<int32_t>(widest) * kGlyphWidth + 2 * kMargin;
+    const int32_t height = static_cast<int32_t>(lines.size()) * kLineHeight + 2 * kMargin;
+    const int32_t left = (kScreenWidth - width) / 2;
+    const int32_t top = (kScreenHeight - height) / 2;
+    for (int32_t y = top; y < top + height; ++y) {
+        uint32_t* row = frame.data() + static_cast<size_t>(y) * kScreenWidth;
+        // A quarter of each channel: the screen stays visible behind the text.
+        for (int32_t x = left; x < left + width; ++x) row[x] = (row[x] >> 2) & 0x003F3F3F;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        drawText(font, frame.data(), left + kMargin,
+                 top + kMargin + static_cast<int32_t>(i) * kLineHeight, lines[i],
+                 i == 0 ? kHeading : kText, kHeading);
+    }
+}
