@@ -31,6 +31,7 @@ inline constexpr int kVkEnd = 35;
 inline constexpr int kVkHome = 36;
 inline constexpr int kVkM = 77;
 inline constexpr int kVkF1 = 112;
+inline constexpr int kVkF11 = 122;
 inline constexpr int kVkF12 = 123;
 // The mouse wheel, one notch per press, in codes that Windows leaves unassigned
 // (0x0E, 0x0F), so that no key ever sets them. Nothing releases them: whoever
