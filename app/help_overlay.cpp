@@ -1,29 +1,18 @@
 #include "app/help_overlay.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
+#include "app/key_reference.h"
 #include "common/screen_size.h"
 #include "magazine/magazine.h"
 
-const char* const kHelpLines[] = {
-    "Keys",
-    "",
-    "Enter              open the selected item",
-    "Up, Down           move the selection",
-    "Left, Right        column / page",
-    "PageUp, PageDown   previous / next page",
-    "Backspace, Space   previous / next page",
-    "Home, End          first / last page",
-    "Escape             back; on the contents: quit",
-    "S                  save the article (cikk_NNN.txt)",
-    "M                  music off / on",
-    "F12                save the screen (zp_shot_NNN.png)",
-    "F11, Alt+Enter     fullscreen on / off",
-    "",
-    "Any key closes this.",
-};
-const int kHelpLineCount = static_cast<int>(std::size(kHelpLines));
+std::vector<std::string> helpLines() {
+    std::vector<std::string> lines = {"Keys", ""};
+    for (std::string& line : overlayKeyLines()) lines.push_back(std::move(line));
+    lines.insert(lines.end(), {"", "Any key closes this."});
+    return lines;
+}
 
 namespace {
 
@@ -38,10 +27,12 @@ constexpr uint32_t kHeading = 0x00FFFF55;
 
 void drawHelpOverlay(const Magazine& magazine, std::span<uint32_t> frame) {
     if (frame.size() < static_cast<size_t>(kScreenPixels)) return;
+    const std::vector<std::string> lines = helpLines();
+    const int lineCount = static_cast<int>(lines.size());
     size_t widest = 0;
-    for (const char* line : kHelpLines) widest = std::max(widest, std::strlen(line));
+    for (const std::string& line : lines) widest = std::max(widest, line.size());
     const int32_t width = static_cast<int32_t>(widest) * kGlyphWidth + 2 * kMargin;
-    const int32_t height = kHelpLineCount * kLineHeight + 2 * kMargin;
+    const int32_t height = lineCount * kLineHeight + 2 * kMargin;
     const int32_t left = (kScreenWidth - width) / 2;
     const int32_t top = (kScreenHeight - height) / 2;
     for (int32_t y = top; y < top + height; ++y) {
@@ -50,8 +41,9 @@ void drawHelpOverlay(const Magazine& magazine, std::span<uint32_t> frame) {
         for (int32_t x = left; x < left + width; ++x) row[x] = (row[x] >> 2) & 0x003F3F3F;
     }
     if (!magazine.font) return;
-    for (int i = 0; i < kHelpLineCount; ++i) {
+    for (int i = 0; i < lineCount; ++i) {
         magazine.font->drawText(frame.data(), left + kMargin, top + kMargin + i * kLineHeight,
-                                kHelpLines[i], i == 0 ? kHeading : kText, kHeading);
+                                lines[static_cast<size_t>(i)].c_str(), i == 0 ? kHeading : kText,
+                                kHeading);
     }
 }

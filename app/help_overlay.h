@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 class Magazine;
 
 // The lines of the on-screen key reference, top to bottom.
-extern const char* const kHelpLines[];
-extern const int kHelpLineCount;
+std::vector<std::string> helpLines();
 
 // Draws the key reference over a 640x480 frame: a darkened box in the middle,
 // the lines in the issue's own font. Meant for a copy of the framebuffer, never
