@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "common/actions.h"
 #include "common/file_writer.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
@@ -79,12 +80,10 @@ void drawScreen(Magazine& magazine) {
 }
 
 void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<SaveOutcome>* saved) {
-    static constexpr int kKeyOrder[] = {kVkLeft,   kVkRight,  kVkUp, kVkDown,
-                                        kVkReturn, kVkEscape, kVkS};
     int direction = +1;
     const int32_t before = magazine.selectedLine;
     bool acted = false;
-    for (const int key : kKeyOrder) {
+    for (const int key : navigationKeyOrder()) {
         if (!keys[key]) continue;
         actOnKey(magazine, key, direction, quit, saved);
         clearKeys(keys);
@@ -106,6 +105,19 @@ void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<Sa
 }
 
 void navigate(Magazine& magazine) { navigate(magazine, g_keyDown, g_quit); }
+
+void showArticlePage(Magazine& magazine, ArticleEnd end) {
+    if (magazine.state != ReaderState::Article) return;
+    const int32_t lastPage =
+        magazine.article
+            ? page_layout::lastArticlePage(magazine.article->countLines(), magazine.linesPerColumn)
+            : 0;
+    const int32_t page = end == ArticleEnd::Last ? lastPage : 0;
+    if (page != magazine.articlePage) {
+        magazine.articlePage = page;
+        magazine.dirty = 1;
+    }
+}
 
 void openSelectedItem(Magazine& magazine) {
     const int32_t item = magazine.contents->itemNumber(magazine.selectedLine);

@@ -24,6 +24,11 @@ void navigate(Magazine& magazine, KeyTable keys, int32_t& quit,
 // The same on g_keyDown and g_quit.
 void navigate(Magazine& magazine);
 
+// Turns the article shown to its first or last page, marking the magazine
+// dirty when that is another page; nothing on other screens.
+enum class ArticleEnd { First, Last };
+void showArticlePage(Magazine& magazine, ArticleEnd end);
+
 void openSelectedItem(Magazine& magazine);
 // Writes the article shown as cikk_NNN.txt in the current folder, through an
 // exclusively created temporary file renamed over it; nothing when no article
