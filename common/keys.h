@@ -38,6 +38,10 @@ inline constexpr int kVkF12 = 123;
 // reads them clears them.
 inline constexpr int kVkWheelUp = 0x0E;
 inline constexpr int kVkWheelDown = 0x0F;
+// Every other key of the keyboard that no action uses, in one code Windows
+// leaves unassigned (0x07): it reaches the table only so that any key closes
+// the key reference.
+inline constexpr int kVkOtherKey = 0x07;
 
 // Clears entries 0 to 254 of a key table (entry 255 is left alone).
 void clearKeys(KeyTable keys);

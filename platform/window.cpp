@@ -7,13 +7,21 @@
 
 int32_t virtualKeyCode(SDL_Keycode key) {
     if (const ActionKey* known = findSdlKey(SDL_GetKeyName(key), false)) return known->virtualKey;
-    // Keys that no action uses only close the key reference (any key does):
-    // letters, digits and function keys keep their Windows codes for that.
+    // Keys that no action uses only close the key reference, as any key does.
+    // Letters, digits and function keys keep their Windows codes.
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + (key - SDLK_KP_1);
     if (key == SDLK_KP_0) return 96;
+    // Any other character key, and the keyboard's editing, lock, keypad and
+    // modifier keys, share one code; media and other special keys have none.
+    if (key > 0 && key < SDLK_SCANCODE_MASK) return kVkOtherKey;
+    const auto scancode = static_cast<SDL_Scancode>(key & ~SDLK_SCANCODE_MASK);
+    if (scancode >= SDL_SCANCODE_CAPSLOCK && scancode <= SDL_SCANCODE_APPLICATION) {
+        return kVkOtherKey;
+    }
+    if (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) return kVkOtherKey;
     return 0;
 }
 

@@ -14,8 +14,10 @@ inline constexpr int32_t kClientHeight = kScreenHeight;
 struct ActionKey;
 
 // The Windows virtual-key code of a key: the action table's for the keys it
-// names (arrows 37 to 40, Enter 13, Escape 27, ...), otherwise letters 65 to
-// 90, digits 48 to 57, F1 to F12 and the keypad's digits; 0 for any other key.
+// names (arrows 37 to 40, Enter 13, Escape 27, ...), Windows' own for letters
+// (65 to 90), digits (48 to 57), F1 to F12 and the keypad's digits, and
+// kVkOtherKey for the rest of the keyboard (Tab, Shift, Insert, punctuation,
+// ...); 0 for a key without a code (media keys and the like).
 int32_t virtualKeyCode(SDL_Keycode key);
 
 // The action table's row for a key as pressed (with Alt or without), or null.
