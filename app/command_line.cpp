@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/key_reference.h"
 #include "app/keywords.h"
 
 namespace {
@@ -87,18 +88,5 @@ Shows an issue of the magazine and plays its music.
   --help        this text
   --version     the version
 
-Keys:
-  Enter               open the selected item / the title's next screen
-  Up, Down            move the selection on the contents
-  Left, Right         contents: the other column; article: previous/next page
-  PageUp, PageDown    article: previous/next page (also Backspace, Space)
-  Home, End           article: first/last page
-  mouse wheel         article: pages; contents: the selection
-  Escape              back to the contents; on the contents, quit
-  S                   save the article as cikk_NNN.txt in the current folder
-  M                   music off/on
-  F1                  this key reference on screen (any key closes it)
-  F12                 save the screen as zp_shot_NNN.png in the current folder
-  F11, Alt+Enter      fullscreen on/off
-)";
+)" + usageKeyList();
 }

@@ -1,8 +1,10 @@
 #include "app/desktop_keys.h"
 
+#include <array>
+
 #include "app/navigation.h"
+#include "common/actions.h"
 #include "magazine/magazine.h"
-#include "magazine/page_layout.h"
 
 namespace {
 
@@ -13,37 +15,36 @@ bool take(KeyTable keys, int key) {
     return down;
 }
 
+// The navigation's own actions that an extra key may stand for.
+constexpr Action kStandIns[] = {Action::MoveDown, Action::MoveUp, Action::MoveRight,
+                                Action::MoveLeft};
+
 }  // namespace
 
 void mapDesktopKeys(const Magazine& magazine, Navigation& navigation, KeyTable keys) {
-    const bool wheelUp = take(keys, kVkWheelUp);
-    const bool wheelDown = take(keys, kVkWheelDown);
-    if (navigation.state == ReaderState::Contents) {
-        if (wheelDown) keys[kVkDown] = 1;
-        if (wheelUp) keys[kVkUp] = 1;
-        return;
+    std::array<bool, kActionCount> pressed{};
+    for (const ActionKey& key : actionKeys()) {
+        const ActionRow& row = actionRow(key.action);
+        // The navigation's own keys stay for its pass; the reader and the
+        // host act on theirs.
+        if (row.handler != ActionHandler::Navigation || row.rank != 0) continue;
+        Action meaning = Action::None;
+        if (navigation.state == ReaderState::Contents) meaning = row.onContents;
+        if (navigation.state == ReaderState::Article) meaning = row.onArticle;
+        // A key without a meaning here stays in the table; a notch never does,
+        // since nothing else would clear it.
+        if (meaning == Action::None && !key.notch) continue;
+        // Every key is taken, whichever others are down.
+        if (take(keys, key.virtualKey)) pressed[static_cast<size_t>(meaning)] = true;
     }
-    if (navigation.state != ReaderState::Article) return;
-    // Every key is taken, whichever others are down.
-    const bool pageDown = take(keys, kVkPageDown);
-    const bool space = take(keys, kVkSpace);
-    const bool pageUp = take(keys, kVkPageUp);
-    const bool backspace = take(keys, kVkBack);
-    const bool next = pageDown || space || wheelDown;
-    const bool previous = pageUp || backspace || wheelUp;
-    const bool first = take(keys, kVkHome);
-    const bool last = take(keys, kVkEnd);
-    if (next) keys[kVkRight] = 1;
-    if (previous) keys[kVkLeft] = 1;
-    if (first || last) {
-        const int32_t lastPage =
-            navigation.article ? page_layout::lastArticlePage(navigation.article->countLines(),
-                                                              magazine.linesPerColumn)
-                               : 0;
-        const int32_t page = last ? lastPage : 0;
-        if (page != navigation.articlePage) {
-            navigation.articlePage = page;
-            navigation.dirty = 1;
-        }
+    // What an extra key stands for becomes that key, so that the pass acts on
+    // it as on the key itself.
+    for (const Action action : kStandIns) {
+        if (pressed[static_cast<size_t>(action)]) keys[actionVirtualKey(action)] = 1;
+    }
+    if (pressed[static_cast<size_t>(Action::LastPage)]) {
+        showArticlePage(magazine, navigation, ArticleEnd::Last);
+    } else if (pressed[static_cast<size_t>(Action::FirstPage)]) {
+        showArticlePage(magazine, navigation, ArticleEnd::First);
     }
 }

@@ -11,4 +11,6 @@ class Navigation;
 // article's pages and moves the contents selection (as Up and Down). Run before
 // the reader's pass; each key it reads is cleared, and a turn becomes the
 // navigation key it stands for, so that the pass acts on it as on that key.
+// What each key stands for on which screen is in the action table
+// (common/actions.h).
 void mapDesktopKeys(const Magazine& magazine, Navigation& navigation, KeyTable keys);

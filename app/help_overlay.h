@@ -1,6 +1,8 @@
 #pragma once
 
-// The lines of the on-screen key reference, top to bottom; the first is its
-// heading. screens/help_overlay.h draws them.
-extern const char* const kHelpLines[];
-extern const int kHelpLineCount;
+#include <string>
+#include <vector>
+
+// The lines of the on-screen key reference, top to bottom, written from the
+// action table; the first is its heading. screens/help_overlay.h draws them.
+std::vector<std::string> helpLines();

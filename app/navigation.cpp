@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/reader_session.h"
+#include "common/actions.h"
 #include "common/file_writer.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
@@ -87,12 +88,10 @@ void drawScreen(ReaderSession& session) {
 
 void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
               std::optional<SaveOutcome>* saved) {
-    static constexpr int kKeyOrder[] = {kVkLeft,   kVkRight,  kVkUp, kVkDown,
-                                        kVkReturn, kVkEscape, kVkS};
     int direction = +1;
     const int32_t before = navigation.selectedLine;
     bool acted = false;
-    for (const int key : kKeyOrder) {
+    for (const int key : navigationKeyOrder()) {
         if (!keys[key]) continue;
         actOnKey(magazine, navigation, key, direction, quit, saved);
         clearKeys(keys);
@@ -115,6 +114,19 @@ void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t
 
 void navigate(Magazine& magazine, Navigation& navigation) {
     navigate(magazine, navigation, g_keyDown, g_quit);
+}
+
+void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end) {
+    if (navigation.state != ReaderState::Article) return;
+    const int32_t lastPage =
+        navigation.article
+            ? page_layout::lastArticlePage(navigation.article->countLines(), magazine.linesPerColumn)
+            : 0;
+    const int32_t page = end == ArticleEnd::Last ? lastPage : 0;
+    if (page != navigation.articlePage) {
+        navigation.articlePage = page;
+        navigation.dirty = 1;
+    }
 }
 
 void openSelectedItem(Magazine& magazine, Navigation& navigation) {

@@ -54,6 +54,11 @@ void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t
 // The same on g_keyDown and g_quit.
 void navigate(Magazine& magazine, Navigation& navigation);
 
+// Turns the article shown to its first or last page, marking the navigation
+// dirty when that is another page; nothing on other screens.
+enum class ArticleEnd { First, Last };
+void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end);
+
 void openSelectedItem(Magazine& magazine, Navigation& navigation);
 // Writes the article shown as cikk_NNN.txt in the current folder, through an
 // exclusively created temporary file renamed over it; nothing when no article

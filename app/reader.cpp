@@ -126,7 +126,7 @@ bool Reader::handleOwnKeys() {
         const std::span<const uint32_t> screen = session.screen.pixels();
         helpFrame_.assign(screen.begin(), screen.end());
         drawHelpOverlay(*session.magazine.font,
-                        std::span(kHelpLines, static_cast<size_t>(kHelpLineCount)), helpFrame_);
+                        helpLines(), helpFrame_);
         helpShown_ = true;
         return true;
     }

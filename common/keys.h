@@ -31,12 +31,17 @@ inline constexpr int kVkEnd = 35;
 inline constexpr int kVkHome = 36;
 inline constexpr int kVkM = 77;
 inline constexpr int kVkF1 = 112;
+inline constexpr int kVkF11 = 122;
 inline constexpr int kVkF12 = 123;
 // The mouse wheel, one notch per press, in codes that Windows leaves unassigned
 // (0x0E, 0x0F), so that no key ever sets them. Nothing releases them: whoever
 // reads them clears them.
 inline constexpr int kVkWheelUp = 0x0E;
 inline constexpr int kVkWheelDown = 0x0F;
+// Every other key of the keyboard that no action uses, in one code Windows
+// leaves unassigned (0x07): it reaches the table only so that any key closes
+// the key reference.
+inline constexpr int kVkOtherKey = 0x07;
 
 // Clears entries 0 to 254 of a key table (entry 255 is left alone).
 void clearKeys(KeyTable keys);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/actions.h"
 #include "common/codepage.h"
 #include "common/keys.h"
 #include "common/regular_file.h"
@@ -40,9 +41,8 @@ std::string windowFailureReason() {
 }
 
 bool isFullscreenKey(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode sym = key.keysym.sym;
-    return sym == SDLK_F11 ||
-           ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
+    const ActionKey* known = actionKeyOf(key);
+    return known && known->action == Action::Fullscreen;
 }
 
 bool mustRepaint(const SDL_WindowEvent& window) {
@@ -112,8 +112,8 @@ void SdlHost::pumpEvents(KeyTable keys, int32_t& quit) {
         case SDL_MOUSEWHEEL: {
             const int32_t notches =
                 event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-            if (notches > 0) keys[kVkWheelUp] = 1;
-            if (notches < 0) keys[kVkWheelDown] = 1;
+            if (notches > 0) keys[actionVirtualKey(Action::ScrollUp)] = 1;
+            if (notches < 0) keys[actionVirtualKey(Action::ScrollDown)] = 1;
             return;
         }
         case SDL_WINDOWEVENT:

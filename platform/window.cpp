@@ -1,108 +1,28 @@
 #include "platform/window.h"
 
+#include "common/actions.h"
 #include "common/codepage.h"
 #include "common/keys.h"
 #include "platform/frame_scale.h"
 
 int32_t virtualKeyCode(SDL_Keycode key) {
+    if (const ActionKey* known = findSdlKey(SDL_GetKeyName(key), false)) return known->virtualKey;
+    // Keys that no action uses only close the key reference, as any key does.
+    // Letters, digits and function keys keep their Windows codes.
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + (key - SDLK_KP_1);
-    switch (key) {
-        case SDLK_BACKSPACE:
-            return 8;
-        case SDLK_TAB:
-            return 9;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return kVkReturn;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-            return 16;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-            return 17;
-        case SDLK_LALT:
-        case SDLK_RALT:
-            return 18;
-        case SDLK_PAUSE:
-            return 19;
-        case SDLK_CAPSLOCK:
-            return 20;
-        case SDLK_ESCAPE:
-            return kVkEscape;
-        case SDLK_SPACE:
-            return 32;
-        case SDLK_PAGEUP:
-            return 33;
-        case SDLK_PAGEDOWN:
-            return 34;
-        case SDLK_END:
-            return 35;
-        case SDLK_HOME:
-            return 36;
-        case SDLK_LEFT:
-            return kVkLeft;
-        case SDLK_UP:
-            return kVkUp;
-        case SDLK_RIGHT:
-            return kVkRight;
-        case SDLK_DOWN:
-            return kVkDown;
-        case SDLK_PRINTSCREEN:
-            return 44;
-        case SDLK_INSERT:
-            return 45;
-        case SDLK_DELETE:
-            return 46;
-        case SDLK_LGUI:
-            return 91;
-        case SDLK_RGUI:
-            return 92;
-        case SDLK_APPLICATION:
-            return 93;
-        case SDLK_KP_0:
-            return 96;
-        case SDLK_KP_MULTIPLY:
-            return 106;
-        case SDLK_KP_PLUS:
-            return 107;
-        case SDLK_KP_MINUS:
-            return 109;
-        case SDLK_KP_PERIOD:
-            return 110;
-        case SDLK_KP_DIVIDE:
-            return 111;
-        case SDLK_NUMLOCKCLEAR:
-            return 144;
-        case SDLK_SCROLLLOCK:
-            return 145;
-        case SDLK_SEMICOLON:
-            return 186;
-        case SDLK_EQUALS:
-            return 187;
-        case SDLK_COMMA:
-            return 188;
-        case SDLK_MINUS:
-            return 189;
-        case SDLK_PERIOD:
-            return 190;
-        case SDLK_SLASH:
-            return 191;
-        case SDLK_BACKQUOTE:
-            return 192;
-        case SDLK_LEFTBRACKET:
-            return 219;
-        case SDLK_BACKSLASH:
-            return 220;
-        case SDLK_RIGHTBRACKET:
-            return 221;
-        case SDLK_QUOTE:
-            return 222;
-        default:
-            return 0;
+    if (key == SDLK_KP_0) return 96;
+    // Any other character key, and the keyboard's editing, lock, keypad and
+    // modifier keys, share one code; media and other special keys have none.
+    if (key > 0 && key < SDLK_SCANCODE_MASK) return kVkOtherKey;
+    const auto scancode = static_cast<SDL_Scancode>(key & ~SDLK_SCANCODE_MASK);
+    if (scancode >= SDL_SCANCODE_CAPSLOCK && scancode <= SDL_SCANCODE_APPLICATION) {
+        return kVkOtherKey;
     }
+    if (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) return kVkOtherKey;
+    return 0;
 }
 
 bool isSystemKey(const SDL_KeyboardEvent& key) {
@@ -111,10 +31,14 @@ bool isSystemKey(const SDL_KeyboardEvent& key) {
            sym == SDLK_F10;
 }
 
+const ActionKey* actionKeyOf(const SDL_KeyboardEvent& key) {
+    return findSdlKey(SDL_GetKeyName(key.keysym.sym), (key.keysym.mod & KMOD_ALT) != 0);
+}
+
 bool isRepeatOfOneShotKey(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode sym = key.keysym.sym;
-    return key.type == SDL_KEYDOWN && key.repeat != 0 &&
-           (sym == SDLK_F1 || sym == SDLK_F12 || sym == SDLK_m);
+    if (key.type != SDL_KEYDOWN || key.repeat == 0) return false;
+    const ActionKey* known = actionKeyOf(key);
+    return known && actionRow(known->action).handler == ActionHandler::Reader;
 }
 
 SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight, int32_t clientWidth,

@@ -11,9 +11,17 @@
 inline constexpr int32_t kClientWidth = kScreenWidth;
 inline constexpr int32_t kClientHeight = kScreenHeight;
 
-// The Windows virtual-key code of a key (arrows 37 to 40, Enter 13, Escape 27,
-// letters 65 to 90, digits 48 to 57, ...), or 0 for a key that has none.
+struct ActionKey;
+
+// The Windows virtual-key code of a key: the action table's for the keys it
+// names (arrows 37 to 40, Enter 13, Escape 27, ...), Windows' own for letters
+// (65 to 90), digits (48 to 57), F1 to F12 and the keypad's digits, and
+// kVkOtherKey for the rest of the keyboard (Tab, Shift, Insert, punctuation,
+// ...); 0 for a key without a code (media keys and the like).
 int32_t virtualKeyCode(SDL_Keycode key);
+
+// The action table's row for a key as pressed (with Alt or without), or null.
+const ActionKey* actionKeyOf(const SDL_KeyboardEvent& key);
 
 // Keys that Windows delivers as system keys (anything pressed or released with
 // Alt held, Alt itself, and F10); they never reach the key table.

@@ -1,7 +1,7 @@
 #include "screens/help_overlay.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 
 #include "common/screen_size.h"
 #include "screens/text_painter.h"
@@ -17,11 +17,11 @@ constexpr uint32_t kHeading = 0x00FFFF55;
 
 }  // namespace
 
-void drawHelpOverlay(const BitmapFont& font, std::span<const char* const> lines,
+void drawHelpOverlay(const BitmapFont& font, std::span<const std::string> lines,
                      std::span<uint32_t> frame) {
     if (frame.size() < static_cast<size_t>(kScreenPixels)) return;
     size_t widest = 0;
-    for (const char* line : lines) widest = std::max(widest, std::strlen(line));
+    for (const std::string& line : lines) widest = std::max(widest, line.size());
     const int32_t width = static_cast<int32_t>(widest) * kGlyphWidth + 2 * kMargin;
     const int32_t height = static_cast<int32_t>(lines.size()) * kLineHeight + 2 * kMargin;
     const int32_t left = (kScreenWidth - width) / 2;
@@ -33,7 +33,7 @@ void drawHelpOverlay(const BitmapFont& font, std::span<const char* const> lines,
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         drawText(font, frame.data(), left + kMargin,
-                 top + kMargin + static_cast<int32_t>(i) * kLineHeight, lines[i],
+                 top + kMargin + static_cast<int32_t>(i) * kLineHeight, lines[i].c_str(),
                  i == 0 ? kHeading : kText, kHeading);
     }
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/navigation.h"
+#include "common/actions.h"
 
 namespace {
 
@@ -30,8 +31,19 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{SDLK_ESCAPE, 27}, KeyCase{SDLK_a, 65}, KeyCase{SDLK_s, 83},
                     KeyCase{SDLK_z, 90}, KeyCase{SDLK_0, 48}, KeyCase{SDLK_9, 57},
                     KeyCase{SDLK_F1, 112}, KeyCase{SDLK_F12, 123}, KeyCase{SDLK_KP_0, 96},
-                    KeyCase{SDLK_KP_9, 105}, KeyCase{SDLK_SPACE, 32},
-                    KeyCase{SDLK_AUDIOPLAY, 0}));  // no code
+                    KeyCase{SDLK_KP_9, 105}, KeyCase{SDLK_SPACE, 32}, KeyCase{SDLK_PAGEUP, 33},
+                    KeyCase{SDLK_PAGEDOWN, 34}, KeyCase{SDLK_BACKSPACE, 8}, KeyCase{SDLK_HOME, 36},
+                    KeyCase{SDLK_END, 35}, KeyCase{SDLK_m, 77}, KeyCase{SDLK_F11, 122},
+                    KeyCase{SDLK_TAB, kVkOtherKey}, KeyCase{SDLK_LSHIFT, kVkOtherKey},
+                    KeyCase{SDLK_INSERT, kVkOtherKey}, KeyCase{SDLK_KP_PLUS, kVkOtherKey},
+                    KeyCase{SDLK_COMMA, kVkOtherKey}, KeyCase{SDLK_AUDIOPLAY, 0}));  // no code
+
+TEST(ActionKeys, AreNamedAsSdlNamesThem) {
+    for (const ActionKey& key : actionKeys()) {
+        if (!key.sdlName) continue;
+        EXPECT_NE(SDL_GetScancodeFromName(key.sdlName), SDL_SCANCODE_UNKNOWN) << key.sdlName;
+    }
+}
 
 SDL_Event keyEvent(uint32_t type, SDL_Keycode key, uint16_t mod = KMOD_NONE, uint8_t repeat = 0) {
     SDL_Event event{};
@@ -106,7 +118,7 @@ TEST(OneShotKeys, OnlyTheReadersOwnKeysLoseTheirRepeats) {
         {SDL_KEYDOWN, SDLK_F12, 1, true},       {SDL_KEYDOWN, SDLK_F1, 1, true},
         {SDL_KEYDOWN, SDLK_m, 1, true},         {SDL_KEYDOWN, SDLK_F12, 0, false},
         {SDL_KEYUP, SDLK_m, 0, false},          {SDL_KEYDOWN, SDLK_RIGHT, 1, false},
-        {SDL_KEYDOWN, SDLK_PAGEDOWN, 1, false},
+        {SDL_KEYDOWN, SDLK_PAGEDOWN, 1, false}, {SDL_KEYDOWN, SDLK_F11, 1, false},
     };
     for (const Case& c : cases) {
         const SDL_Event event = keyEvent(c.type, c.key, KMOD_NONE, c.repeat);

@@ -9,6 +9,7 @@
 
 #include "app/navigation.h"
 #include "app/reader_session.h"
+#include "common/actions.h"
 #include "common/slot_map.h"
 #include "screens/gif_loader.h"
 #include "tools/command.h"
@@ -16,22 +17,6 @@
 #include "tools/png_io.h"
 
 namespace {
-
-std::optional<int> keyCode(std::string name) {
-    const auto first = name.find_first_not_of(" \t");
-    name = first == std::string::npos
-               ? ""
-               : name.substr(first, name.find_last_not_of(" \t") - first + 1);
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const std::pair<const char*, int> kNames[] = {
-        {"left", kVkLeft},    {"right", kVkRight},   {"up", kVkUp}, {"down", kVkDown},
-        {"enter", kVkReturn}, {"escape", kVkEscape}, {"s", kVkS},
-    };
-    for (const auto& [known, code] : kNames) {
-        if (name == known) return code;
-    }
-    return std::nullopt;
-}
 
 struct RenderOptions {
     std::string issue;
@@ -56,10 +41,9 @@ void render(const RenderOptions& options, CommandContext& context) {
     std::vector<int> keys;
     std::stringstream list(options.keys);
     for (std::string name; std::getline(list, name, ',');) {
-        const std::optional<int> code = keyCode(name);
+        const std::optional<int> code = renderKeyCode(name);
         if (!code) {
-            context.fail(
-                "unknown key '" + name + "' (keys: Left, Right, Up, Down, Enter, Escape, S)", 2);
+            context.fail("unknown key '" + name + "' (keys: " + renderKeyNames() + ")", 2);
             return;
         }
         keys.push_back(*code);
@@ -111,9 +95,9 @@ void render(const RenderOptions& options, CommandContext& context) {
 void setUpRenderCommand(CLI::App& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
     command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    command.add_option("--keys", options->keys,
-                       "Comma-separated keys pressed one per pass: Left, Right, Up, Down, "
-                       "Enter, Escape, S (any letter case)");
+    command.add_option(
+        "--keys", options->keys,
+        "Comma-separated keys pressed one per pass: " + renderKeyNames() + " (any letter case)");
     command.add_option("-o,--output", options->output, "The PNG to write")->capture_default_str();
     command.callback([&context, options] { render(*options, context); });
 }

@@ -3,11 +3,14 @@
 // saved articles and the music's samples.
 #include <emscripten/emscripten.h>
 
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "common/actions.h"
 #include "web/issue_probe.h"
 #include "web/web_music.h"
 #include "web/web_session.h"
@@ -20,6 +23,37 @@ EM_JS(void, zpShowProblem, (const char* name, const char* problem),
 namespace {
 
 std::unique_ptr<WebSession> g_session;
+
+// A JSON string of plain text (the table's names need no escapes but these).
+std::string jsonString(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The page's key map from the action table: {"codes": {KeyboardEvent.key:
+// virtual key}, "names": {render name in lower case: virtual key}, "list":
+// the render names as zptool render lists them}.
+std::string keyMapJson() {
+    std::string codes, names;
+    for (const ActionKey& key : actionKeys()) {
+        if (!key.domKey) continue;
+        if (!codes.empty()) codes += ",";
+        codes += jsonString(key.domKey) + ":" + std::to_string(key.virtualKey);
+    }
+    for (const ActionRow& row : actionRows()) {
+        if (!row.renderName) continue;
+        std::string name = row.renderName;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!names.empty()) names += ",";
+        names += jsonString(name) + ":" + std::to_string(*renderKeyCode(name));
+    }
+    return "{\"codes\":{" + codes + "},\"names\":{" + names +
+           "},\"list\":" + jsonString(renderKeyNames()) + "}";
+}
 
 }  // namespace
 
@@ -45,6 +79,12 @@ EMSCRIPTEN_KEEPALIVE int zp_open(const char* issuePath, const char* modulePath) 
 
 // Ends the open issue: music, display and issue are released.
 EMSCRIPTEN_KEEPALIVE void zp_close() { g_session.reset(); }
+
+// The keys the page passes on, as JSON (see keyMapJson).
+EMSCRIPTEN_KEEPALIVE const char* zp_keys() {
+    static const std::string json = keyMapJson();
+    return json.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE void zp_key(int virtualKey, int down) {
     if (g_session) g_session->host().queueKey(virtualKey, down != 0);

@@ -4,13 +4,11 @@
 // downloads and plays the module through Web Audio.
 "use strict";
 
-// Virtual-key codes as the desktop reader receives them.
-const KEY_CODES = {
-  ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Enter: 13, Escape: 27,
-  PageUp: 33, PageDown: 34, End: 35, Home: 36, Tab: 9, Backspace: 8, " ": 32,
-};
-// The names zptool render --keys takes, for ?keys=.
-const KEY_NAMES = { left: 37, right: 39, up: 38, down: 40, enter: 13, escape: 27 };
+// The reader's keys, from its action table once the module is ready (zp_keys):
+// codes maps KeyboardEvent.key to the virtual-key code the desktop reader
+// receives, names the names zptool render --keys takes (for ?keys=), and list
+// says them as zptool does.
+let keyMap = { codes: {}, names: {}, list: "" };
 
 const page = {
   canvas: document.getElementById("screen"),
@@ -66,6 +64,7 @@ var Module = {
     page.downloads.push(name);
   },
   onRuntimeInitialized() {
+    keyMap = JSON.parse(Module.ccall("zp_keys", "string", [], []));
     page.ready = true;
     startFromUrl();
   },
@@ -185,7 +184,7 @@ stage.addEventListener("drop", (event) => {
 });
 
 function virtualKey(event) {
-  if (event.key in KEY_CODES) return KEY_CODES[event.key];
+  if (event.key in keyMap.codes) return keyMap.codes[event.key];
   if (event.key.length === 1 && /[a-z0-9]/i.test(event.key)) return event.key.toUpperCase().charCodeAt(0);
   return 0;
 }
@@ -316,8 +315,8 @@ async function startFromUrl() {
     const codes = [];
     for (const name of (parameters.get("keys") || "").split(",").filter((k) => k.trim())) {
       const key = name.trim().toLowerCase();
-      const code = KEY_NAMES[key] || (/^[a-z]$/.test(key) ? key.toUpperCase().charCodeAt(0) : 0);
-      if (!code) throw new Error("unknown key '" + name + "' (keys: Left, Right, Up, Down, Enter, Escape, S)");
+      const code = keyMap.names[key] || (/^[a-z]$/.test(key) ? key.toUpperCase().charCodeAt(0) : 0);
+      if (!code) throw new Error("unknown key '" + name + "' (keys: " + keyMap.list + ")");
       codes.push(code);
     }
     page.pendingKeys = codes.length ? codes : null;

@@ -1,0 +1,35 @@
+#include "app/key_reference.h"
+
+#include <algorithm>
+
+#include "common/actions.h"
+
+namespace {
+
+// The keys in a column this wide, then what they do.
+constexpr size_t kUsageKeyColumn = 20;
+constexpr size_t kOverlayKeyColumn = 19;
+
+std::string referenceLine(const HelpLine& line, size_t column) {
+    std::string text = line.keys;
+    text.resize(std::max(column, text.size() + 1), ' ');
+    return text + line.text;
+}
+
+}  // namespace
+
+std::string usageKeyList() {
+    std::string list = "Keys:\n";
+    for (const ActionRow& row : actionRows()) {
+        if (row.usage.keys) list += "  " + referenceLine(row.usage, kUsageKeyColumn) + "\n";
+    }
+    return list;
+}
+
+std::vector<std::string> overlayKeyLines() {
+    std::vector<std::string> lines;
+    for (const ActionRow& row : actionRows()) {
+        if (row.overlay.keys) lines.push_back(referenceLine(row.overlay, kOverlayKeyColumn));
+    }
+    return lines;
+}

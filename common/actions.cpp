@@ -1,0 +1,162 @@
+#include "common/actions.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "common/keys.h"
+
+namespace {
+
+using enum Action;
+using enum ActionHandler;
+
+// clang-format off
+constexpr ActionRow kActions[] = {
+    {.action = Open, .handler = Navigation, .rank = 5, .renderName = "Enter",
+     .usage = {"Enter", "open the selected item / the title's next screen"},
+     .overlay = {"Enter", "open the selected item"}},
+    {.action = MoveUp, .handler = Navigation, .rank = 3, .renderName = "Up",
+     .usage = {"Up, Down", "move the selection on the contents"},
+     .overlay = {"Up, Down", "move the selection"}},
+    {.action = MoveDown, .handler = Navigation, .rank = 4, .renderName = "Down"},
+    {.action = MoveLeft, .handler = Navigation, .rank = 1, .renderName = "Left",
+     .usage = {"Left, Right", "contents: the other column; article: previous/next page"},
+     .overlay = {"Left, Right", "column / page"}},
+    {.action = MoveRight, .handler = Navigation, .rank = 2, .renderName = "Right"},
+    {.action = PreviousPage, .handler = Navigation, .onArticle = MoveLeft,
+     .usage = {"PageUp, PageDown", "article: previous/next page (also Backspace, Space)"},
+     .overlay = {"PageUp, PageDown", "previous / next page"}},
+    {.action = NextPage, .handler = Navigation, .onArticle = MoveRight,
+     .overlay = {"Backspace, Space", "previous / next page"}},
+    {.action = FirstPage, .handler = Navigation, .onArticle = FirstPage,
+     .usage = {"Home, End", "article: first/last page"},
+     .overlay = {"Home, End", "first / last page"}},
+    {.action = LastPage, .handler = Navigation, .onArticle = LastPage},
+    {.action = ScrollUp, .handler = Navigation, .onContents = MoveUp, .onArticle = MoveLeft,
+     .usage = {"mouse wheel", "article: pages; contents: the selection"}},
+    {.action = ScrollDown, .handler = Navigation, .onContents = MoveDown, .onArticle = MoveRight},
+    {.action = Back, .handler = Navigation, .rank = 6, .renderName = "Escape",
+     .usage = {"Escape", "back to the contents; on the contents, quit"},
+     .overlay = {"Escape", "back; on the contents: quit"}},
+    {.action = Save, .handler = Navigation, .rank = 7, .renderName = "S",
+     .usage = {"S", "save the article as cikk_NNN.txt in the current folder"},
+     .overlay = {"S", "save the article (cikk_NNN.txt)"}},
+    {.action = Mute, .handler = Reader,
+     .usage = {"M", "music off/on"},
+     .overlay = {"M", "music off / on"}},
+    {.action = Help, .handler = Reader,
+     .usage = {"F1", "this key reference on screen (any key closes it)"}},
+    {.action = Screenshot, .handler = Reader,
+     .usage = {"F12", "save the screen as zp_shot_NNN.png in the current folder"},
+     .overlay = {"F12", "save the screen (zp_shot_NNN.png)"}},
+    {.action = Fullscreen, .handler = Host,
+     .usage = {"F11, Alt+Enter", "fullscreen on/off"},
+     .overlay = {"F11, Alt+Enter", "fullscreen on / off"}},
+};
+
+// Letters and digits reach the page by their own rule (their character's code).
+constexpr ActionKey kKeys[] = {
+    {.action = Open, .virtualKey = kVkReturn, .sdlName = "Return", .domKey = "Enter"},
+    {.action = Open, .virtualKey = kVkReturn, .sdlName = "Keypad Enter"},
+    {.action = MoveUp, .virtualKey = kVkUp, .sdlName = "Up", .domKey = "ArrowUp"},
+    {.action = MoveDown, .virtualKey = kVkDown, .sdlName = "Down", .domKey = "ArrowDown"},
+    {.action = MoveLeft, .virtualKey = kVkLeft, .sdlName = "Left", .domKey = "ArrowLeft"},
+    {.action = MoveRight, .virtualKey = kVkRight, .sdlName = "Right", .domKey = "ArrowRight"},
+    {.action = PreviousPage, .virtualKey = kVkPageUp, .sdlName = "PageUp", .domKey = "PageUp"},
+    {.action = PreviousPage, .virtualKey = kVkBack, .sdlName = "Backspace", .domKey = "Backspace"},
+    {.action = NextPage, .virtualKey = kVkPageDown, .sdlName = "PageDown", .domKey = "PageDown"},
+    {.action = NextPage, .virtualKey = kVkSpace, .sdlName = "Space", .domKey = " "},
+    {.action = FirstPage, .virtualKey = kVkHome, .sdlName = "Home", .domKey = "Home"},
+    {.action = LastPage, .virtualKey = kVkEnd, .sdlName = "End", .domKey = "End"},
+    {.action = ScrollUp, .virtualKey = kVkWheelUp, .notch = true},
+    {.action = ScrollDown, .virtualKey = kVkWheelDown, .notch = true},
+    {.action = Back, .virtualKey = kVkEscape, .sdlName = "Escape", .domKey = "Escape"},
+    {.action = Save, .virtualKey = kVkS, .sdlName = "S"},
+    {.action = Mute, .virtualKey = kVkM, .sdlName = "M"},
+    {.action = Help, .virtualKey = kVkF1, .sdlName = "F1"},
+    {.action = Screenshot, .virtualKey = kVkF12, .sdlName = "F12"},
+    {.action = Fullscreen, .virtualKey = kVkF11, .sdlName = "F11"},
+    {.action = Fullscreen, .virtualKey = kVkReturn, .sdlName = "Return", .withAlt = true},
+    {.action = Fullscreen, .virtualKey = kVkReturn, .sdlName = "Keypad Enter", .withAlt = true},
+};
+// clang-format on
+
+constexpr size_t kNavigationKeyCount = static_cast<size_t>(std::count_if(
+    std::begin(kActions), std::end(kActions), [](const ActionRow& row) { return row.rank != 0; }));
+
+constexpr int firstVirtualKey(Action action) {
+    for (const ActionKey& key : kKeys) {
+        if (key.action == action) return key.virtualKey;
+    }
+    return 0;
+}
+
+constexpr std::array<int, kNavigationKeyCount> kNavigationKeyOrder = [] {
+    std::array<int, kNavigationKeyCount> order{};
+    for (const ActionRow& row : kActions) {
+        if (row.rank != 0) order[static_cast<size_t>(row.rank - 1)] = firstVirtualKey(row.action);
+    }
+    return order;
+}();
+
+}  // namespace
+
+std::span<const ActionRow> actionRows() { return kActions; }
+
+std::span<const ActionKey> actionKeys() { return kKeys; }
+
+const ActionRow& actionRow(Action action) {
+    for (const ActionRow& row : kActions) {
+        if (row.action == action) return row;
+    }
+    static constexpr ActionRow kNone{.action = None, .handler = Navigation};
+    return kNone;
+}
+
+int actionVirtualKey(Action action) { return firstVirtualKey(action); }
+
+std::span<const int> navigationKeyOrder() { return kNavigationKeyOrder; }
+
+std::optional<int> renderKeyCode(std::string_view name) {
+    const auto first = name.find_first_not_of(" \t");
+    name = first == std::string_view::npos
+               ? std::string_view()
+               : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    const auto sameLetters = [](std::string_view a, std::string_view b) {
+        return std::ranges::equal(a, b, [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    for (const ActionRow& row : kActions) {
+        if (row.renderName && sameLetters(name, row.renderName)) {
+            return actionVirtualKey(row.action);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string renderKeyNames() {
+    std::string names;
+    for (const int key : kNavigationKeyOrder) {
+        for (const ActionRow& row : kActions) {
+            if (!row.renderName || actionVirtualKey(row.action) != key) continue;
+            if (!names.empty()) names += ", ";
+            names += row.renderName;
+        }
+    }
+    return names;
+}
+
+const ActionKey* findSdlKey(std::string_view sdlName, bool alt) {
+    // A key that acts only with Alt wins over the same key without it.
+    const ActionKey* plain = nullptr;
+    for (const ActionKey& key : kKeys) {
+        if (!key.sdlName || sdlName != key.sdlName) continue;
+        if (key.withAlt && alt) return &key;
+        if (!key.withAlt && !plain) plain = &key;
+    }
+    return plain;
+}

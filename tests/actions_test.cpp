@@ -1,0 +1,83 @@
+#include "common/actions.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "common/keys.h"
+
+namespace {
+
+TEST(ActionTable, EveryActionHasARowAndAKeyAndNoKeyIsNamedTwice) {
+    std::set<Action> rows, keyed;
+    for (const ActionRow& row : actionRows()) {
+        EXPECT_TRUE(rows.insert(row.action).second) << static_cast<int>(row.action);
+    }
+    std::set<std::pair<std::string, bool>> sdlNames;
+    std::set<std::string> domKeys;
+    for (const ActionKey& key : actionKeys()) {
+        keyed.insert(key.action);
+        EXPECT_TRUE(rows.contains(key.action)) << static_cast<int>(key.action);
+        // Entry 255 is no key: clearing the table leaves it alone.
+        EXPECT_GT(key.virtualKey, 0);
+        EXPECT_LT(key.virtualKey, 255);
+        if (key.sdlName) {
+            EXPECT_TRUE(sdlNames.insert({key.sdlName, key.withAlt}).second) << key.sdlName;
+        }
+        if (key.domKey) {
+            EXPECT_TRUE(domKeys.insert(key.domKey).second) << key.domKey;
+        }
+    }
+    EXPECT_EQ(rows.size(), kActionCount - 1);  // all but None
+    EXPECT_EQ(keyed, rows);
+}
+
+TEST(ActionTable, RenderNamesTakeAnyLetterCaseAndSurroundingBlanks) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"Left", kVkLeft},
+        {"RIGHT", kVkRight},
+        {" up\t", kVkUp},
+        {"down", kVkDown},
+        {"eNtEr", kVkReturn},
+        {"Escape", kVkEscape},
+        {"s", kVkS},
+        {"S ", kVkS},
+        {"", std::nullopt},
+        {"Jump", std::nullopt},
+        {"PageDown", std::nullopt},
+        {"M", std::nullopt},
+        {"left,right", std::nullopt},
+        {"l eft", std::nullopt},
+    };
+    for (const auto& [name, code] : cases) EXPECT_EQ(renderKeyCode(name), code) << name;
+    // zptool render lists them in the order the navigation looks at them.
+    EXPECT_EQ(renderKeyNames(), "Left, Right, Up, Down, Enter, Escape, S");
+}
+
+TEST(ActionTable, AltTurnsEnterIntoFullscreenAndOnlyKeysOfActionsAreFound) {
+    const struct {
+        const char* sdlName;
+        bool alt;
+        Action action;  // None: not found
+    } cases[] = {
+        {"Return", false, Action::Open},
+        {"Return", true, Action::Fullscreen},
+        {"Keypad Enter", false, Action::Open},
+        {"Keypad Enter", true, Action::Fullscreen},
+        {"F11", false, Action::Fullscreen},
+        {"F11", true, Action::Fullscreen},
+        {"M", true, Action::Mute},
+        {"PageDown", false, Action::NextPage},
+        {"Tab", false, Action::None},
+        {"return", false, Action::None},
+    };
+    for (const auto& c : cases) {
+        const ActionKey* key = findSdlKey(c.sdlName, c.alt);
+        EXPECT_EQ(key ? key->action : Action::None, c.action) << c.sdlName << " alt " << c.alt;
+    }
+}
+
+}  // namespace
