@@ -3,13 +3,14 @@
 // saved articles and the music's samples.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "music/module_player.h"
 #include "web/issue_probe.h"
-#include "web/web_music.h"
 #include "web/web_session.h"
 
 EM_JS(void, zpOfferDownload, (const char* name, const uint8_t* bytes, size_t length),
@@ -76,7 +77,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* zp_pixels() {
 EMSCRIPTEN_KEEPALIVE int zp_music(float* stereo, int frames, int sampleRate) {
     if (frames <= 0) return 0;
     const std::span<float> out(stereo, static_cast<size_t>(frames) * 2);
-    WebMusic* music = g_session ? g_session->host().music() : nullptr;
+    ModulePlayer* music = g_session ? g_session->host().music() : nullptr;
     if (!music) {
         std::fill(out.begin(), out.end(), 0.0F);
         return 0;
