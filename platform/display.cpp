@@ -1,11 +1,9 @@
 #include "platform/display.h"
 
-#include <cerrno>
 #include <span>
 
 #include "common/keys.h"
 #include "platform/frame_scale.h"
-#include "platform/trace.h"
 #include "platform/window.h"
 
 int32_t desktopBitsPerPixel(uint32_t pixelFormat) {
@@ -64,31 +62,23 @@ bool showsWindows(const char* driver, const char* requested) {
     return !unseen || (requested && SDL_strcasecmp(driver, requested) == 0);
 }
 
-int32_t fail() {
-    Trace(g_debugLog, "[ERROR] FAILED: 0x%08X\n", static_cast<unsigned>(errno));
-    return 0;
-}
-
 }  // namespace
 
 int32_t Display::Init(KeyTable keys, const DisplayOptions& options) {
     clearKeys(keys);
-    Trace(g_debugLog, "[gfx] RegisterClass()...\n");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     videoStarted_ = true;
-    if (!showsWindows(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) return fail();
+    if (!showsWindows(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) return 0;
 
-    Trace(g_debugLog, "[gfx] CreateWindow()...\n");
     hWnd.reset(createReaderWindow(options.scale, options.fullscreen));
-    if (!hWnd) return fail();
+    if (!hWnd) return 0;
     SDL_DisableScreenSaver();
     // Keys arrive as key events; the reader has no use for text input.
     SDL_StopTextInput();
 
-    Trace(g_debugLog, "[gfx] CreateRenderer()...\n");
     renderer.reset(SDL_CreateRenderer(hWnd.get(), -1, SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) renderer.reset(SDL_CreateRenderer(hWnd.get(), -1, 0));
-    if (!renderer) return fail();
+    if (!renderer) return 0;
 
     SDL_DisplayMode desktop{};
     const int index = SDL_GetWindowDisplayIndex(hWnd.get());
@@ -98,10 +88,9 @@ int32_t Display::Init(KeyTable keys, const DisplayOptions& options) {
 
     // Whole-number scales only: nearest-neighbour keeps every pixel a square.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    Trace(g_debugLog, "[gfx] CreateTexture()...\n");
     texture.reset(SDL_CreateTexture(renderer.get(), textureFormatForDepth(bpp),
                                     SDL_TEXTUREACCESS_STREAMING, kClientWidth, kClientHeight));
-    if (!texture) return fail();
+    if (!texture) return 0;
     return 1;
 }
 
@@ -159,7 +148,6 @@ void Display::ToggleFullscreen() {
 }
 
 void Display::Close() {
-    Trace(g_debugLog, "[gfx] Close()...\n");
     if (locked_) SDL_UnlockTexture(texture.get());
     locked_ = false;
     texture.reset();

@@ -41,9 +41,8 @@ class Display {
     Display& operator=(const Display&) = delete;
 
     // Clears the key table, creates the window, the renderer and the texture.
-    // 1 when all exist, 0 at the first failure (silent; see the trace).
+    // 1 when all exist, 0 at the first failure (silently).
     int32_t Init(KeyTable keys, const DisplayOptions& options = {});
-    int32_t Init() { return Init(g_keyDown); }
     // Locks the texture for the next frame's pixels, at the desktop depth's
     // layout; nothing when there is no texture, it cannot be locked, or the
     // depth is one the conversion table does not know (the texture then keeps

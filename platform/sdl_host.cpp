@@ -10,20 +10,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "common/actions.h"
 #include "common/codepage.h"
 #include "common/keys.h"
 #include "common/regular_file.h"
+#include "music/module_player.h"
 #include "platform/file_search.h"
 #include "platform/message_box.h"
-#include "platform/music.h"
 #include "platform/window.h"
 
 namespace {
 
 constexpr uint64_t kNoticeMilliseconds = 2000;
+constexpr int32_t kMusicRate = 44100;
+// One module plays at a time; its handle only has to be other than 0.
+constexpr uint32_t kMusicHandle = 1;
 constexpr uint64_t kIdleWaitMilliseconds = 500;
 
 // SDL's reasons are written for programmers; say the common one plainly.
@@ -65,6 +70,7 @@ bool mustRepaint(const SDL_WindowEvent& window) {
 SdlHost::SdlHost(const DisplayOptions& options) : options_(options) { SDL_SetMainReady(); }
 
 SdlHost::~SdlHost() {
+    music_.close();
     display_.Close();
     SDL_Quit();
 }
@@ -132,23 +138,19 @@ void SdlHost::endFrame() { display_.Present(); }
 void SdlHost::closeDisplay() { display_.Close(); }
 
 uint32_t SdlHost::startMusic(const std::string& file) {
-    if (!BASS_Init(1, 44100, 0, display_.hWnd.get(), nullptr)) return 0;
-    const uint32_t handle = BASS_MusicLoad(0, file.c_str(), 0, 0, BASS_MUSIC_LOOP, 0);
-    if (handle) {
-        BASS_Start();
-        BASS_ChannelPlay(handle, 0);
-    } else {
-        BASS_Free();
+    if (!music_.open(kMusicRate)) return 0;
+    std::optional<ModulePlayer> player =
+        ModulePlayer::loadFile(file, ModulePlayer::Repeat::Forever);
+    if (!player) {
+        music_.close();
+        return 0;
     }
-    return handle;
+    music_.play(std::move(*player));
+    return kMusicHandle;
 }
 
 void SdlHost::stopMusic(uint32_t handle) {
-    if (!handle) return;
-    BASS_ChannelStop(handle);
-    BASS_Stop();
-    BASS_StreamFree(handle);
-    BASS_Free();
+    if (handle) music_.close();
 }
 
 Host::PathKind SdlHost::pathKind(const std::string& path) {
@@ -206,11 +208,5 @@ void SdlHost::expireNotice() {
 }
 
 void SdlHost::muteMusic(uint32_t handle, bool muted) {
-    // A paused output plays silence; resuming carries on where the music was.
-    if (!handle) return;
-    if (muted) {
-        BASS_Stop();
-    } else {
-        BASS_Start();
-    }
+    if (handle) music_.setMuted(muted);
 }

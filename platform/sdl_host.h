@@ -5,9 +5,10 @@
 
 #include "common/host.h"
 #include "platform/display.h"
+#include "platform/music_output.h"
 
 // The desktop front end: SDL2 for the window, keys, presentation and message
-// boxes, libopenmpt behind the music calls, the file system for the search.
+// boxes, a MusicOutput for the music, the file system for the search.
 // Constructing it readies SDL; destroying it shuts SDL down. Alt+Enter and F11
 // (fullscreen) are its own: they never reach the key table. The mouse wheel
 // arrives as kVkWheelUp and kVkWheelDown.
@@ -46,6 +47,7 @@ class SdlHost final : public Host {
     void expireNotice();
 
     Display display_;
+    MusicOutput music_;
     DisplayOptions options_;
     bool repaint_ = true;
     std::string title_;         // the caption in UTF-8, for after a note

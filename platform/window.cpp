@@ -68,13 +68,6 @@ void WndProc(const SDL_Event& event, KeyTable keys, int32_t& quit) {
 
 void WndProc(const SDL_Event& event) { WndProc(event, g_keyDown, g_quit); }
 
-void PumpMessage(KeyTable keys, int32_t& quit) {
-    SDL_Event event;
-    if (SDL_PollEvent(&event)) WndProc(event, keys, quit);
-}
-
-void PumpMessage() { PumpMessage(g_keyDown, g_quit); }
-
 SDL_Window* createReaderWindow(int32_t scale, bool fullscreen) {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {

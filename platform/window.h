@@ -46,10 +46,6 @@ void WndProc(const SDL_Event& event, KeyTable keys, int32_t& quit);
 // The same on g_keyDown and g_quit.
 void WndProc(const SDL_Event& event);
 
-// Handles at most one waiting event; never waits.
-void PumpMessage(KeyTable keys, int32_t& quit);
-void PumpMessage();
-
 // Creates and shows the reader's window: caption "qxEngine", resizable, with a
 // client area of `scale` times 640x480 (0: the largest multiple that fits the
 // display's usable area, see startScale), centred by centredWindowPosition,

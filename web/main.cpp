@@ -3,7 +3,9 @@
 // saved articles and the music's samples.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cctype>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -11,8 +13,8 @@
 #include <string_view>
 
 #include "common/actions.h"
+#include "music/module_player.h"
 #include "web/issue_probe.h"
-#include "web/web_music.h"
 #include "web/web_session.h"
 
 EM_JS(void, zpOfferDownload, (const char* name, const uint8_t* bytes, size_t length),
@@ -116,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* zp_pixels() {
 EMSCRIPTEN_KEEPALIVE int zp_music(float* stereo, int frames, int sampleRate) {
     if (frames <= 0) return 0;
     const std::span<float> out(stereo, static_cast<size_t>(frames) * 2);
-    WebMusic* music = g_session ? g_session->host().music() : nullptr;
+    ModulePlayer* music = g_session ? g_session->host().music() : nullptr;
     if (!music) {
         std::fill(out.begin(), out.end(), 0.0F);
         return 0;

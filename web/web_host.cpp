@@ -6,7 +6,6 @@
 
 #include "common/codepage.h"
 #include "common/screen_size.h"
-#include "web/web_music.h"
 
 // The page's side (web/reader.js): a message over the canvas, the document title.
 EM_JS(void, zpShowMessage, (const char* caption, const char* text),
@@ -73,8 +72,8 @@ void WebHost::closeDisplay() {
 }
 
 uint32_t WebHost::startMusic(const std::string& file) {
-    auto music = std::make_unique<WebMusic>(file);
-    if (!music->loaded()) return 0;
+    std::optional<ModulePlayer> music = ModulePlayer::loadFile(file, ModulePlayer::Repeat::Forever);
+    if (!music) return 0;
     music_ = std::move(music);
     return 1;
 }

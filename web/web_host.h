@@ -2,15 +2,13 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/host.h"
-
-class WebMusic;
+#include "music/module_player.h"
 
 // The browser page as the reader's host. The page puts the files the user
 // chose into the module's file system and names them here: in a browser the
@@ -45,7 +43,7 @@ class WebHost : public Host {
     // The last presented frame: 640x480 pixels, bytes R, G, B, 255.
     const uint8_t* pixels() const { return pixels_.data(); }
     // The playing module, null when there is none.
-    WebMusic* music() const { return music_.get(); }
+    ModulePlayer* music() { return music_ ? &*music_ : nullptr; }
 
   private:
     struct KeyEvent {
@@ -57,5 +55,5 @@ class WebHost : public Host {
     std::string modulePath_;
     std::deque<KeyEvent> events_;
     std::vector<uint8_t> pixels_;
-    std::unique_ptr<WebMusic> music_;
+    std::optional<ModulePlayer> music_;
 };
