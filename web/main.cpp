@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -30,9 +31,8 @@ extern "C" {
 // the file is no issue or the run ended at once (a message is then shown).
 EMSCRIPTEN_KEEPALIVE int zp_open(const char* issuePath, const char* modulePath) {
     g_session.reset();
-    const std::string problem = issueProblem(issuePath);
-    if (!problem.empty()) {
-        zpShowProblem(issuePath, problem.c_str());
+    if (const std::optional<std::string> problem = issueProblem(issuePath)) {
+        zpShowProblem(issuePath, problem->c_str());
         return 0;
     }
     g_session = std::make_unique<WebSession>(issuePath, modulePath);
