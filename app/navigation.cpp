@@ -5,7 +5,6 @@
 #include <span>
 #include <utility>
 
-#include "common/file_writer.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
 #include "magazine/page_layout.h"
@@ -17,8 +16,12 @@ bool carriesItem(Magazine& magazine, int32_t line) {
     return magazine.contents->itemNumber(line) != 0;
 }
 
-void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit,
-              std::optional<SaveOutcome>* saved) {
+void open(Magazine& magazine, PassReport* report) {
+    std::optional<GifDecoding> picture = openSelectedItem(magazine);
+    if (report && picture) report->picture = std::move(picture);
+}
+
+void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit, PassReport* report) {
     Magazine& m = magazine;
     const int32_t perColumn = m.linesPerColumn;
     switch (m.state) {
@@ -31,7 +34,7 @@ void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit,
             if (key == kVkRight) m.selectedLine += perColumn, direction = +1;
             if (key == kVkUp) m.selectedLine -= 1, direction = -1;
             if (key == kVkDown) m.selectedLine += 1, direction = +1;
-            if (key == kVkReturn) openSelectedItem(m);
+            if (key == kVkReturn) open(m, report);
             if (key == kVkEscape) quit = 1;
             if (key != kVkS) m.dirty = 1;
             break;
@@ -40,17 +43,14 @@ void actOnKey(Magazine& magazine, int key, int& direction, int32_t& quit,
                 m.article ? page_layout::lastArticlePage(m.article->countLines(), perColumn) : 0;
             if (key == kVkLeft && m.articlePage > 0) m.articlePage -= 1;
             if (key == kVkRight && m.articlePage < lastPage) m.articlePage += 1;
-            if (key == kVkReturn) openSelectedItem(m);
+            if (key == kVkReturn) open(m, report);
             if (key == kVkEscape) m.state = ReaderState::Contents;
-            if (key == kVkS) {
-                std::optional<SaveOutcome> outcome = saveArticle(m);
-                if (saved) *saved = std::move(outcome);
-            }
+            if (key == kVkS && report) report->save = articleFile(m);
             if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
             break;
         }
         case ReaderState::Picture:
-            if (key == kVkReturn) openSelectedItem(m);
+            if (key == kVkReturn) open(m, report);
             if (key == kVkEscape) m.state = ReaderState::Contents;
             if (key != kVkUp && key != kVkDown && key != kVkS) m.dirty = 1;
             break;
@@ -78,7 +78,7 @@ void drawScreen(Magazine& magazine) {
     magazine.dirty = 0;
 }
 
-void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<SaveOutcome>* saved) {
+void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, PassReport* report) {
     static constexpr int kKeyOrder[] = {kVkLeft,   kVkRight,  kVkUp, kVkDown,
                                         kVkReturn, kVkEscape, kVkS};
     int direction = +1;
@@ -86,7 +86,7 @@ void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<Sa
     bool acted = false;
     for (const int key : kKeyOrder) {
         if (!keys[key]) continue;
-        actOnKey(magazine, key, direction, quit, saved);
+        actOnKey(magazine, key, direction, quit, report);
         clearKeys(keys);
         acted = true;
         break;
@@ -107,27 +107,28 @@ void navigate(Magazine& magazine, KeyTable keys, int32_t& quit, std::optional<Sa
 
 void navigate(Magazine& magazine) { navigate(magazine, g_keyDown, g_quit); }
 
-void openSelectedItem(Magazine& magazine) {
+std::optional<GifDecoding> openSelectedItem(Magazine& magazine) {
     const int32_t item = magazine.contents->itemNumber(magazine.selectedLine);
-    if (item == 0) return;  // only when no contents line carries an item: nothing to open
+    // Only when no contents line carries an item: nothing to open.
+    if (item == 0) return std::nullopt;
     magazine.currentItem = item;
     const Archive& archive = *magazine.archive;
+    magazine.articlePage = 0;
     if (slot_map::isPictureItem(item)) {
         const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
-        // A picture that fails to decode still shows whatever the buffer holds.
-        LoadGif(archive.slotData(slot), archive.slotLength(slot), magazine.picture,
-                magazine.palette);
         magazine.state = ReaderState::Picture;
-    } else {
-        magazine.article.reset();
-        magazine.article =
-            std::make_unique<TextBlock>(archive.slotData(item), archive.slotLength(item));
-        magazine.state = ReaderState::Article;
+        // A picture that fails to decode still shows whatever the buffer holds.
+        return LoadGif(archive.slotData(slot), archive.slotLength(slot), magazine.picture,
+                       magazine.palette);
     }
-    magazine.articlePage = 0;
+    magazine.article.reset();
+    magazine.article =
+        std::make_unique<TextBlock>(archive.slotData(item), archive.slotLength(item));
+    magazine.state = ReaderState::Article;
+    return std::nullopt;
 }
 
-std::optional<SaveOutcome> saveArticle(Magazine& magazine) {
+std::optional<ArticleFile> articleFile(const Magazine& magazine) {
     if (magazine.state != ReaderState::Article || !magazine.article) return std::nullopt;
     char name[260] = {};
     std::snprintf(name, sizeof name, "cikk_%03d.txt", magazine.currentItem);
@@ -136,8 +137,7 @@ std::optional<SaveOutcome> saveArticle(Magazine& magazine) {
     if (article.text && article.length > 0) {
         bytes = std::span<const uint8_t>(article.text, static_cast<size_t>(article.length));
     }
-    // A failed write leaves an earlier file of that name as it was.
-    return SaveOutcome{name, writeFileReplacing(name, bytes)};
+    return ArticleFile{name, bytes};
 }
 
 void seekItemLine(Magazine& magazine, int direction) {
@@ -171,10 +171,9 @@ void seekItemLine(Magazine& magazine, int direction) {
     }
 }
 
-void readerPass(Magazine& magazine, KeyTable keys, int32_t& quit,
-                std::optional<SaveOutcome>* saved) {
+void readerPass(Magazine& magazine, KeyTable keys, int32_t& quit, PassReport* report) {
     drawScreen(magazine);
-    navigate(magazine, keys, quit, saved);
+    navigate(magazine, keys, quit, report);
 }
 
 void readerPass(Magazine& magazine) { readerPass(magazine, g_keyDown, g_quit); }

@@ -1,6 +1,7 @@
 #include "app/reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/screen_size.h"
 #include "magazine/magazine.h"
 #include "screens/frame_conversion.h"
+#include "screens/gif_loader.h"
 
 namespace {
 
@@ -27,6 +29,13 @@ std::string notAnIssueMessage(const std::string& path) {
     return path + ": not a ZP*.exe issue! :(";
 }
 
+// The reader addresses the image with signed 32-bit offsets.
+constexpr int64_t kMaxIssueBytes = INT32_MAX;
+
+std::string saveNotice(bool written, const std::string& name) {
+    return (written ? "Saved " : "Could not save ") + name;
+}
+
 }  // namespace
 
 Reader::Reader(Host& host, KeyTable keys, int32_t& quit) : host_(host), keys_(keys), quit_(quit) {}
@@ -38,7 +47,7 @@ Reader::~Reader() {
 std::optional<int> Reader::openIssue(const std::string& path, std::string& folder) {
     const Host::PathKind kind = path.empty() ? Host::PathKind::Missing : host_.pathKind(path);
     if (kind == Host::PathKind::File) {
-        std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(path);
+        std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(path, kMaxIssueBytes);
         std::unique_ptr<Archive> archive;
         if (bytes) archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
         if (!archive || !isIssue(*archive)) {
@@ -57,8 +66,12 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
         host_.showMessageBox(kNoIssueMessage, nullptr, kMbOk | kMbIconError);
         return 1;
     }
+    // A file that cannot be read opens as an empty issue, every slot missing.
+    const std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(
+        folder.empty() ? *issue : (std::filesystem::path(folder) / *issue).string(),
+        kMaxIssueBytes);
     magazine_ = std::make_unique<Magazine>(
-        folder.empty() ? *issue : (std::filesystem::path(folder) / *issue).string());
+        std::make_unique<Archive>(bytes ? std::make_unique<Ripper>(*bytes) : nullptr));
     return std::nullopt;
 }
 
@@ -81,9 +94,11 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
     const std::vector<std::string> modules =
         folder.empty() ? host_.findFiles("zp*.xm") : host_.findFilesIn(folder, "zp*.xm");
     if (!modules.empty()) {
-        music_ = host_.startMusic(folder.empty()
-                                      ? modules.front()
-                                      : (std::filesystem::path(folder) / modules.front()).string());
+        const std::optional<std::vector<uint8_t>> module = host_.readRegularFile(
+            folder.empty() ? modules.front()
+                           : (std::filesystem::path(folder) / modules.front()).string(),
+            kMaxModuleBytes);
+        if (module) music_ = host_.startMusic(*module);
     }
     return std::nullopt;
 }
@@ -113,8 +128,9 @@ bool Reader::handleOwnKeys() {
         keys_[kVkF12] = 0;
         drawScreen(magazine);  // the screen as it is about to be shown
         changed = true;
-        if (const std::optional<SaveOutcome> saved = saveScreenshot(magazine)) {
-            host_.showNotice((saved->written ? "Saved " : "Could not save ") + saved->name);
+        if (const std::optional<std::string> name = freeScreenshotName(host_)) {
+            const std::vector<uint8_t> png = screenshotPng(magazine);
+            host_.showNotice(saveNotice(!png.empty() && host_.saveFile(*name, png), *name));
         } else {
             host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
         }
@@ -150,9 +166,17 @@ void Reader::frame() {
     if (!helpShown_) {
         // The pass draws exactly when the Magazine is dirty as it begins.
         changed = changed || magazine_->dirty != 0;
-        std::optional<SaveOutcome> saved;
-        readerPass(*magazine_, keys_, quit_, &saved);
-        if (saved) host_.showNotice((saved->written ? "Saved " : "Could not save ") + saved->name);
+        PassReport report;
+        readerPass(*magazine_, keys_, quit_, &report);
+        if (report.save) {
+            host_.showNotice(saveNotice(host_.saveFile(report.save->name, report.save->bytes),
+                                        report.save->name));
+        }
+        if (report.picture) {
+            if (const std::optional<std::string> line = giflibErrorLine(*report.picture)) {
+                host_.writeDiagnostic(*line);
+            }
+        }
     }
     if (changed || host_.needsRepaint()) present();
     // A key the pass acted on leaves the Magazine dirty: the next pass draws it.

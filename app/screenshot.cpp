@@ -2,30 +2,22 @@
 
 #include <cstdio>
 #include <span>
-#include <system_error>
-#include <vector>
 
-#include "common/file_writer.h"
+#include "common/host.h"
 #include "common/screen_size.h"
 #include "magazine/magazine.h"
 #include "screens/png_encoder.h"
 
-std::optional<SaveOutcome> saveScreenshot(const Magazine& magazine,
-                                          const std::filesystem::path& folder) {
+std::optional<std::string> freeScreenshotName(Host& host) {
     for (int number = 1; number <= 999; ++number) {
         char name[32] = {};
         std::snprintf(name, sizeof name, "zp_shot_%03d.png", number);
-        const std::filesystem::path path = folder / name;
-        std::error_code error;
-        // symlink_status: a dangling link also takes its number.
-        if (std::filesystem::symlink_status(path, error).type() !=
-            std::filesystem::file_type::not_found) {
-            continue;
-        }
-        const std::vector<uint8_t> png =
-            encodeRgbPng(std::span(magazine.framebuffer.get(), size_t{kScreenPixels}), kScreenWidth,
-                         kScreenHeight);
-        return SaveOutcome{name, !png.empty() && writeFileReplacing(path, png)};
+        if (!host.fileExists(name)) return name;
     }
     return std::nullopt;
+}
+
+std::vector<uint8_t> screenshotPng(const Magazine& magazine) {
+    return encodeRgbPng(std::span(magazine.framebuffer.get(), size_t{kScreenPixels}), kScreenWidth,
+                        kScreenHeight);
 }

@@ -2,16 +2,14 @@
 
 #include <cstdint>
 
+#include "common/host.h"  // kMaxModuleBytes
+
 // A thin tracker-module player under the names and arguments the entry point
 // uses: SDL audio output, libopenmpt rendering each playing module in the audio
 // callback. Every call that touches a module is serialised against the callback.
 
 // BASS_MusicLoad flag: the module repeats until it is stopped.
 inline constexpr uint32_t BASS_MUSIC_LOOP = 4;
-
-// The most a module file may give to the player: tracker modules are a few MiB
-// at most, and a larger file is refused before any of it is read.
-inline constexpr int64_t kMaxModuleBytes = int64_t{64} << 20;
 
 // Opens the output: `device` 1 (or -1) is the default device, `freq` the output
 // rate; the output stays paused until BASS_Start. `flags`, `win` and `clsid` are

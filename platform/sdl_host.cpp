@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "common/codepage.h"
+#include "common/file_writer.h"
 #include "common/keys.h"
 #include "common/regular_file.h"
 #include "platform/file_search.h"
@@ -131,9 +132,12 @@ void SdlHost::endFrame() { display_.Present(); }
 
 void SdlHost::closeDisplay() { display_.Close(); }
 
-uint32_t SdlHost::startMusic(const std::string& file) {
+uint32_t SdlHost::startMusic(std::span<const uint8_t> module) {
+    // The reader bounds a module far below 4 GiB; an empty one cannot play.
+    if (module.empty() || module.size() > UINT32_MAX) return 0;
     if (!BASS_Init(1, 44100, 0, display_.hWnd.get(), nullptr)) return 0;
-    const uint32_t handle = BASS_MusicLoad(0, file.c_str(), 0, 0, BASS_MUSIC_LOOP, 0);
+    const uint32_t handle = BASS_MusicLoad(
+        1, module.data(), 0, static_cast<uint32_t>(module.size()), BASS_MUSIC_LOOP, 0);
     if (handle) {
         BASS_Start();
         BASS_ChannelPlay(handle, 0);
@@ -162,13 +166,9 @@ std::vector<std::string> SdlHost::findFilesIn(const std::string& folder, std::st
     return ::findFiles(pattern, folder);
 }
 
-std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& path) {
-    const RegularFile file(path);
-    // The reader addresses the image with signed 32-bit offsets.
-    if (!file || file.size() > INT32_MAX) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
-    if (!file.readAt(0, bytes.data(), file.size())) return std::nullopt;
-    return bytes;
+std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& path,
+                                                             int64_t maxBytes) {
+    return ::readRegularFile(path, maxBytes);
 }
 
 bool SdlHost::needsRepaint() {
@@ -213,4 +213,19 @@ void SdlHost::muteMusic(uint32_t handle, bool muted) {
     } else {
         BASS_Start();
     }
+}
+
+bool SdlHost::saveFile(const std::string& name, std::span<const uint8_t> bytes) {
+    return writeFileReplacing(name, bytes);
+}
+
+bool SdlHost::fileExists(const std::string& name) {
+    std::error_code error;
+    // symlink_status: a dangling link also takes its name.
+    return std::filesystem::symlink_status(name, error).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+void SdlHost::writeDiagnostic(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }

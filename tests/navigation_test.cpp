@@ -209,78 +209,47 @@ TEST_F(Navigation, ItemFiveHundredOpensAsAnArticle) {
     EXPECT_EQ(m->currentItem, 500);
 }
 
-TEST_F(Navigation, SaveWritesTheArticleBytesAsTheyStand) {
-    TempDir dir;
-    InDirectory here(dir.path());
+TEST_F(Navigation, SHandsOverTheArticleBytesAsTheyStand) {
     Issue issue;
     issue.contents = crlfLines({contentsLine("Story", 6)});
     issue.extra = {text(std::string("ab\0c\r\nxy\0z", 10))};
     auto m = openMagazine(issue);
-    write(dir / "cikk_006.txt", text("an earlier save"));
 
     press(*m, {Ent, Ent});
     char line[200];
     m->article->getLine(0, line, sizeof line);  // as drawing does: the NUL becomes a space
     m->dirty = 0;
     keyDown[kVkS] = 1;
-    navigate(*m, keyDown, quit);
+    PassReport report;
+    navigate(*m, keyDown, quit, &report);
 
-    EXPECT_EQ(fileContents(dir / "cikk_006.txt"), std::string("ab c\r\nxy\0z", 10));
+    ASSERT_TRUE(report.save.has_value());
+    EXPECT_EQ(report.save->name, "cikk_006.txt");
+    EXPECT_EQ(std::string(report.save->bytes.begin(), report.save->bytes.end()),
+              std::string("ab c\r\nxy\0z", 10));
+    EXPECT_FALSE(report.picture.has_value());
     EXPECT_EQ(m->dirty, 0);
     EXPECT_EQ(m->state, ReaderState::Article);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(articleFile(*m)->name, "cikk_006.txt");
+
+    // Not on an article: nothing to save, nothing reported.
+    press(*m, {Esc});
+    EXPECT_FALSE(articleFile(*m).has_value());
+    keyDown[kVkS] = 1;
+    PassReport none;
+    navigate(*m, keyDown, quit, &none);
+    EXPECT_FALSE(none.save.has_value());
 }
 
-TEST_F(Navigation, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
-    namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        void (*plant)(const fs::path& dir);
-        bool written;
-        const char* text;  // cikk_012.txt afterwards; null when it is the folder
-    };
-    const Case cases[] = {
-        // Links at the names a temporary file once had: never followed.
-        {"links at the old temporary name",
-         [](const fs::path& d) {
-             fs::create_symlink(d / "victim", d / "cikk_012.txt.tmp");
-             fs::create_symlink("/dev/full", d / ".cikk_012.txt.tmp");
-         },
-         true, "new text\r\n"},
-        // The name is taken by a folder: the rename fails, nothing is left behind.
-        {"a folder in the way", [](const fs::path& d) { fs::create_directory(d / "cikk_012.txt"); },
-         false, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        InDirectory here(dir.path());
-        Issue issue;
-        issue.contents = crlfLines({contentsLine("Story", 12)});
-        issue.extra = std::vector<Bytes>(7);
-        issue.extra[6] = text("new text\r\n");  // slot 12
-        auto m = openMagazine(issue);
-        write(dir / "victim", text("victim"));
-        c.plant(dir.path());
-        const auto before = std::distance(fs::directory_iterator(dir.path()), {});
-
-        press(*m, {Ent, Ent});
-        const std::optional<SaveOutcome> outcome = saveArticle(*m);
-        ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->name, "cikk_012.txt");
-        EXPECT_EQ(outcome->written, c.written);
-        if (c.text) {
-            EXPECT_EQ(fileContents(dir / "cikk_012.txt"), c.text);
-        }
-        EXPECT_EQ(fileContents(dir / "victim"), "victim");
-        EXPECT_EQ(m->state, ReaderState::Article);
-        // Only the saved file was added (when one was); no temporary is left.
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}),
-                  before + (c.written ? 1 : 0));
-    }
-    // Not on an article: nothing to save, nothing reported.
-    Issue issue;
-    issue.contents = crlfLines({contentsLine("Story", 12)});
-    auto m = openMagazine(issue);
-    EXPECT_FALSE(saveArticle(*m).has_value());
+TEST_F(Navigation, EnterOnAPictureReportsItsDecode) {
+    auto m = openFixture();
+    m->selectedLine = 41;  // item 508: slot 8 holds no GIF
+    keyDown[kVkReturn] = 1;
+    PassReport report;
+    navigate(*m, keyDown, quit, &report);
+    EXPECT_EQ(m->state, ReaderState::Picture);
+    ASSERT_TRUE(report.picture.has_value());
+    EXPECT_FALSE(report.picture->ok);
+    EXPECT_TRUE(giflibErrorLine(*report.picture).has_value());
+    EXPECT_FALSE(report.save.has_value());
 }

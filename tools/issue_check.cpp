@@ -223,8 +223,8 @@ class Checker {
             return;
         }
         std::vector<uint8_t> scratch(kPictureBytes), palette(kPaletteBytes);
-        const GifDecoding decoded = DecodeGif(bytes.data(), static_cast<int32_t>(bytes.size()),
-                                              scratch.data(), palette.data());
+        const GifDecoding decoded = LoadGif(bytes.data(), static_cast<int32_t>(bytes.size()),
+                                            scratch.data(), palette.data());
         if (!decoded.ok) {
             add(Severity::Error, "gif-broken", slot, 0, 0,
                 "the GIF picture does not decode: " + decoded.reason);

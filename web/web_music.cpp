@@ -3,18 +3,11 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
-WebMusic::WebMusic(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    if (bytes.empty()) return;
+WebMusic::WebMusic(std::span<const uint8_t> module) {
+    if (module.empty()) return;
     // No log or error callbacks: a module that does not load leaves the reader silent.
-    module_ = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+    module_ = openmpt_module_create_from_memory2(module.data(), module.size(), nullptr, nullptr,
                                                  nullptr, nullptr, nullptr, nullptr, nullptr);
     if (module_) openmpt_module_set_repeat_count(module_, -1);
 }

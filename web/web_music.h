@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 
 struct openmpt_module;
 
@@ -10,8 +9,8 @@ struct openmpt_module;
 // page's audio node asks for samples and plays them.
 class WebMusic {
   public:
-    // Reads and loads the module in `file`; loaded() tells whether it worked.
-    explicit WebMusic(const std::string& file);
+    // Loads the module from its file's bytes; loaded() tells whether it worked.
+    explicit WebMusic(std::span<const uint8_t> module);
     ~WebMusic();
 
     WebMusic(const WebMusic&) = delete;

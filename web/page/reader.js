@@ -8,6 +8,7 @@
 const KEY_CODES = {
   ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Enter: 13, Escape: 27,
   PageUp: 33, PageDown: 34, End: 35, Home: 36, Tab: 9, Backspace: 8, " ": 32,
+  F12: 123,
 };
 // The names zptool render --keys takes, for ?keys=.
 const KEY_NAMES = { left: 37, right: 39, up: 38, down: 40, enter: 13, escape: 27 };
@@ -55,7 +56,8 @@ var Module = {
     document.title = title ? title + " \u2013 Zephyrine reader" : "Zephyrine reader";
   },
   zpOfferDownload(name, bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+    const type = name.toLowerCase().endsWith(".png") ? "image/png" : "text/plain";
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const link = document.createElement("a");
     link.href = url;
     link.download = name;
