@@ -66,6 +66,16 @@ class Host {
     // Stops and frees what startMusic started; nothing for a handle of 0.
     virtual void stopMusic(uint32_t handle) = 0;
 
+    // The whole file, only when it is a regular file of at most `maxBytes`
+    // (judged by its size before anything is read); opened without blocking,
+    // so that a FIFO or a device never hangs the start. Nothing otherwise.
+    virtual std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
+                                                                int64_t maxBytes) = 0;
+    // Saves `bytes` as the file `name` in the current folder (an article, a
+    // screenshot), replacing one of that name only once all of it is written;
+    // whether it was. A failed save leaves an earlier file as it was.
+    virtual bool saveFile(const std::string& name, std::span<const uint8_t> bytes) = 0;
+
     // The additions of the desktop reader. Each has a default that keeps a
     // front end without them working as before.
 
@@ -78,13 +88,6 @@ class Host {
                                                  std::string_view /*pattern*/) {
         return {};
     }
-    // The whole file, only when it is a regular file of at most `maxBytes`
-    // (judged by its size before anything is read); opened without blocking,
-    // so that a FIFO or a device never hangs the start. Nothing otherwise.
-    virtual std::optional<std::vector<uint8_t>> readRegularFile(const std::string& /*path*/,
-                                                                int64_t /*maxBytes*/) {
-        return std::nullopt;
-    }
     // Whether the window must be shown again although the frame is unchanged
     // (exposed, resized, fullscreen toggled). A host that cannot tell says yes.
     virtual bool needsRepaint() { return true; }
@@ -96,14 +99,9 @@ class Host {
     // Silences or resumes what startMusic started.
     virtual void muteMusic(uint32_t /*handle*/, bool /*muted*/) {}
 
-    // Saves `bytes` as the file `name` in the current folder (an article, a
-    // screenshot), replacing one of that name only once all of it is written;
-    // whether it was. A failed save leaves an earlier file as it was.
-    virtual bool saveFile(const std::string& /*name*/, std::span<const uint8_t> /*bytes*/) {
-        return false;
-    }
     // Whether `name` is taken in the current folder, by anything (a file, a
     // folder, a link that leads nowhere): a screenshot takes a free name.
+    // A host that cannot tell says no.
     virtual bool fileExists(const std::string& /*name*/) { return false; }
     // A line for whoever runs the reader (giflib's word on a picture that did
     // not decode), as it stands; the desktop writes it on stderr.
