@@ -243,6 +243,7 @@ TEST_F(Navigation, SHandsOverTheArticleBytesAsTheyStand) {
 
 TEST_F(Navigation, EnterOnAPictureReportsItsDecode) {
     auto m = openFixture();
+    press(*m, {Ent});
     m->selectedLine = 41;  // item 508: slot 8 holds no GIF
     keyDown[kVkReturn] = 1;
     PassReport report;
