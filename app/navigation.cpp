@@ -7,7 +7,6 @@
 
 #include "app/reader_session.h"
 #include "common/actions.h"
-#include "common/file_writer.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
 #include "magazine/page_layout.h"
@@ -19,8 +18,13 @@ bool carriesItem(Magazine& magazine, int32_t line) {
     return magazine.contents->itemNumber(line) != 0;
 }
 
+void open(Magazine& magazine, Navigation& nav, PassReport* report) {
+    std::optional<GifDecoding> picture = openSelectedItem(magazine, nav);
+    if (report && picture) report->picture = std::move(picture);
+}
+
 void actOnKey(Magazine& magazine, Navigation& nav, int key, int& direction, int32_t& quit,
-              std::optional<SaveOutcome>* saved) {
+              PassReport* report) {
     const int32_t perColumn = magazine.linesPerColumn;
     switch (nav.state) {
         case ReaderState::Title:
@@ -32,7 +36,7 @@ void actOnKey(Magazine& magazine, Navigation& nav, int key, int& direction, int3
             if (key == kVkRight) nav.selectedLine += perColumn, direction = +1;
             if (key == kVkUp) nav.selectedLine -= 1, direction = -1;
             if (key == kVkDown) nav.selectedLine += 1, direction = +1;
-            if (key == kVkReturn) openSelectedItem(magazine, nav);
+            if (key == kVkReturn) open(magazine, nav, report);
             if (key == kVkEscape) quit = 1;
             if (key != kVkS) nav.dirty = 1;
             break;
@@ -42,17 +46,14 @@ void actOnKey(Magazine& magazine, Navigation& nav, int key, int& direction, int3
                             : 0;
             if (key == kVkLeft && nav.articlePage > 0) nav.articlePage -= 1;
             if (key == kVkRight && nav.articlePage < lastPage) nav.articlePage += 1;
-            if (key == kVkReturn) openSelectedItem(magazine, nav);
+            if (key == kVkReturn) open(magazine, nav, report);
             if (key == kVkEscape) nav.state = ReaderState::Contents;
-            if (key == kVkS) {
-                std::optional<SaveOutcome> outcome = saveArticle(nav);
-                if (saved) *saved = std::move(outcome);
-            }
+            if (key == kVkS && report) report->save = articleFile(nav);
             if (key != kVkUp && key != kVkDown && key != kVkS) nav.dirty = 1;
             break;
         }
         case ReaderState::Picture:
-            if (key == kVkReturn) openSelectedItem(magazine, nav);
+            if (key == kVkReturn) open(magazine, nav, report);
             if (key == kVkEscape) nav.state = ReaderState::Contents;
             if (key != kVkUp && key != kVkDown && key != kVkS) nav.dirty = 1;
             break;
@@ -87,13 +88,13 @@ void drawScreen(ReaderSession& session) {
 }
 
 void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
-              std::optional<SaveOutcome>* saved) {
+              PassReport* report) {
     int direction = +1;
     const int32_t before = navigation.selectedLine;
     bool acted = false;
     for (const int key : navigationKeyOrder()) {
         if (!keys[key]) continue;
-        actOnKey(magazine, navigation, key, direction, quit, saved);
+        actOnKey(magazine, navigation, key, direction, quit, report);
         clearKeys(keys);
         acted = true;
         break;
@@ -129,27 +130,28 @@ void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEn
     }
 }
 
-void openSelectedItem(Magazine& magazine, Navigation& navigation) {
+std::optional<GifDecoding> openSelectedItem(Magazine& magazine, Navigation& navigation) {
     const int32_t item = magazine.contents->itemNumber(navigation.selectedLine);
-    if (item == 0) return;  // only when no contents line carries an item: nothing to open
+    // Only when no contents line carries an item: nothing to open.
+    if (item == 0) return std::nullopt;
     navigation.currentItem = item;
     const Archive& archive = *magazine.archive;
+    navigation.articlePage = 0;
     if (slot_map::isPictureItem(item)) {
         const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
-        // A picture that fails to decode still shows whatever the buffer holds.
-        LoadGif(archive.slotData(slot), archive.slotLength(slot), navigation.picture,
-                navigation.palette);
         navigation.state = ReaderState::Picture;
-    } else {
-        navigation.article.reset();
-        navigation.article =
-            std::make_unique<TextBlock>(archive.slotData(item), archive.slotLength(item));
-        navigation.state = ReaderState::Article;
+        // A picture that fails to decode still shows whatever the buffer holds.
+        return LoadGif(archive.slotData(slot), archive.slotLength(slot), navigation.picture,
+                       navigation.palette);
     }
-    navigation.articlePage = 0;
+    navigation.article.reset();
+    navigation.article =
+        std::make_unique<TextBlock>(archive.slotData(item), archive.slotLength(item));
+    navigation.state = ReaderState::Article;
+    return std::nullopt;
 }
 
-std::optional<SaveOutcome> saveArticle(const Navigation& navigation) {
+std::optional<ArticleFile> articleFile(const Navigation& navigation) {
     if (navigation.state != ReaderState::Article || !navigation.article) return std::nullopt;
     char name[260] = {};
     std::snprintf(name, sizeof name, "cikk_%03d.txt", navigation.currentItem);
@@ -158,8 +160,7 @@ std::optional<SaveOutcome> saveArticle(const Navigation& navigation) {
     if (article.text && article.length > 0) {
         bytes = std::span<const uint8_t>(article.text, static_cast<size_t>(article.length));
     }
-    // A failed write leaves an earlier file of that name as it was.
-    return SaveOutcome{name, writeFileReplacing(name, bytes)};
+    return ArticleFile{name, bytes};
 }
 
 void seekItemLine(Magazine& magazine, Navigation& navigation, int direction) {
@@ -193,10 +194,9 @@ void seekItemLine(Magazine& magazine, Navigation& navigation, int direction) {
     }
 }
 
-void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit,
-                std::optional<SaveOutcome>* saved) {
+void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit, PassReport* report) {
     drawScreen(session);
-    navigate(session.magazine, session.navigation, keys, quit, saved);
+    navigate(session.magazine, session.navigation, keys, quit, report);
 }
 
 void readerPass(ReaderSession& session) { readerPass(session, g_keyDown, g_quit); }

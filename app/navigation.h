@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/reader_state.h"
 #include "common/keys.h"
 #include "common/screen_size.h"
 #include "magazine/text_block.h"
+#include "screens/gif_loader.h"
 
 class Magazine;
 struct ReaderSession;
@@ -38,19 +40,27 @@ class Navigation {
     int32_t selectedLine = 0;
 };
 
-// What a save wrote: the file's name and whether all of it was written.
-struct SaveOutcome {
+// An article to be saved: the file name and the bytes as the issue stores
+// them (inside the issue image, valid while the Magazine is open).
+struct ArticleFile {
     std::string name;
-    bool written = false;
+    std::span<const uint8_t> bytes;
+};
+
+// What a pass leaves to its front end, which does the writing and the telling:
+// the article S asked to save, and the decode of a picture Enter opened.
+struct PassReport {
+    std::optional<ArticleFile> save;
+    std::optional<GifDecoding> picture;
 };
 
 // Draws the current state's screen when the navigation is dirty, then clears the mark.
 void drawScreen(ReaderSession& session);
 // Acts on at most one key of `keys` (clearing the table after it), keeps the
 // contents selection on an item line and recomputes the contents page. Escape on
-// the contents sets `quit`. A save's outcome goes to `saved` when given.
+// the contents sets `quit`. What the front end is to do goes to `report`, when given.
 void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
-              std::optional<SaveOutcome>* saved = nullptr);
+              PassReport* report = nullptr);
 // The same on g_keyDown and g_quit.
 void navigate(Magazine& magazine, Navigation& navigation);
 
@@ -59,16 +69,16 @@ void navigate(Magazine& magazine, Navigation& navigation);
 enum class ArticleEnd { First, Last };
 void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end);
 
-void openSelectedItem(Magazine& magazine, Navigation& navigation);
-// Writes the article shown as cikk_NNN.txt in the current folder, through an
-// exclusively created temporary file renamed over it; nothing when no article
-// is shown.
-std::optional<SaveOutcome> saveArticle(const Navigation& navigation);
+// Opens the selected line's item; a picture's decode comes back, nothing for an article.
+std::optional<GifDecoding> openSelectedItem(Magazine& magazine, Navigation& navigation);
+// The article shown, as S saves it: cikk_NNN.txt in the current folder, the
+// bytes as stored; nothing when no article is shown.
+std::optional<ArticleFile> articleFile(const Navigation& navigation);
 void seekItemLine(Magazine& magazine, Navigation& navigation, int direction);
 
 // One pass of the reader: drawScreen, then navigate. The main loop, the offline
 // renderer and the fuzzers all run exactly this.
 void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit,
-                std::optional<SaveOutcome>* saved = nullptr);
+                PassReport* report = nullptr);
 // The same on g_keyDown and g_quit.
 void readerPass(ReaderSession& session);

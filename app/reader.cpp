@@ -1,6 +1,7 @@
 #include "app/reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/screen_size.h"
 #include "screens/frame_conversion.h"
 #include "screens/help_overlay.h"
+#include "screens/gif_loader.h"
 
 namespace {
 
@@ -28,6 +30,13 @@ std::string notAnIssueMessage(const std::string& path) {
     return path + ": not a ZP*.exe issue! :(";
 }
 
+// The reader addresses the image with signed 32-bit offsets.
+constexpr int64_t kMaxIssueBytes = INT32_MAX;
+
+std::string saveNotice(bool written, const std::string& name) {
+    return (written ? "Saved " : "Could not save ") + name;
+}
+
 }  // namespace
 
 Reader::Reader(Host& host, KeyTable keys, int32_t& quit) : host_(host), keys_(keys), quit_(quit) {}
@@ -39,7 +48,7 @@ Reader::~Reader() {
 std::optional<int> Reader::openIssue(const std::string& path, std::string& folder) {
     const Host::PathKind kind = path.empty() ? Host::PathKind::Missing : host_.pathKind(path);
     if (kind == Host::PathKind::File) {
-        std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(path);
+        std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(path, kMaxIssueBytes);
         std::unique_ptr<Archive> archive;
         if (bytes) archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
         if (!archive || !isIssue(*archive)) {
@@ -58,8 +67,12 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
         host_.showMessageBox(kNoIssueMessage, nullptr, kMbOk | kMbIconError);
         return 1;
     }
+    // A file that cannot be read opens as an empty issue, every slot missing.
+    const std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(
+        folder.empty() ? *issue : (std::filesystem::path(folder) / *issue).string(),
+        kMaxIssueBytes);
     session_ = std::make_unique<ReaderSession>(
-        folder.empty() ? *issue : (std::filesystem::path(folder) / *issue).string());
+        std::make_unique<Archive>(bytes ? std::make_unique<Ripper>(*bytes) : nullptr));
     return std::nullopt;
 }
 
@@ -82,9 +95,11 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
     const std::vector<std::string> modules =
         folder.empty() ? host_.findFiles("zp*.xm") : host_.findFilesIn(folder, "zp*.xm");
     if (!modules.empty()) {
-        music_ = host_.startMusic(folder.empty()
-                                      ? modules.front()
-                                      : (std::filesystem::path(folder) / modules.front()).string());
+        const std::optional<std::vector<uint8_t>> module = host_.readRegularFile(
+            folder.empty() ? modules.front()
+                           : (std::filesystem::path(folder) / modules.front()).string(),
+            kMaxModuleBytes);
+        if (module) music_ = host_.startMusic(*module);
     }
     return std::nullopt;
 }
@@ -114,8 +129,9 @@ bool Reader::handleOwnKeys() {
         keys_[kVkF12] = 0;
         drawScreen(session);  // the screen as it is about to be shown
         changed = true;
-        if (const std::optional<SaveOutcome> saved = saveScreenshot(session.screen)) {
-            host_.showNotice((saved->written ? "Saved " : "Could not save ") + saved->name);
+        if (const std::optional<std::string> name = freeScreenshotName(host_)) {
+            const std::vector<uint8_t> png = screenshotPng(session.screen);
+            host_.showNotice(saveNotice(!png.empty() && host_.saveFile(*name, png), *name));
         } else {
             host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
         }
@@ -151,9 +167,17 @@ void Reader::frame() {
     if (!helpShown_) {
         // The pass draws exactly when the navigation is dirty as it begins.
         changed = changed || session_->navigation.dirty != 0;
-        std::optional<SaveOutcome> saved;
-        readerPass(*session_, keys_, quit_, &saved);
-        if (saved) host_.showNotice((saved->written ? "Saved " : "Could not save ") + saved->name);
+        PassReport report;
+        readerPass(*session_, keys_, quit_, &report);
+        if (report.save) {
+            host_.showNotice(saveNotice(host_.saveFile(report.save->name, report.save->bytes),
+                                        report.save->name));
+        }
+        if (report.picture) {
+            if (const std::optional<std::string> line = giflibErrorLine(*report.picture)) {
+                host_.writeDiagnostic(*line);
+            }
+        }
     }
     if (changed || host_.needsRepaint()) present();
     // A key the pass acted on leaves the navigation dirty: the next pass draws it.

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "app/navigation.h"
-
+class Host;
 class Screen;
 
-// Saves the framebuffer as a 640x480 PNG, zp_shot_NNN.png with the lowest
-// number from 001 that no file in `folder` has yet: the same bytes that
-// `zptool render` writes for the screen. Nothing when all numbers are taken.
-std::optional<SaveOutcome> saveScreenshot(const Screen& screen,
-                                          const std::filesystem::path& folder = ".");
+// The name F12 saves under: zp_shot_NNN.png with the lowest number from 001
+// that no file in the host's current folder has yet. Nothing when all are taken.
+std::optional<std::string> freeScreenshotName(Host& host);
+
+// The framebuffer as a 640x480 PNG: the same bytes that `zptool render` writes
+// for the screen. Empty when it could not be encoded.
+std::vector<uint8_t> screenshotPng(const Screen& screen);

@@ -44,8 +44,8 @@ std::vector<uint8_t> slurp(const fixtures::Bytes& file) {
 void BM_LoadGif(benchmark::State& state) {
     const fixtures::Bytes& file = benchIssue().gif;
     std::vector<uint8_t> picture(kPictureBytes), palette(kPaletteBytes);
-    if (LoadGif(file.data(), static_cast<int32_t>(file.size()), picture.data(), palette.data()) !=
-            0 ||
+    if (!LoadGif(file.data(), static_cast<int32_t>(file.size()), picture.data(), palette.data())
+             .ok ||
         picture != slurp(file)) {
         state.SkipWithError("LoadGif does not give giflib's picture");
         return;

@@ -1,7 +1,7 @@
 #include "common/file_writer.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -22,45 +22,50 @@ class TemporaryFile {
         std::random_device seed;
         std::mt19937 random(seed());
         std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
             std::string suffix(1, '.');
             for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
             std::filesystem::path name(".");
             name += target.filename();
             name += suffix;
             name_ = folder / name;
-            fd_ = createExclusiveFile(name_);
-            if (fd_ < 0 && errno != EEXIST) break;
+            fd_ = createExclusiveFile(name_, error_);
+            if (!fd_ && error_ != EEXIST) break;
         }
-        exists_ = fd_ >= 0;
+        exists_ = fd_.has_value();
     }
     ~TemporaryFile() {
-        if (fd_ >= 0) closeFile(fd_);
-        std::error_code ignored;
-        if (exists_ && !renamed_) std::filesystem::remove(name_, ignored);
+        int ignored = 0;
+        if (fd_) closeFile(*fd_, ignored);
+        std::error_code alsoIgnored;
+        if (exists_ && !renamed_) std::filesystem::remove(name_, alsoIgnored);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    bool created() const { return fd_ >= 0; }
+    bool created() const { return fd_.has_value(); }
 
-    bool write(std::span<const uint8_t> bytes) { return writeAllToFile(fd_, bytes); }
+    bool write(std::span<const uint8_t> bytes) { return writeAllToFile(*fd_, bytes, error_); }
 
     bool renameTo(const std::filesystem::path& target) {
-        const bool closed = closeFile(fd_);
-        fd_ = -1;
+        const bool closed = closeFile(*fd_, error_);
+        fd_.reset();
         if (!closed) return false;
         // Replaces an existing target on Windows as on POSIX.
         std::error_code error;
         std::filesystem::rename(name_, target, error);
-        if (error) errno = error.default_error_condition().value();
+        if (error) error_ = error.default_error_condition().value();
         renamed_ = !error;
         return renamed_;
     }
 
+    // The system's error number of the step that failed.
+    int error() const { return error_ != 0 ? error_ : EIO; }
+
   private:
     std::filesystem::path name_;
-    int fd_ = -1;
+    std::optional<int> fd_;
+    int error_ = 0;
     bool exists_ = false;
     bool renamed_ = false;
 };
@@ -69,14 +74,8 @@ class TemporaryFile {
 
 bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                         int* reason) {
-    errno = 0;
-    int failure = 0;
-    {
-        TemporaryFile file(path);
-        if (file.created() && file.write(bytes) && file.renameTo(path)) return true;
-        // Taken before the temporary file's removal can change it.
-        failure = errno != 0 ? errno : EIO;
-    }
-    if (reason != nullptr) *reason = failure;
+    TemporaryFile file(path);
+    if (file.created() && file.write(bytes) && file.renameTo(path)) return true;
+    if (reason != nullptr) *reason = file.error();
     return false;
 }

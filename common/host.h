@@ -59,11 +59,22 @@ class Host {
     // Releases what openDisplay made; safe after a failed or no openDisplay.
     virtual void closeDisplay() = 0;
 
-    // Starts the tracker module in `file`, looping; a handle, or 0 when it
-    // cannot play (the reader then runs silent).
-    virtual uint32_t startMusic(const std::string& file) = 0;
+    // Starts the tracker module whose file's bytes are `module`, looping (the
+    // bytes need not outlive the call); a handle, or 0 when it cannot play
+    // (the reader then runs silent).
+    virtual uint32_t startMusic(std::span<const uint8_t> module) = 0;
     // Stops and frees what startMusic started; nothing for a handle of 0.
     virtual void stopMusic(uint32_t handle) = 0;
+
+    // The whole file, only when it is a regular file of at most `maxBytes`
+    // (judged by its size before anything is read); opened without blocking,
+    // so that a FIFO or a device never hangs the start. Nothing otherwise.
+    virtual std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
+                                                                int64_t maxBytes) = 0;
+    // Saves `bytes` as the file `name` in the current folder (an article, a
+    // screenshot), replacing one of that name only once all of it is written;
+    // whether it was. A failed save leaves an earlier file as it was.
+    virtual bool saveFile(const std::string& name, std::span<const uint8_t> bytes) = 0;
 
     // The additions of the desktop reader. Each has a default that keeps a
     // front end without them working as before.
@@ -77,11 +88,6 @@ class Host {
                                                  std::string_view /*pattern*/) {
         return {};
     }
-    // The whole file, only when it is a regular file; opened without blocking,
-    // so that a FIFO or a device never hangs the start. Nothing otherwise.
-    virtual std::optional<std::vector<uint8_t>> readRegularFile(const std::string& /*path*/) {
-        return std::nullopt;
-    }
     // Whether the window must be shown again although the frame is unchanged
     // (exposed, resized, fullscreen toggled). A host that cannot tell says yes.
     virtual bool needsRepaint() { return true; }
@@ -92,4 +98,16 @@ class Host {
     virtual void showNotice(const std::string& /*text*/) {}
     // Silences or resumes what startMusic started.
     virtual void muteMusic(uint32_t /*handle*/, bool /*muted*/) {}
+
+    // Whether `name` is taken in the current folder, by anything (a file, a
+    // folder, a link that leads nowhere): a screenshot takes a free name.
+    // A host that cannot tell says no.
+    virtual bool fileExists(const std::string& /*name*/) { return false; }
+    // A line for whoever runs the reader (giflib's word on a picture that did
+    // not decode), as it stands; the desktop writes it on stderr.
+    virtual void writeDiagnostic(std::string_view /*text*/) {}
 };
+
+// The largest module file the reader reads for the music: tracker modules are
+// a few MiB at most, and a larger file is refused before any of it is read.
+inline constexpr int64_t kMaxModuleBytes = int64_t{64} << 20;

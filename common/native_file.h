@@ -2,19 +2,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 // The few file calls that differ between POSIX and Windows, for writers that
 // create a file of their own before renaming it over a target. A file is an
 // int descriptor on both; every file is opened in binary mode.
 
+// Each failure hands back the system's error number in `error`.
+
 // Creates `path` for writing, failing when anything of that name exists (never
-// opens someone else's file). The mode is the system's default for a new file.
-// Returns the descriptor, or -1.
-int createExclusiveFile(const std::filesystem::path& path);
+// opens someone else's file; `error` is then EEXIST). The mode is the system's
+// default for a new file. The descriptor, or nothing.
+std::optional<int> createExclusiveFile(const std::filesystem::path& path, int& error);
 
 // Writes all the bytes; false when any write fails.
-bool writeAllToFile(int descriptor, std::span<const uint8_t> bytes);
+bool writeAllToFile(int descriptor, std::span<const uint8_t> bytes, int& error);
 
 // Closes the descriptor; false when closing reports an error.
-bool closeFile(int descriptor);
+bool closeFile(int descriptor, int& error);

@@ -86,3 +86,11 @@ bool RegularFile::readAt(int64_t offset, uint8_t* out, int64_t count) const {
     return std::fread(out, 1, static_cast<size_t>(count), file_.get()) ==
            static_cast<size_t>(count);
 }
+
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, int64_t maxBytes) {
+    const RegularFile file(path);
+    if (!file || file.size() > maxBytes) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.readAt(0, bytes.data(), file.size())) return std::nullopt;
+    return bytes;
+}

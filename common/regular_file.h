@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // A file opened for reading only when it is a regular file. The open does not
 // block (a FIFO or a device named like an issue would otherwise hang the caller
@@ -39,3 +41,7 @@ class RegularFile {
     int64_t size_ = 0;
     int error_ = 0;
 };
+
+// The whole of the file at `path` when it is a regular file of at most
+// `maxBytes`, judged by fstat's size before anything is read; nothing otherwise.
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, int64_t maxBytes);

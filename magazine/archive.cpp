@@ -79,7 +79,7 @@ int32_t Archive::findTitlePictureSlot() const {
     return 0;
 }
 
-std::string notAnIssueReason(const Archive& archive) {
+std::optional<std::string> notAnIssueReason(const Archive& archive) {
     const int64_t size = archive.ripper->fileSize;
     if (size < 8) {
         return "the file is too short to hold a trailer (" + std::to_string(size) + " bytes)";
@@ -96,5 +96,5 @@ std::string notAnIssueReason(const Archive& archive) {
         return "its trailer puts the directory outside the file (directory size " +
                std::to_string(archive.directorySize) + ")";
     }
-    return {};
+    return std::nullopt;
 }

@@ -62,5 +62,5 @@ class Archive {
 
 // Why the file is no issue at all, in words that follow "not an issue file: ":
 // a trailer that puts the data block or the directory outside the file, or a
-// directory size that is not 8 plus a multiple of 8. Empty for an issue.
-std::string notAnIssueReason(const Archive& archive);
+// directory size that is not 8 plus a multiple of 8. Nothing for an issue.
+std::optional<std::string> notAnIssueReason(const Archive& archive);

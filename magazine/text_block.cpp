@@ -34,30 +34,28 @@ int32_t TextBlock::countLines() const {
     return lineStarts_.empty() ? 0 : static_cast<int32_t>(lineStarts_.size() - 1);
 }
 
-bool TextBlock::lineRange(int32_t line, int64_t& start, int64_t& end) const {
-    if (flags != (kHasCr | kHasLf)) return false;
-    if (line > countLines()) return false;                      // fewer breaks than `line`
+std::optional<TextBlock::LineRange> TextBlock::lineRange(int32_t line) const {
+    if (flags != (kHasCr | kHasLf)) return std::nullopt;
+    if (line > countLines()) return std::nullopt;               // fewer breaks than `line`
     const auto at = static_cast<size_t>(line <= 0 ? 0 : line);  // before line 0 reads as line 0
-    start = lineStarts_[at];
     // The next line starts past this one's CR LF; CRs and LFs are never
     // rewritten in place, so the noted starts still hold.
-    end = at + 1 < lineStarts_.size() ? lineStarts_[at + 1] - 2 : length;
-    return true;
+    return LineRange{lineStarts_[at],
+                     at + 1 < lineStarts_.size() ? lineStarts_[at + 1] - 2 : int64_t{length}};
 }
 
 std::span<const uint8_t> TextBlock::lineBytes(int32_t line) const {
-    int64_t start = 0;
-    int64_t end = 0;
-    if (!lineRange(line, start, end)) return {};
-    return {text + start, static_cast<size_t>(end - start)};
+    const std::optional<LineRange> range = lineRange(line);
+    if (!range) return {};
+    return {text + range->start, static_cast<size_t>(range->end - range->start)};
 }
 
 void TextBlock::getLine(int32_t line, char* buffer, int32_t bufferSize) {
     if (!buffer || bufferSize <= 0) return;
     std::memset(buffer, 0, static_cast<size_t>(bufferSize));
-    int64_t start = 0;
-    int64_t end = 0;
-    if (!lineRange(line, start, end)) return;
+    const std::optional<LineRange> range = lineRange(line);
+    if (!range) return;
+    const auto [start, end] = *range;
     for (int64_t i = start; i < end; ++i) {
         if (text[i] == 0) text[i] = ' ';
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,7 +32,11 @@ class TextBlock {
 
   private:
     // Start and end (the CR of its CR LF, or the length) of an existing line.
-    bool lineRange(int32_t line, int64_t& start, int64_t& end) const;
+    struct LineRange {
+        int64_t start = 0;
+        int64_t end = 0;
+    };
+    std::optional<LineRange> lineRange(int32_t line) const;
 
     // Start of every line, line 0 first; empty when the block has no CR or no LF.
     // Without it, scanning a contents of many lines for items would take

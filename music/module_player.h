@@ -8,11 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "common/host.h"
+
 struct openmpt_module;
 
-// The most a module may give to the player: tracker modules are a few MiB at
-// most, and a larger file is refused before any of it is read.
-inline constexpr int64_t kMaxModuleBytes = int64_t{64} << 20;
+// kMaxModuleBytes (common/host.h) bounds what the player takes: the reader
+// reads no more than that for the music either.
 
 // One tracker module, rendered by libopenmpt into whatever buffer the host's
 // audio side hands over. It knows nothing of devices or threads: a host that

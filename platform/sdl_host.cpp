@@ -16,6 +16,7 @@
 
 #include "common/actions.h"
 #include "common/codepage.h"
+#include "common/file_writer.h"
 #include "common/keys.h"
 #include "common/regular_file.h"
 #include "music/module_player.h"
@@ -137,10 +138,9 @@ void SdlHost::endFrame() { display_.Present(); }
 
 void SdlHost::closeDisplay() { display_.Close(); }
 
-uint32_t SdlHost::startMusic(const std::string& file) {
+uint32_t SdlHost::startMusic(std::span<const uint8_t> module) {
     if (!music_.open(kMusicRate)) return 0;
-    std::optional<ModulePlayer> player =
-        ModulePlayer::loadFile(file, ModulePlayer::Repeat::Forever);
+    std::optional<ModulePlayer> player = ModulePlayer::load(module, ModulePlayer::Repeat::Forever);
     if (!player) {
         music_.close();
         return 0;
@@ -164,13 +164,9 @@ std::vector<std::string> SdlHost::findFilesIn(const std::string& folder, std::st
     return ::findFiles(pattern, folder);
 }
 
-std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& path) {
-    const RegularFile file(path);
-    // The reader addresses the image with signed 32-bit offsets.
-    if (!file || file.size() > INT32_MAX) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
-    if (!file.readAt(0, bytes.data(), file.size())) return std::nullopt;
-    return bytes;
+std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& path,
+                                                             int64_t maxBytes) {
+    return ::readRegularFile(path, maxBytes);
 }
 
 bool SdlHost::needsRepaint() {
@@ -209,4 +205,19 @@ void SdlHost::expireNotice() {
 
 void SdlHost::muteMusic(uint32_t handle, bool muted) {
     if (handle) music_.setMuted(muted);
+}
+
+bool SdlHost::saveFile(const std::string& name, std::span<const uint8_t> bytes) {
+    return writeFileReplacing(name, bytes);
+}
+
+bool SdlHost::fileExists(const std::string& name) {
+    std::error_code error;
+    // symlink_status: a dangling link also takes its name.
+    return std::filesystem::symlink_status(name, error).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+void SdlHost::writeDiagnostic(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }

@@ -26,13 +26,14 @@ class SdlHost final : public Host {
     std::optional<FrameTarget> beginFrame() override;
     void endFrame() override;
     void closeDisplay() override;
-    uint32_t startMusic(const std::string& file) override;
+    uint32_t startMusic(std::span<const uint8_t> module) override;
     void stopMusic(uint32_t handle) override;
 
     PathKind pathKind(const std::string& path) override;
     std::vector<std::string> findFilesIn(const std::string& folder,
                                          std::string_view pattern) override;
-    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path) override;
+    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
+                                                        int64_t maxBytes) override;
     // True once after the window was exposed, resized, moved to another display
     // or switched to or from fullscreen, and before the first frame.
     bool needsRepaint() override;
@@ -41,6 +42,12 @@ class SdlHost final : public Host {
     void waitForEvents() override;
     void showNotice(const std::string& text) override;
     void muteMusic(uint32_t handle, bool muted) override;
+    // Through writeFileReplacing: an exclusively created temporary file in the
+    // current folder, renamed over `name` once complete.
+    bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override;
+    bool fileExists(const std::string& name) override;
+    // On stderr, byte for byte.
+    void writeDiagnostic(std::string_view text) override;
 
   private:
     // Puts the title back once a note's two seconds are up.

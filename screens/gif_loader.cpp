@@ -2,7 +2,6 @@
 
 #include <gif_lib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,14 +26,6 @@ int ReadGifMemory(GifFileType* gif, GifByteType* buffer, int count) {
     std::memcpy(buffer, reader->position, static_cast<size_t>(n));
     reader->position += n;
     return static_cast<int>(n);
-}
-
-void reportGifError(int code) {
-    if (const char* text = GifErrorString(code)) {
-        std::fprintf(stderr, "\nGIF-LIB error: %s.\n", text);
-    } else {
-        std::fprintf(stderr, "\nGIF-LIB undefined error %d.\n", code);
-    }
 }
 
 // Closes the handle on the early-return paths; there its result does not matter.
@@ -103,36 +94,26 @@ RowsRead decodeRows(GifFileType* gif, uint8_t* picture, int64_t pitch, int64_t& 
     return RowsRead::All;
 }
 
-// Why a decode stopped: giflib's error code, or a limit of the reader's own.
-struct GifOutcome {
-    bool giflibFailed = false;
-    int giflibError = 0;
-    std::string reason;
-    int width = 0;
-    int height = 0;
+// Notes giflib's error `code` as what stopped the decode.
+void failWith(GifDecoding& outcome, int code) {
+    outcome.giflibError = code;
+    const char* text = GifErrorString(code);
+    outcome.reason = text ? text : "undefined GIF-LIB error " + std::to_string(code);
+}
 
-    void fail(int code) {
-        giflibFailed = true;
-        giflibError = code;
-        const char* text = GifErrorString(code);
-        reason = text ? text : "undefined GIF-LIB error " + std::to_string(code);
-    }
-};
-
-// The decoder behind LoadGif and DecodeGif: giflib's error, when one stopped it,
-// is noted in `outcome` for the caller to report or not.
-int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette,
-              GifOutcome& outcome) {
+// The decode; false when it failed, with `outcome` saying why.
+bool decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette,
+               GifDecoding& outcome) {
     if (!data || length < 0) {
         outcome.reason = "no data";
-        return 1;
+        return false;
     }
     GifMemoryReader reader{data, data + length};
     int openError = 0;
     GifHandle gif(DGifOpen(&reader, ReadGifMemory, &openError));
     if (!gif) {
-        outcome.fail(openError);
-        return 1;
+        failWith(outcome, openError);
+        return false;
     }
 
     const int64_t width = gif->SWidth;
@@ -141,7 +122,7 @@ int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pa
     outcome.height = gif->SHeight;
     if (width < 0 || height < 0 || width * height > kPictureBytes) {
         outcome.reason = "its screen is larger than the reader's 640x480 picture";
-        return 1;
+        return false;
     }
     // The first row is laid even for a screen without rows.
     const int64_t rows = height > 0 ? height : 1;
@@ -151,13 +132,13 @@ int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pa
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     do {
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
-            outcome.fail(gif->Error);
-            return 1;
+            failWith(outcome, gif->Error);
+            return false;
         }
         if (record == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-                outcome.fail(gif->Error);
-                return 1;
+                failWith(outcome, gif->Error);
+                return false;
             }
             // giflib keeps a copy of every descriptor for its high-level API;
             // drop them so that a GIF of many images costs no more than one.
@@ -167,20 +148,20 @@ int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pa
             const GifImageDesc& image = gif->Image;
             if (!applyColourMap(image.ColorMap ? image.ColorMap : gif->SColorMap, palette)) {
                 outcome.reason = "a colour map of more than 256 colours";
-                return 1;
+                return false;
             }
             if (image.Left < 0 || image.Top < 0 || image.Width < 0 || image.Height < 0 ||
                 int64_t{image.Left} + image.Width > width ||
                 int64_t{image.Top} + image.Height > height) {
                 outcome.reason = "an image reaches outside the GIF's screen";
-                return 1;
+                return false;
             }
             const RowsRead read = image.Width == 0 || image.Height == 0
                                       ? (skipImageData(gif.get()) ? RowsRead::All : RowsRead::Error)
                                       : decodeRows(gif.get(), picture, width, budget);
             if (read == RowsRead::Error) {
-                outcome.fail(gif->Error);
-                return 1;
+                failWith(outcome, gif->Error);
+                return false;
             }
             // The picture so far is the picture: the rest of the GIF is not read.
             if (read == RowsRead::BudgetSpent) break;
@@ -188,13 +169,13 @@ int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pa
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
-                outcome.fail(gif->Error);
-                return 1;
+                failWith(outcome, gif->Error);
+                return false;
             }
             while (block) {
                 if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-                    outcome.fail(gif->Error);
-                    return 1;
+                    failWith(outcome, gif->Error);
+                    return false;
                 }
             }
         }
@@ -203,22 +184,23 @@ int decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* pa
     // giflib frees the handle even when closing fails.
     int closeError = 0;
     if (DGifCloseFile(gif.release(), &closeError) == GIF_ERROR) {
-        outcome.fail(closeError);
-        return 1;
+        failWith(outcome, closeError);
+        return false;
     }
-    return 0;
+    return true;
 }
 }  // namespace
 
-int LoadGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette) {
-    GifOutcome outcome;
-    const int result = decodeGif(data, length, picture, palette, outcome);
-    if (outcome.giflibFailed) reportGifError(outcome.giflibError);
-    return result;
+GifDecoding LoadGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette) {
+    GifDecoding outcome;
+    outcome.ok = decodeGif(data, length, picture, palette, outcome);
+    return outcome;
 }
 
-GifDecoding DecodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* palette) {
-    GifOutcome outcome;
-    const bool ok = decodeGif(data, length, picture, palette, outcome) == 0;
-    return {ok, outcome.width, outcome.height, ok ? std::string() : outcome.reason};
+std::optional<std::string> giflibErrorLine(const GifDecoding& decoding) {
+    if (decoding.ok || !decoding.giflibError) return std::nullopt;
+    if (const char* text = GifErrorString(*decoding.giflibError)) {
+        return "\nGIF-LIB error: " + std::string(text) + ".\n";
+    }
+    return "\nGIF-LIB undefined error " + std::to_string(*decoding.giflibError) + ".\n";
 }

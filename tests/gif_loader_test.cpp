@@ -23,10 +23,10 @@ constexpr uint8_t kOldPixel = 0xEE;
 constexpr uint8_t kOldPalette = 0x77;
 
 struct Loaded {
-    int result = -1;
+    int result = -1;  // 0 read to its end, 1 failed
     Bytes picture = Bytes(kPictureBytes, kOldPixel);
     Bytes palette = Bytes(kPaletteBytes, kOldPalette);
-    std::string errors;
+    std::string errors;  // the line the reader writes for it on stderr
 };
 
 // Loads from a heap block of exactly the file's size, so that a read past the
@@ -39,9 +39,13 @@ Loaded load(const std::optional<Bytes>& file) {
         std::copy(file->begin(), file->end(), slot.get());
     }
     testing::internal::CaptureStderr();
-    out.result = LoadGif(slot.get(), file ? static_cast<int32_t>(file->size()) : 0,
-                         out.picture.data(), out.palette.data());
-    out.errors = testing::internal::GetCapturedStderr();
+    const GifDecoding decoding = LoadGif(slot.get(), file ? static_cast<int32_t>(file->size()) : 0,
+                                         out.picture.data(), out.palette.data());
+    // The decoder reports; it never prints.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    out.result = decoding.ok ? 0 : 1;
+    out.errors = giflibErrorLine(decoding).value_or("");
+    EXPECT_EQ(decoding.giflibError.has_value(), !out.errors.empty());
     return out;
 }
 

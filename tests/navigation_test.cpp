@@ -210,14 +210,11 @@ TEST_F(NavigationTest, ItemFiveHundredOpensAsAnArticle) {
     EXPECT_EQ(s->navigation.currentItem, 500);
 }
 
-TEST_F(NavigationTest, SaveWritesTheArticleBytesAsTheyStand) {
-    TempDir dir;
-    InDirectory here(dir.path());
+TEST_F(NavigationTest, SHandsOverTheArticleBytesAsTheyStand) {
     Issue issue;
     issue.contents = crlfLines({contentsLine("Story", 6)});
     issue.extra = {text(std::string("ab\0c\r\nxy\0z", 10))};
     auto s = openSession(issue);
-    write(dir / "cikk_006.txt", text("an earlier save"));
 
     press(*s, {Ent, Ent});
     char line[200];
@@ -225,64 +222,37 @@ TEST_F(NavigationTest, SaveWritesTheArticleBytesAsTheyStand) {
                                    sizeof line);  // as drawing does: the NUL becomes a space
     s->navigation.dirty = 0;
     keyDown[kVkS] = 1;
-    navigate(s->magazine, s->navigation, keyDown, quit);
+    PassReport report;
+    navigate(s->magazine, s->navigation, keyDown, quit, &report);
 
-    EXPECT_EQ(fileContents(dir / "cikk_006.txt"), std::string("ab c\r\nxy\0z", 10));
+    ASSERT_TRUE(report.save.has_value());
+    EXPECT_EQ(report.save->name, "cikk_006.txt");
+    EXPECT_EQ(std::string(report.save->bytes.begin(), report.save->bytes.end()),
+              std::string("ab c\r\nxy\0z", 10));
+    EXPECT_FALSE(report.picture.has_value());
     EXPECT_EQ(s->navigation.dirty, 0);
     EXPECT_EQ(s->navigation.state, ReaderState::Article);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(articleFile(s->navigation)->name, "cikk_006.txt");
+
+    // Not on an article: nothing to save, nothing reported.
+    press(*s, {Esc});
+    EXPECT_FALSE(articleFile(s->navigation).has_value());
+    keyDown[kVkS] = 1;
+    PassReport none;
+    navigate(s->magazine, s->navigation, keyDown, quit, &none);
+    EXPECT_FALSE(none.save.has_value());
 }
 
-TEST_F(NavigationTest, SaveNeverWritesThroughAPlantedFileAndReportsItsOutcome) {
-    namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        void (*plant)(const fs::path& dir);
-        bool written;
-        const char* text;  // cikk_012.txt afterwards; null when it is the folder
-    };
-    const Case cases[] = {
-        // Links at the names a temporary file once had: never followed.
-        {"links at the old temporary name",
-         [](const fs::path& d) {
-             fs::create_symlink(d / "victim", d / "cikk_012.txt.tmp");
-             fs::create_symlink("/dev/full", d / ".cikk_012.txt.tmp");
-         },
-         true, "new text\r\n"},
-        // The name is taken by a folder: the rename fails, nothing is left behind.
-        {"a folder in the way", [](const fs::path& d) { fs::create_directory(d / "cikk_012.txt"); },
-         false, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        InDirectory here(dir.path());
-        Issue issue;
-        issue.contents = crlfLines({contentsLine("Story", 12)});
-        issue.extra = std::vector<Bytes>(7);
-        issue.extra[6] = text("new text\r\n");  // slot 12
-        auto s = openSession(issue);
-        write(dir / "victim", text("victim"));
-        c.plant(dir.path());
-        const auto before = std::distance(fs::directory_iterator(dir.path()), {});
-
-        press(*s, {Ent, Ent});
-        const std::optional<SaveOutcome> outcome = saveArticle(s->navigation);
-        ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->name, "cikk_012.txt");
-        EXPECT_EQ(outcome->written, c.written);
-        if (c.text) {
-            EXPECT_EQ(fileContents(dir / "cikk_012.txt"), c.text);
-        }
-        EXPECT_EQ(fileContents(dir / "victim"), "victim");
-        EXPECT_EQ(s->navigation.state, ReaderState::Article);
-        // Only the saved file was added (when one was); no temporary is left.
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}),
-                  before + (c.written ? 1 : 0));
-    }
-    // Not on an article: nothing to save, nothing reported.
-    Issue issue;
-    issue.contents = crlfLines({contentsLine("Story", 12)});
-    auto s = openSession(issue);
-    EXPECT_FALSE(saveArticle(s->navigation).has_value());
+TEST_F(NavigationTest, EnterOnAPictureReportsItsDecode) {
+    auto s = openFixture();
+    press(*s, {Ent});
+    s->navigation.selectedLine = 41;  // item 508: slot 8 holds no GIF
+    keyDown[kVkReturn] = 1;
+    PassReport report;
+    navigate(s->magazine, s->navigation, keyDown, quit, &report);
+    EXPECT_EQ(s->navigation.state, ReaderState::Picture);
+    ASSERT_TRUE(report.picture.has_value());
+    EXPECT_FALSE(report.picture->ok);
+    EXPECT_TRUE(giflibErrorLine(*report.picture).has_value());
+    EXPECT_FALSE(report.save.has_value());
 }

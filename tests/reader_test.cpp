@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -84,8 +86,8 @@ class RecordingHost final : public Host {
         calls.push_back("close display");
         noteIssue("close display");
     }
-    uint32_t startMusic(const std::string& file) override {
-        calls.push_back("music " + file);
+    uint32_t startMusic(std::span<const uint8_t> module) override {
+        calls.push_back("music " + std::string(module.begin(), module.end()));
         noteIssue("music");
         return musicHandle;
     }
@@ -95,9 +97,13 @@ class RecordingHost final : public Host {
     }
 
     // The desktop additions.
-    std::map<std::string, PathKind> paths;  // what exists; anything else is missing
-    std::set<std::string> unreadable;       // files that are no regular files
-    bool repaintAlways = true;              // a host that cannot tell, as by default
+    std::map<std::string, PathKind> paths;              // what exists; anything else is missing
+    std::set<std::string> unreadable;                   // files that are no regular files
+    std::map<std::string, std::vector<uint8_t>> saved;  // what saveFile was given
+    std::set<std::string> unsaveable;                   // names saveFile fails on
+    std::set<std::string> taken;                        // names fileExists reports, besides saves
+    std::string diagnostics;
+    bool repaintAlways = true;  // a host that cannot tell, as by default
     int waits = 0;
     std::vector<std::string> notices;
     std::vector<bool> mutes;
@@ -111,10 +117,14 @@ class RecordingHost final : public Host {
         calls.push_back("find " + folder + "/" + std::string(pattern));
         return pattern == "zp*.exe" ? issues : modules;
     }
-    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path) override {
-        calls.push_back("read " + path);
+    // A file that is not on disk (a module) reads as its own name, so the
+    // bytes startMusic gets say which file they came from.
+    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
+                                                        int64_t maxBytes) override {
+        calls.push_back("read " + path + " (" + std::to_string(maxBytes) + ")");
         if (unreadable.contains(path)) return std::nullopt;
         std::ifstream in(path, std::ios::binary);
+        if (!in) return std::vector<uint8_t>(path.begin(), path.end());
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
     bool needsRepaint() override { return repaintAlways; }
@@ -124,6 +134,15 @@ class RecordingHost final : public Host {
         calls.push_back("mute " + std::to_string(handle));
         mutes.push_back(muted);
     }
+    bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override {
+        if (unsaveable.contains(name)) return false;
+        saved[name].assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    bool fileExists(const std::string& name) override {
+        return taken.contains(name) || saved.contains(name);
+    }
+    void writeDiagnostic(std::string_view text) override { diagnostics += text; }
 };
 
 struct ReaderRun {
@@ -131,6 +150,14 @@ struct ReaderRun {
     int32_t quit = 0;
     RecordingHost host;
 };
+
+// The calls that read the issue and the module, with the bound each is read under.
+std::string readIssue(const std::string& path) {
+    return "read " + path + " (" + std::to_string(INT32_MAX) + ")";
+}
+std::string readModule(const std::string& path) {
+    return "read " + path + " (" + std::to_string(kMaxModuleBytes) + ")";
+}
 
 std::string writeIssue(const TempDir& dir) {
     Issue issue;
@@ -163,15 +190,17 @@ TEST(Reader, NoIssueShowsTheErrorBoxWithTheDefaultCaption) {
 TEST(Reader, RunsInTheStartUpAndShutDownOrderUntilEscapeOnTheContents) {
     TempDir dir;
     ReaderRun run;
-    run.host.issues = {"zp_w32.exe", writeIssue(dir)};
+    const std::string issue = writeIssue(dir);
+    run.host.issues = {"zp_w32.exe", issue};
     run.host.modules = {"zp07.xm", "zp08.xm"};
     run.host.keyPresses = {kVkReturn, kVkEscape};  // title -> contents -> quit
     Reader reader(run.host, run.keys, run.quit);
     run.host.reader = &reader;
     EXPECT_EQ(reader.run(""), 0);
     EXPECT_EQ(run.host.calls,
-              (std::vector<std::string>{"find zp*.exe", "open display", "caption", "find zp*.xm",
-                                        "music zp07.xm", "stop music 7", "close display"}));
+              (std::vector<std::string>{"find zp*.exe", readIssue(issue), "open display", "caption",
+                                        "find zp*.xm", readModule("zp07.xm"), "music zp07.xm",
+                                        "stop music 7", "close display"}));
     // The issue is opened before the display and released only after it closed.
     EXPECT_EQ(run.host.issueOpenAt, (std::vector<std::string>{"open display", "caption", "music",
                                                               "stop music", "close display"}));
@@ -248,13 +277,14 @@ TEST(Reader, TheSessionReleasesTheIssueImageLast) {
 TEST(Reader, WithoutAWindowTheRunEndsAtOnceWithOne) {
     TempDir dir;
     ReaderRun run;
-    run.host.issues = {writeIssue(dir)};
+    const std::string issue = writeIssue(dir);
+    run.host.issues = {issue};
     run.host.modules = {"zp07.xm"};
     run.host.windowShows = false;
     Reader reader(run.host, run.keys, run.quit);
     EXPECT_EQ(reader.run(""), 1);
-    EXPECT_EQ(run.host.calls,
-              (std::vector<std::string>{"find zp*.exe", "open display", "close display"}));
+    EXPECT_EQ(run.host.calls, (std::vector<std::string>{"find zp*.exe", readIssue(issue),
+                                                        "open display", "close display"}));
     EXPECT_EQ(run.host.presented, 0);
 }
 
@@ -291,33 +321,35 @@ TEST(ReaderPath, AFileIsTheIssueAFolderIsSearchedAndTheModuleIsBesideTheIssue) {
          {{issue, Kind::File}},
          {"zp01.exe"},
          -1,
-         {"read " + issue, "open display", "caption", "find " + folder + "/zp*.xm",
-          "music " + folder + "/zp07.xm"}},
+         {readIssue(issue), "open display", "caption", "find " + folder + "/zp*.xm",
+          readModule(folder + "/zp07.xm"), "music " + folder + "/zp07.xm"}},
         {"a folder is searched as the current folder is",
          folder,
          {{folder, Kind::Folder}},
          {"zp_w32.exe", "zp07.exe"},
          -1,
-         {"find " + folder + "/zp*.exe", "open display", "caption", "find " + folder + "/zp*.xm",
+         {"find " + folder + "/zp*.exe", readIssue(folder + "/zp07.exe"), "open display", "caption",
+          "find " + folder + "/zp*.xm", readModule(folder + "/zp07.xm"),
           "music " + folder + "/zp07.xm"}},
         {"text that names nothing keeps its meaning: the current folder",
          "no such thing",
          {},
          {issue},
          -1,
-         {"find zp*.exe", "open display", "caption", "find zp*.xm", "music zp07.xm"}},
+         {"find zp*.exe", readIssue(issue), "open display", "caption", "find zp*.xm",
+          readModule("zp07.xm"), "music zp07.xm"}},
         {"a file that is no issue: a box, never another issue",
          notes,
          {{notes, Kind::File}},
          {issue},
          1,
-         {"read " + notes, "box (default) / " + notes + ": not a ZP*.exe issue! :( / 16"}},
+         {readIssue(notes), "box (default) / " + notes + ": not a ZP*.exe issue! :( / 16"}},
         {"a file that is no regular file (a FIFO, a device)",
          issue + "-fifo",
          {{issue + "-fifo", Kind::File}},
          {issue},
          1,
-         {"read " + issue + "-fifo",
+         {readIssue(issue + "-fifo"),
           "box (default) / " + issue + "-fifo: not a ZP*.exe issue! :( / 16"}},
         {"a folder without an issue",
          folder,
@@ -341,6 +373,24 @@ TEST(ReaderPath, AFileIsTheIssueAFolderIsSearchedAndTheModuleIsBesideTheIssue) {
             EXPECT_EQ(run.host.caption, "Zephyrine 7.");
         }
     }
+}
+
+TEST(ReaderPath, AnUnreadableModuleLeavesTheReaderSilentAndAnUnreadableIssueEmpty) {
+    TempDir dir;
+    ReaderRun run;
+    const std::string issue = writeIssue(dir);
+    run.host.issues = {issue};
+    run.host.modules = {"zp07.xm"};
+    run.host.unreadable = {issue, "zp07.xm"};
+    Reader reader(run.host, run.keys, run.quit);
+    ASSERT_FALSE(reader.start("").has_value());
+    EXPECT_EQ(run.host.calls,
+              (std::vector<std::string>{"find zp*.exe", readIssue(issue), "open display", "caption",
+                                        "find zp*.xm", readModule("zp07.xm")}));
+    EXPECT_EQ(run.host.caption, "");
+    EXPECT_EQ(reader.session()->magazine.archive->slotCount(), 0);
+    EXPECT_EQ(reader.stop(), 0);
+    EXPECT_EQ(run.host.calls[run.host.calls.size() - 2], "stop music 0");
 }
 
 TEST(ReaderPath, TheKeywordCheckComesFirst) {
@@ -443,7 +493,7 @@ TEST(ReaderIdle, PresentsOnlyWhatChangedAndWaitsOnlyWithNothingToDraw) {
 
 TEST(ReaderKeys, F12SavesTheScreenAsRenderWouldAndSSaysWhatItWrote) {
     DesktopRun run;
-    InDirectory here(run.dir.path());
+    run.host.taken = {"zp_shot_002.png"};  // a file of that name is there already
     run.press(kVkReturn);
     run.press(kVkReturn);
     run.press(kVkF12);
@@ -451,17 +501,54 @@ TEST(ReaderKeys, F12SavesTheScreenAsRenderWouldAndSSaysWhatItWrote) {
     const std::vector<uint8_t> png =
         encodeRgbPng(run.s().screen.pixels(), kScreenWidth, kScreenHeight);
     ASSERT_FALSE(png.empty());
-    EXPECT_EQ(fileContents(run.dir / "zp_shot_001.png"), std::string(png.begin(), png.end()));
-    EXPECT_EQ(fileContents(run.dir / "zp_shot_002.png"), std::string(png.begin(), png.end()));
+    EXPECT_EQ(run.host.saved["zp_shot_001.png"], png);
+    EXPECT_EQ(run.host.saved["zp_shot_003.png"], png);
     run.press(kVkS);
-    std::filesystem::create_directory(run.dir / "cikk_007.txt");  // in the way of the next
+    run.host.unsaveable = {"cikk_007.txt"};
     run.press(kVkEscape);
     run.press(kVkDown);
     run.press(kVkReturn);
     run.press(kVkS);
+    std::vector<std::string> article;
+    for (int i = 0; i < 50; ++i) article.push_back("line " + std::to_string(i));
+    EXPECT_EQ(run.host.saved["cikk_006.txt"], crlfLines(article));
+    EXPECT_FALSE(run.host.saved.contains("cikk_007.txt"));
     EXPECT_EQ(run.host.notices,
-              (std::vector<std::string>{"Saved zp_shot_001.png", "Saved zp_shot_002.png",
+              (std::vector<std::string>{"Saved zp_shot_001.png", "Saved zp_shot_003.png",
                                         "Saved cikk_006.txt", "Could not save cikk_007.txt"}));
+}
+
+TEST(ReaderKeys, F12WithEveryNumberTakenSavesNothingAndSaysSo) {
+    DesktopRun run;
+    for (int number = 1; number <= 999; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "zp_shot_%03d.png", number);
+        run.host.taken.insert(name);
+    }
+    run.press(kVkF12);
+    EXPECT_TRUE(run.host.saved.empty());
+    EXPECT_EQ(run.host.notices,
+              (std::vector<std::string>{"Could not save zp_shot_NNN.png: all numbers taken"}));
+}
+
+// giflib's line reaches the host as the reader wrote it on stderr; the picture
+// shows as far as it decoded.
+TEST(ReaderKeys, APictureThatFailsToDecodeGivesTheHostGiflibsLine) {
+    TempDir dir;
+    ReaderRun run;
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Picture", 506)});
+    issue.extra = {text("no picture here")};  // slot 6
+    run.host.issues = {write(dir / "zp07.exe", issue.build()).string()};
+    Reader reader(run.host, run.keys, run.quit);
+    ASSERT_FALSE(reader.start("").has_value());
+    for (const int key : {kVkReturn, kVkReturn}) {
+        run.host.keyPresses.push_back(key);
+        reader.frame();
+        reader.frame();
+    }
+    EXPECT_EQ(reader.session()->navigation.state, ReaderState::Picture);
+    EXPECT_EQ(run.host.diagnostics, "\nGIF-LIB error: Data is not in GIF format.\n");
 }
 
 TEST(ReaderKeys, F1ShowsTheKeysOverACopyAndAnyKeyClosesIt) {

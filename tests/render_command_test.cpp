@@ -119,3 +119,27 @@ TEST(RenderCommand, Failures) {
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     }
 }
+
+// A GIF that does not decode: one warning line of zptool's own, and no
+// giflib line beside it, from render and from export html alike.
+TEST(RenderCommand, APictureThatFailsGivesOneWarningLine) {
+    TempDir dir;
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Picture", 506)});
+    issue.extra = {text("no picture here")};  // slot 6
+    const auto file = write(dir / "zp7.exe", issue.build());
+    const std::string warning =
+        "zptool: warning: slot 6: Data is not in GIF format (the GIF picture of item 506)\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"render", file.string(), "--keys", "Enter,Enter", "-o", (dir / "out.png").string()},
+        {"export", "html", file.string(), "-o", (dir / "site").string()},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        testing::internal::CaptureStderr();
+        const ToolRun run = zptool(args);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, warning);
+    }
+}

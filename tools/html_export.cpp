@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -166,8 +167,13 @@ std::string navigation(const std::vector<int32_t>& items, size_t index) {
 
 class HtmlEdition {
   public:
-    HtmlEdition(const HtmlOptions& options, Magazine& magazine)
-        : options_(options), magazine_(magazine), codePage_(codePageNamed(options.codepage)) {
+    // A GIF that does not decode is written as far as it decoded, with a
+    // warning on `warnings`.
+    HtmlEdition(const HtmlOptions& options, Magazine& magazine, std::ostream& warnings)
+        : options_(options),
+          magazine_(magazine),
+          warnings_(warnings),
+          codePage_(codePageNamed(options.codepage)) {
         colours_ = {cssColour(magazine.normalColour()), cssColour(magazine.highlightColour()),
                     cssColour(backgroundColour(*magazine.archive))};
         std::string title;
@@ -261,8 +267,13 @@ class HtmlEdition {
         std::vector<uint8_t> picture(kPictureBytes, 0);
         std::array<uint8_t, kPaletteBytes> palette{};
         const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
-        LoadGif(magazine_.archive->slotData(slot), magazine_.archive->slotLength(slot),
-                picture.data(), palette.data());
+        const GifDecoding decoded =
+            LoadGif(magazine_.archive->slotData(slot), magazine_.archive->slotLength(slot),
+                    picture.data(), palette.data());
+        if (!decoded.ok) {
+            warnings_ << "zptool: warning: slot " << slot << ": " << decoded.reason
+                      << " (the GIF picture of item " << item << ")\n";
+        }
         std::array<uint8_t, kPaletteBytes> rgb{};
         for (int i = 0; i < 256; ++i) {
             const uint32_t colour = paletteColour(palette.data() + 3 * i);
@@ -286,6 +297,7 @@ class HtmlEdition {
 
     const HtmlOptions& options_;
     Magazine& magazine_;
+    std::ostream& warnings_;
     const CodePageTable& codePage_;
     Colours colours_;
     std::string issueTitle_;
@@ -306,7 +318,7 @@ void runExportHtml(const HtmlOptions& options, CommandContext& context) {
         context.fail(options.folder + ": cannot create the folder: " + why);
         return;
     }
-    HtmlEdition edition(options, **magazine);
+    HtmlEdition edition(options, **magazine, context.err);
     if (const Status s = edition.write(); !s) context.fail(s.error());
 }
 

@@ -78,9 +78,9 @@ class Checker {
     bool usable(int32_t slot) const { return !archive_.slot(slot).empty(); }
 
     bool trailerNamesData() {
-        const std::string why = notAnIssueReason(archive_);
-        if (why.empty()) return true;
-        add(Severity::Error, "not-an-issue", -1, 0, 0, "not an issue file: " + why);
+        const std::optional<std::string> why = notAnIssueReason(archive_);
+        if (!why) return true;
+        add(Severity::Error, "not-an-issue", -1, 0, 0, "not an issue file: " + *why);
         return false;
     }
 
@@ -223,8 +223,8 @@ class Checker {
             return;
         }
         std::vector<uint8_t> scratch(kPictureBytes), palette(kPaletteBytes);
-        const GifDecoding decoded = DecodeGif(bytes.data(), static_cast<int32_t>(bytes.size()),
-                                              scratch.data(), palette.data());
+        const GifDecoding decoded = LoadGif(bytes.data(), static_cast<int32_t>(bytes.size()),
+                                            scratch.data(), palette.data());
         if (!decoded.ok) {
             add(Severity::Error, "gif-broken", slot, 0, 0,
                 "the GIF picture does not decode: " + decoded.reason);

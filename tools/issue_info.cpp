@@ -75,7 +75,7 @@ class Inspector {
 
     void readTrailer() {
         info_.fileSize = archive_.ripper->fileSize;
-        info_.notAnIssue = notAnIssueReason(archive_);
+        info_.notAnIssue = notAnIssueReason(archive_).value_or("");
         info_.appendedSize = archive_.appendedSize;
         info_.dataStart = archive_.dataStart;
         info_.directorySize = archive_.directorySize;

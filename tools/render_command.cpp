@@ -13,6 +13,7 @@
 #include "common/slot_map.h"
 #include "screens/gif_loader.h"
 #include "tools/command.h"
+#include "tools/file_io.h"
 #include "tools/issue_file.h"
 #include "tools/png_io.h"
 
@@ -58,28 +59,29 @@ void render(const RenderOptions& options, CommandContext& context) {
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
     const auto session = std::make_unique<ReaderSession>(std::move(opened->archive));
-    readerPass(*session, keyDown, quit);
+    // S saves the article in the current folder as the reader does; like the
+    // reader, the run goes on whether or not the file could be written.
+    std::optional<GifDecoding> picture;  // the decode of the picture last opened
+    const auto pass = [&] {
+        PassReport report;
+        readerPass(*session, keyDown, quit, &report);
+        if (report.save) (void)writeFile(report.save->name, report.save->bytes);
+        if (report.picture) picture = std::move(report.picture);
+    };
+    pass();
     for (const int key : keys) {
         if (quit) break;
         keyDown[key] = 1;
-        readerPass(*session, keyDown, quit);
+        pass();
     }
     if (!quit) drawScreen(*session);
     const Navigation& navigation = session->navigation;
-    // The reader shows a GIF that fails as far as it decoded, after giflib's own
-    // line on stderr; say which slot that was. The screen is still the reader's.
-    if (navigation.state == ReaderState::Picture &&
-        slot_map::isPictureItem(navigation.currentItem)) {
-        const int64_t slot = slot_map::itemSlot(navigation.currentItem);
-        const std::span<uint8_t> bytes =
-            session->magazine.archive->slot(static_cast<int32_t>(slot));
-        std::vector<uint8_t> picture(kPictureBytes), palette(kPaletteBytes);
-        const GifDecoding decoded = DecodeGif(bytes.data(), static_cast<int32_t>(bytes.size()),
-                                              picture.data(), palette.data());
-        if (!decoded.ok) {
-            context.err << "zptool: warning: slot " << slot << ": " << decoded.reason
-                        << " (the GIF picture of item " << navigation.currentItem << ")\n";
-        }
+    // The reader shows a GIF that fails as far as it decoded; say which slot
+    // that was and why. The screen is still the reader's.
+    if (navigation.state == ReaderState::Picture && picture && !picture->ok) {
+        context.err << "zptool: warning: slot " << slot_map::itemSlot(navigation.currentItem)
+                    << ": " << picture->reason << " (the GIF picture of item "
+                    << navigation.currentItem << ")\n";
     }
 
     const Status written =

@@ -2,7 +2,7 @@
 
 #include "magazine/archive.h"
 
-std::string issueProblem(const std::string& path) {
+std::optional<std::string> issueProblem(const std::string& path) {
     const Archive archive(path);
     const int64_t size = archive.ripper ? archive.ripper->fileSize : 0;
     if (size <= 0) return "the file is empty or could not be read";

@@ -1,6 +1,6 @@
 // The reader's entry points for the page (web/reader.js): open an issue, feed
-// keys, run a frame per animation callback, hand over the frame's pixels, the
-// saved articles and the music's samples.
+// keys, run a frame per animation callback, hand over the frame's pixels and
+// the music's samples. Saved articles and screenshots reach the page through the host.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,8 +18,6 @@
 #include "web/issue_probe.h"
 #include "web/web_session.h"
 
-EM_JS(void, zpOfferDownload, (const char* name, const uint8_t* bytes, size_t length),
-      { Module.zpOfferDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
 EM_JS(void, zpShowProblem, (const char* name, const char* problem),
       { Module.zpShowMessage("Not an issue", UTF8ToString(name) + ": " + UTF8ToString(problem)); });
 
@@ -66,9 +65,8 @@ extern "C" {
 // the file is no issue or the run ended at once (a message is then shown).
 EMSCRIPTEN_KEEPALIVE int zp_open(const char* issuePath, const char* modulePath) {
     g_session.reset();
-    const std::string problem = issueProblem(issuePath);
-    if (!problem.empty()) {
-        zpShowProblem(issuePath, problem.c_str());
+    if (const std::optional<std::string> problem = issueProblem(issuePath)) {
+        zpShowProblem(issuePath, problem->c_str());
         return 0;
     }
     g_session = std::make_unique<WebSession>(issuePath, modulePath);
@@ -98,12 +96,6 @@ EMSCRIPTEN_KEEPALIVE int zp_frame() {
     if (!g_session) return 2;
     if (!g_session->running()) return 2;
     const bool presented = g_session->step();
-    // Only a frame that ran can have saved an article.
-    if (presented) {
-        for (const WebSession::SavedFile& save : g_session->takeSaves()) {
-            zpOfferDownload(save.name.c_str(), save.bytes.data(), save.bytes.size());
-        }
-    }
     if (!g_session->running()) return 2;
     return presented ? 1 : 0;
 }

@@ -2,15 +2,19 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "common/codepage.h"
+#include "common/regular_file.h"
 #include "common/screen_size.h"
 
 // The page's side (web/reader.js): a message over the canvas, the document title.
 EM_JS(void, zpShowMessage, (const char* caption, const char* text),
       { Module.zpShowMessage(UTF8ToString(caption), UTF8ToString(text)); });
 EM_JS(void, zpSetCaption, (const char* title), { Module.zpSetCaption(UTF8ToString(title)); });
+EM_JS(void, zpOfferDownload, (const char* name, const uint8_t* bytes, size_t length),
+      { Module.zpOfferDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
 
 namespace {
 
@@ -71,8 +75,8 @@ void WebHost::closeDisplay() {
     pixels_.clear();
 }
 
-uint32_t WebHost::startMusic(const std::string& file) {
-    std::optional<ModulePlayer> music = ModulePlayer::loadFile(file, ModulePlayer::Repeat::Forever);
+uint32_t WebHost::startMusic(std::span<const uint8_t> module) {
+    std::optional<ModulePlayer> music = ModulePlayer::load(module, ModulePlayer::Repeat::Forever);
     if (!music) return 0;
     music_ = std::move(music);
     return 1;
@@ -80,6 +84,23 @@ uint32_t WebHost::startMusic(const std::string& file) {
 
 void WebHost::stopMusic(uint32_t handle) {
     if (handle != 0) music_.reset();
+}
+
+std::optional<std::vector<uint8_t>> WebHost::readRegularFile(const std::string& path,
+                                                             int64_t maxBytes) {
+    return ::readRegularFile(path, maxBytes);
+}
+
+bool WebHost::saveFile(const std::string& name, std::span<const uint8_t> bytes) {
+    zpOfferDownload(name.c_str(), bytes.data(), bytes.size());
+    offered_.insert(name);
+    return true;
+}
+
+bool WebHost::fileExists(const std::string& name) { return offered_.contains(name); }
+
+void WebHost::writeDiagnostic(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 void WebHost::queueKey(int32_t virtualKey, bool down) {

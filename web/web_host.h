@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +18,8 @@
 // chosen issue and "zp*.xm" the chosen module, whatever their names. Key
 // events arrive from the page's handlers and wait in a queue that pumpEvents
 // drains one at a time, as a desktop event queue does. Frames go to an RGBA
-// buffer that the page copies into its canvas.
+// buffer that the page copies into its canvas. A saved file (an article, a
+// screenshot) goes to the page as a download.
 class WebHost : public Host {
   public:
     WebHost(std::string issuePath, std::string modulePath);
@@ -33,8 +36,17 @@ class WebHost : public Host {
     std::optional<FrameTarget> beginFrame() override;
     void endFrame() override;
     void closeDisplay() override;
-    uint32_t startMusic(const std::string& file) override;
+    uint32_t startMusic(std::span<const uint8_t> module) override;
     void stopMusic(uint32_t handle) override;
+    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
+                                                        int64_t maxBytes) override;
+    // Offers the bytes to the page as a download of that name.
+    bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override;
+    // The names offered so far: the page has no folder to look in, and a
+    // browser renames a second download of one name its own way.
+    bool fileExists(const std::string& name) override;
+    // The browser's console, as stderr goes there.
+    void writeDiagnostic(std::string_view text) override;
 
     // A key pressed (down) or released in the page, by virtual-key code.
     void queueKey(int32_t virtualKey, bool down);
@@ -56,4 +68,5 @@ class WebHost : public Host {
     std::deque<KeyEvent> events_;
     std::vector<uint8_t> pixels_;
     std::optional<ModulePlayer> music_;
+    std::set<std::string> offered_;
 };

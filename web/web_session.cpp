@@ -1,9 +1,5 @@
 #include "web/web_session.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "app/reader_session.h"
 
 WebSession::WebSession(const std::string& issuePath, const std::string& modulePath)
@@ -21,21 +17,4 @@ bool WebSession::step() {
     if (!host_.eventsWaiting() && !session->navigation.dirty) return false;
     reader_.frame();
     return true;
-}
-
-std::vector<WebSession::SavedFile> WebSession::takeSaves() {
-    std::vector<SavedFile> saves;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file(error) || !name.starts_with("cikk_") || !name.ends_with(".txt"))
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        SavedFile save{name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                                  std::istreambuf_iterator<char>())};
-        in.close();
-        std::filesystem::remove(entry.path(), error);
-        saves.push_back(std::move(save));
-    }
-    return saves;
 }

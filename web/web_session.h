@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/reader.h"
 #include "web/web_host.h"
@@ -24,14 +23,6 @@ class WebSession {
     // Runs one reader frame when a key waits or the screen is due to be
     // redrawn; true when a new frame was presented. A still screen costs nothing.
     bool step();
-    // The articles saved with S (cikk_NNN.txt in the current folder) since the
-    // last call, taken out of the file system: the page offers them as downloads.
-    struct SavedFile {
-        std::string name;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<SavedFile> takeSaves();
-
     WebHost& host() { return host_; }
 
   private:

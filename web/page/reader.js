@@ -53,7 +53,8 @@ var Module = {
     document.title = title ? title + " \u2013 Zephyrine reader" : "Zephyrine reader";
   },
   zpOfferDownload(name, bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+    const type = name.toLowerCase().endsWith(".png") ? "image/png" : "text/plain";
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const link = document.createElement("a");
     link.href = url;
     link.download = name;

@@ -1,7 +1,7 @@
 """The browser reader against the desktop reader's own code: web/dist served on
 localhost, opened in headless Chromium over the DevTools protocol. Each screen
 read back from the canvas must equal `zptool render` for the same keys; S must
-download the bytes the desktop save writes; the module must sound; a file that
+download the bytes the desktop save writes, F12 render's PNG; the module must sound; a file that
 is no issue must bring a message and leave the page usable.
 
 usage: web_e2e_test.py DIST BUILD_DIR WORK_DIR"""
@@ -92,7 +92,7 @@ KEYS = {
     "Enter": ("Enter", "Enter", 13, "\r"), "Escape": ("Escape", "Escape", 27, None),
     "Down": ("ArrowDown", "ArrowDown", 40, None), "Up": ("ArrowUp", "ArrowUp", 38, None),
     "Right": ("ArrowRight", "ArrowRight", 39, None), "Left": ("ArrowLeft", "ArrowLeft", 37, None),
-    "S": ("s", "KeyS", 83, "s"),
+    "S": ("s", "KeyS", 83, "s"), "F12": ("F12", "F12", 123, None),
 }
 
 
@@ -127,8 +127,9 @@ def screens(browser):
 
 
 def save_and_escape(browser):
-    """S downloads the file the desktop reader saves for the same keys; Escape
-    on the contents closes the issue, and Enter opens it again."""
+    """S downloads the file the desktop reader saves for the same keys, F12 the
+    screen as render draws it; Escape on the contents closes the issue, and
+    Enter opens it again."""
     downloads = os.path.join(work, "downloads")
     os.makedirs(downloads)
     browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
@@ -153,6 +154,23 @@ def save_and_escape(browser):
              f"desktop save ({None if want is None else len(want)} bytes)")
     else:
         print(f"web_e2e_test: S downloads {name}, {len(got)} bytes equal to the desktop save")
+
+    # F12: the screen as render writes it, offered as the first free screenshot name.
+    press(page, ["F12"])
+    page.wait_for("zpPage.downloads.length === 2")
+    name = page.evaluate("zpPage.downloads[1]")
+    shot = os.path.join(downloads, name)
+    for _ in range(200):
+        if os.path.exists(shot):
+            break
+        time.sleep(0.05)
+    want = open(os.path.join(work, "s.png"), "rb").read()
+    got = open(shot, "rb").read() if os.path.exists(shot) else None
+    if name != "zp_shot_001.png" or got != want:
+        fail(f"F12: the download {name} ({None if got is None else len(got)} bytes) differs from "
+             f"render's PNG ({len(want)} bytes)")
+    else:
+        print(f"web_e2e_test: F12 downloads {name}, {len(got)} bytes equal to render's PNG")
 
     press(page, ["Escape", "Escape"])
     page.wait_for("!zpPage.running")
