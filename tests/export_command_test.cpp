@@ -15,7 +15,7 @@
 #include "support/open_magazine.h"
 #include "support/reader_fixture.h"
 #include "support/tool_run.h"
-#include "tools/article_text.h"
+#include "tools/text/article_text.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "magazine/magazine.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
-#include "tools/png_io.h"
+#include "tools/formats/png_io.h"
 
 using namespace fixtures;
 
