@@ -10,40 +10,6 @@
 #include "screens/png_encoder.h"
 #include "tools/support/file_io.h"
 
-namespace {
-
-// libpng's simplified API wants a zeroed, versioned image description.
-png_image imageToWrite(int width, int height, png_uint_32 format) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    return image;
-}
-
-Error writeFailure(const png_image& image) {
-    return Error{image.message[0] ? image.message : "cannot write PNG"};
-}
-
-// Encodes in memory, then writes the file whole through writeFile.
-Status writePng(const std::string& path, png_image& image, const void* pixels,
-                const void* colormap) {
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, pixels, 0, colormap)) {
-        return writeFailure(image);
-    }
-    std::vector<uint8_t> encoded(size);
-    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, 0, colormap)) {
-        return writeFailure(image);
-    }
-    encoded.resize(size);
-    return writeFile(path, encoded);
-}
-
-}  // namespace
-
 Status writeRgbPng(const std::string& path, const uint32_t* pixels, int width, int height) {
     const size_t count = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
     const std::vector<uint8_t> encoded = encodeRgbPng(std::span(pixels, count), width, height);
@@ -114,9 +80,10 @@ Status writeIndexedPng(const std::string& path, std::span<const uint8_t> pixels,
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
         return Error{"pixel count does not match the picture size"};
     }
-    png_image image = imageToWrite(width, height, PNG_FORMAT_RGB_COLORMAP);
-    image.colormap_entries = static_cast<png_uint_32>(entries);
-    return writePng(path, image, pixels.data(), palette.data());
+    std::string failure;
+    const std::vector<uint8_t> encoded = encodeIndexedPng(pixels, width, height, palette, &failure);
+    if (encoded.empty()) return Error{failure.empty() ? "cannot write PNG" : failure};
+    return writeFile(path, encoded);
 }
 
 namespace {
