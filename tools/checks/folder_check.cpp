@@ -7,10 +7,10 @@
 #include "common/slot_map.h"
 #include "magazine/archive.h"
 #include "magazine/issue_writer.h"
-#include "tools/text/code_page_table.h"
 #include "tools/issue/codecs/slot_codec.h"
 #include "tools/issue/dos_stub.h"
 #include "tools/issue/slot_role.h"
+#include "tools/text/code_page_table.h"
 
 namespace fs = std::filesystem;
 

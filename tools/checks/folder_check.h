@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "tools/support/file_io.h"
 #include "tools/checks/issue_check.h"
 #include "tools/issue/issue_folder.h"
+#include "tools/support/file_io.h"
 
 // An issue folder read the way pack reads it, and checked the way check checks it.
 struct FolderBuild {

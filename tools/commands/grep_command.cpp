@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/slot_map.h"
-#include "tools/text/article_text.h"
 #include "tools/commands/command.h"
+#include "tools/text/article_text.h"
 #include "tools/text/issue_text.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "common/screen_size.h"
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
-#include "tools/support/file_io.h"
 #include "tools/formats/font_sheet.h"
 #include "tools/formats/gif_io.h"
 #include "tools/formats/png_io.h"
 #include "tools/issue/starter_font.h"
+#include "tools/support/file_io.h"
 
 namespace fs = std::filesystem;
 

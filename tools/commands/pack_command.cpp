@@ -1,9 +1,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "tools/checks/folder_check.h"
 #include "tools/commands/command.h"
 #include "tools/support/file_io.h"
-#include "tools/checks/folder_check.h"
 
 namespace fs = std::filesystem;
 

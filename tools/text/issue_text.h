@@ -4,8 +4,8 @@
 #include <string>
 
 #include "magazine/magazine.h"
-#include "tools/text/code_page_table.h"
 #include "tools/support/result.h"
+#include "tools/text/code_page_table.h"
 
 // An issue opened as the reader opens it, for the commands that read its
 // texts (export, cat, grep); the reason as openIssue words it.

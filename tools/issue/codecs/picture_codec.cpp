@@ -2,8 +2,8 @@
 
 #include "common/screen_size.h"
 #include "common/slot_map.h"
-#include "tools/issue/codecs/palette_codec.h"
 #include "tools/formats/png_io.h"
+#include "tools/issue/codecs/palette_codec.h"
 
 namespace {
 
