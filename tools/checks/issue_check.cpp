@@ -10,6 +10,7 @@
 
 #include "common/slot_map.h"
 #include "magazine/contents_list.h"
+#include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "magazine/text_block.h"
 #include "screens/gif_loader.h"
@@ -78,7 +79,7 @@ class Checker {
     bool usable(int32_t slot) const { return !archive_.slot(slot).empty(); }
 
     bool trailerNamesData() {
-        const std::string why = notAnIssueReason(archive_);
+        const std::string why = IssueVerdict::of(archive_, IssueNeed::WellFormed).reason();
         if (why.empty()) return true;
         add(Severity::Error, "not-an-issue", -1, 0, 0, "not an issue file: " + why);
         return false;

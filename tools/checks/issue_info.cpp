@@ -7,6 +7,7 @@
 
 #include "common/codepage.h"
 #include "common/slot_map.h"
+#include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "tools/checks/issue_check.h"
 #include "tools/issue/slot_layout.h"
@@ -75,7 +76,7 @@ class Inspector {
 
     void readTrailer() {
         info_.fileSize = archive_.ripper->fileSize;
-        info_.notAnIssue = notAnIssueReason(archive_);
+        info_.notAnIssue = IssueVerdict::of(archive_, IssueNeed::WellFormed).reason();
         info_.appendedSize = archive_.appendedSize;
         info_.dataStart = archive_.dataStart;
         info_.directorySize = archive_.directorySize;

@@ -6,8 +6,9 @@
 #include <span>
 #include <system_error>
 
-#include "tools/issue/codecs/slot_codec.h"
+#include "magazine/issue_verdict.h"
 #include "tools/commands/command.h"
+#include "tools/issue/codecs/slot_codec.h"
 #include "tools/issue/issue_file.h"
 #include "tools/issue/issue_folder.h"
 #include "tools/issue/slot_layout.h"
@@ -61,8 +62,7 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
     }
     const Archive& archive = *opened->archive;
     const int64_t fileSize = archive.ripper->fileSize;
-    if (fileSize < 8 || archive.directorySize < 8 || archive.directoryStart < 0 ||
-        archive.directoryStart > fileSize - 8) {
+    if (!IssueVerdict::of(archive, IssueNeed::Directory).isIssue()) {
         context.fail(options.issue +
                      ": not an issue (its trailer names no directory inside the file)");
         return;
