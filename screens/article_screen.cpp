@@ -20,7 +20,7 @@ void Magazine::drawArticleScreen() {
     const int32_t titleLine = page_layout::articleTitleLine(*contents, currentItem);
     char buffer[kLineBuffer] = {};
     contents->textBlock->getLine(titleLine, buffer, kLineBuffer);
-    std::memset(buffer + kVisibleColumns, 0, kLineBuffer - kVisibleColumns);
+    std::memset(buffer + kContentsColumns, 0, kLineBuffer - kContentsColumns);
     font->drawText(pixels, textLeft, kTopLine, buffer, highlight, highlight);
 
     const int32_t lines = article ? article->countLines() : 0;

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kScreenColumns = kScreenWidth / 8;
-
 std::string hexByte(uint8_t b) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", b);
@@ -161,7 +159,7 @@ class Checker {
             const std::string line = text.line(n);
             if (n == contents.lineCount && line.empty()) break;
             glyphs(slot_map::kContents, n + 1,
-                   std::string_view(line).substr(0, screen_layout::kVisibleColumns));
+                   std::string_view(line).substr(0, screen_layout::kContentsColumns));
             const int32_t item = contents.itemNumber(n);
             if (item == 0) {
                 digitsWithoutItem(n + 1, line);
@@ -259,7 +257,7 @@ class Checker {
             bool reported = false;
             forEachDrawnGlyph(reinterpret_cast<const uint8_t*>(line.data()), line.size(),
                               [&](size_t at, int64_t column) {
-                                  if (reported || column < kScreenColumns) return;
+                                  if (reported || column < screen_layout::kArticleColumns) return;
                                   reported = true;
                                   add(Severity::Warning, "line-too-long", slot, n + 1,
                                       static_cast<int32_t>(at + 1),
