@@ -16,6 +16,7 @@
 #include "screens/gif_loader.h"
 #include "screens/palette.h"
 #include "screens/screen_layout.h"
+#include "tools/issue/background_colour.h"
 
 namespace {
 
@@ -124,11 +125,7 @@ class Checker {
         const uint8_t* palette =
             archive_.fixedSlotData(slot_map::kBackgroundPalette, kPaletteBytes);
         if (!picture || !palette) return;
-        std::array<int64_t, 256> uses{};
-        for (int32_t i = 0; i < kPictureBytes; ++i) ++uses[picture[i]];
-        const auto most =
-            static_cast<int>(std::max_element(uses.begin(), uses.end()) - uses.begin());
-        const uint32_t ground = paletteColour(palette + 3 * most);
+        const auto [most, ground] = backgroundColour(archive_);
         for (const auto& [entry, what] :
              {std::pair{slot_map::kNormalTextEntry, "text"},
               std::pair{slot_map::kHighlightTextEntry, "highlighted text"}}) {

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <system_error>
 
-#include "tools/commands/command.h"
 #include "tools/checks/folder_check.h"
 #include "tools/checks/issue_check.h"
+#include "tools/commands/command.h"
 #include "tools/issue/issue_file.h"
 
 namespace {
@@ -46,11 +46,8 @@ void runCheck(const CheckOptions& options, CommandContext& context) {
     if (std::filesystem::is_directory(options.target, ec)) {
         buildAndCheckFolder(options.target, options.translit, report);
     } else {
-        Result<OpenIssue> opened = openIssue(options.target);
-        if (!opened) {
-            context.fail(options.target + ": " + opened.error());
-            return;
-        }
+        std::optional<OpenIssue> opened = openIssueOrFail(options.target, context);
+        if (!opened) return;
         checkIssue(std::move(opened->archive), report);
     }
     const int errors = report.count(Severity::Error);

@@ -55,11 +55,8 @@ Status prepareFolder(const fs::path& folder, bool force) {
 }
 
 void runExtract(const ExtractOptions& options, CommandContext& context) {
-    const Result<OpenIssue> opened = openIssue(options.issue);
-    if (!opened) {
-        context.fail(options.issue + ": " + opened.error());
-        return;
-    }
+    const std::optional<OpenIssue> opened = openIssueOrFail(options.issue, context);
+    if (!opened) return;
     const Archive& archive = *opened->archive;
     const int64_t fileSize = archive.ripper->fileSize;
     if (!IssueVerdict::of(archive, IssueNeed::Directory).isIssue()) {

@@ -2,13 +2,10 @@
 // file:// or any web server, without scripts or anything from elsewhere.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "common/screen_size.h"
@@ -16,18 +13,17 @@
 #include "magazine/page_layout.h"
 #include "screens/gif_loader.h"
 #include "screens/palette.h"
-#include "tools/text/article_text.h"
+#include "screens/screen_layout.h"
 #include "tools/commands/command.h"
-#include "tools/support/file_io.h"
-#include "tools/text/issue_text.h"
 #include "tools/formats/png_io.h"
+#include "tools/issue/background_colour.h"
+#include "tools/support/file_io.h"
+#include "tools/text/article_text.h"
+#include "tools/text/issue_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The columns the article screen shows: 640 pixels of 8-pixel glyphs.
-constexpr size_t kVisibleColumns = kScreenWidth / 8;
 
 struct HtmlOptions {
     std::string issue;
@@ -64,19 +60,6 @@ std::string cssColour(uint32_t rgb) {
     char text[8];
     std::snprintf(text, sizeof text, "#%06x", rgb & 0xFFFFFF);
     return text;
-}
-
-// The colour most of the background picture shows: what the text stands on.
-uint32_t backgroundColour(const Archive& archive) {
-    static const uint8_t kBlack[kPaletteBytes] = {};
-    const uint8_t* picture = archive.fixedSlotData(slot_map::kBackground, kPictureBytes);
-    const uint8_t* palette = archive.fixedSlotData(slot_map::kBackgroundPalette, kPaletteBytes);
-    std::array<int64_t, 256> counts{};
-    if (picture) {
-        for (int32_t n = 0; n < kPictureBytes; ++n) ++counts[picture[n]];
-    }
-    const auto most = std::max_element(counts.begin(), counts.end()) - counts.begin();
-    return paletteColour((palette ? palette : kBlack) + 3 * most);
 }
 
 struct Colours {
@@ -117,17 +100,18 @@ std::string page(const HtmlOptions& options, const Colours& colours, const std::
 
 // A row as spans of equal look; the part past the reader's 80 columns marked.
 std::string rowHtml(const TextRow& row, const std::string& link = "") {
+    constexpr auto kShownColumns = static_cast<size_t>(screen_layout::kArticleColumns);
     std::string out;
     size_t i = 0;
     while (i < row.size()) {
         const TextCell& first = row[i];
-        const bool past = i >= kVisibleColumns;
+        const bool past = i >= kShownColumns;
         std::string run;
         size_t j = i;
         for (; j < row.size(); ++j) {
             const TextCell& cell = row[j];
             if (cell.highlight != first.highlight || cell.underline != first.underline ||
-                (j >= kVisibleColumns) != past) {
+                (j >= kShownColumns) != past) {
                 break;
             }
             appendUtf8(run, cell.c);
@@ -168,7 +152,7 @@ class HtmlEdition {
     HtmlEdition(const HtmlOptions& options, Magazine& magazine)
         : options_(options), magazine_(magazine), codePage_(codePageNamed(options.codepage)) {
         colours_ = {cssColour(magazine.normalColour()), cssColour(magazine.highlightColour()),
-                    cssColour(backgroundColour(*magazine.archive))};
+                    cssColour(backgroundColour(*magazine.archive).rgb)};
         std::string title;
         for (const TextRow& row : layoutLine(magazine.title, codePage_)) title += toUtf8(row);
         title.erase(title.find_last_not_of(' ') + 1);
@@ -291,20 +275,10 @@ class HtmlEdition {
 };
 
 void runExportHtml(const HtmlOptions& options, CommandContext& context) {
-    Result<std::unique_ptr<Magazine>> magazine = openMagazine(options.issue);
-    if (!magazine) {
-        context.fail(options.issue + ": " + magazine.error());
-        return;
-    }
-    std::error_code ec;
-    fs::create_directories(options.folder, ec);
-    if (std::error_code again; !fs::is_directory(options.folder, again)) {
-        // create_directories reports nothing for a file of that name.
-        const std::string why = ec ? ec.message() : std::strerror(ENOTDIR);
-        context.fail(options.folder + ": cannot create the folder: " + why);
-        return;
-    }
-    HtmlEdition edition(options, **magazine);
+    const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
+    if (!magazine) return;
+    if (!createOutputFolder(options.folder, context)) return;
+    HtmlEdition edition(options, *magazine);
     if (const Status s = edition.write(); !s) context.fail(s.error());
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/checks/issue_info.h"
 #include "tools/commands/command.h"
 #include "tools/issue/issue_file.h"
-#include "tools/checks/issue_info.h"
 
 namespace {
 
@@ -205,11 +205,8 @@ void setUpInfoCommand(CLI::App& info, CommandContext& context) {
                   "List every slot, contents line and warning (otherwise the first " +
                       std::to_string(kInfoListLimit) + " of each, then how many more)");
     info.callback([&context, options] {
-        Result<OpenIssue> opened = openIssue(options->file);
-        if (!opened) {
-            context.fail(options->file + ": " + opened.error());
-            return;
-        }
+        std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
+        if (!opened) return;
         const IssueInfo issue =
             inspectIssue(std::move(*opened),
                          options->all ? std::numeric_limits<int64_t>::max() : kInfoListLimit);

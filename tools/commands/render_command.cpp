@@ -13,7 +13,6 @@
 #include "magazine/magazine.h"
 #include "screens/gif_loader.h"
 #include "tools/commands/command.h"
-#include "tools/issue/issue_file.h"
 #include "tools/formats/png_io.h"
 
 namespace {
@@ -65,16 +64,12 @@ void render(const RenderOptions& options, CommandContext& context) {
         }
         keys.push_back(*code);
     }
-    Result<OpenIssue> opened = openIssue(options.issue);
-    if (!opened) {
-        context.fail(options.issue + ": " + opened.error());
-        return;
-    }
+    const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
+    if (!magazine) return;
 
     // Every run starts like a fresh reader, with a key table of its own.
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
-    const auto magazine = std::make_unique<Magazine>(std::move(opened->archive));
     readerPass(*magazine, keyDown, quit);
     for (const int key : keys) {
         if (quit) break;

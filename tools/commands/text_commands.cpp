@@ -1,17 +1,14 @@
 // zptool export text and zptool cat: the articles as UTF-8 text, markup
 // removed, TABs expanded where the reader's pen goes, LF line ends.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <system_error>
 
 #include "common/slot_map.h"
-#include "tools/text/article_text.h"
 #include "tools/commands/command.h"
 #include "tools/support/file_io.h"
+#include "tools/text/article_text.h"
 #include "tools/text/issue_text.h"
 
 namespace fs = std::filesystem;
@@ -30,24 +27,14 @@ Status writeText(const fs::path& path, const std::string& text) {
 }
 
 void runExportText(const TextOptions& options, CommandContext& context) {
-    Result<std::unique_ptr<Magazine>> magazine = openMagazine(options.issue);
-    if (!magazine) {
-        context.fail(options.issue + ": " + magazine.error());
-        return;
-    }
-    std::error_code ec;
-    fs::create_directories(options.folder, ec);
-    if (std::error_code again; !fs::is_directory(options.folder, again)) {
-        // create_directories reports nothing for a file of that name.
-        const std::string why = ec ? ec.message() : std::strerror(ENOTDIR);
-        context.fail(options.folder + ": cannot create the folder: " + why);
-        return;
-    }
+    const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
+    if (!magazine) return;
+    if (!createOutputFolder(options.folder, context)) return;
     const CodePageTable& codePage = codePageNamed(options.codepage);
-    for (const int32_t item : contentsItems(**magazine)) {
+    for (const int32_t item : contentsItems(*magazine)) {
         if (slot_map::isPictureItem(item)) continue;
         const fs::path file = fs::path(options.folder) / (itemFileStem(item) + ".txt");
-        const Status written = writeText(file, plainText(articleText(**magazine, item, codePage)));
+        const Status written = writeText(file, plainText(articleText(*magazine, item, codePage)));
         if (!written) {
             context.fail(file.string() + ": " + written.error());
             return;
@@ -56,12 +43,9 @@ void runExportText(const TextOptions& options, CommandContext& context) {
 }
 
 void runCat(const TextOptions& options, CommandContext& context) {
-    Result<std::unique_ptr<Magazine>> magazine = openMagazine(options.issue);
-    if (!magazine) {
-        context.fail(options.issue + ": " + magazine.error());
-        return;
-    }
-    const std::vector<int32_t> items = contentsItems(**magazine);
+    const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
+    if (!magazine) return;
+    const std::vector<int32_t> items = contentsItems(*magazine);
     if (std::find(items.begin(), items.end(), options.item) == items.end()) {
         context.fail(options.issue + ": the contents name no item " + std::to_string(options.item));
         return;
@@ -71,8 +55,7 @@ void runCat(const TextOptions& options, CommandContext& context) {
                      " is a picture, not an article");
         return;
     }
-    context.out << plainText(
-        articleText(**magazine, options.item, codePageNamed(options.codepage)));
+    context.out << plainText(articleText(*magazine, options.item, codePageNamed(options.codepage)));
 }
 
 }  // namespace

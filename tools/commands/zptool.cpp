@@ -68,20 +68,6 @@ void setUpExportCommand(CLI::App& command, CommandContext& context) {
         *command.add_subcommand("text", "One UTF-8 .txt per article, markup removed"), context);
 }
 
-void CommandContext::fail(const std::string& message, int code) {
-    err << "zptool: " << message << '\n';
-    exitCode = code;
-}
-
-void addCodepageOption(CLI::App& command, std::string& codepage) {
-    command
-        .add_option("--codepage", codepage,
-                    "Code page of the issue's texts; bytes 1-31 and 127 show as the glyphs the PC "
-                    "font draws for them")
-        ->check(CLI::IsMember({"cp437", "cp852"}))
-        ->capture_default_str();
-}
-
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandContext context{out, err};
     CLI::App app{
