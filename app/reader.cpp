@@ -14,6 +14,8 @@
 #include "app/reader_session.h"
 #include "app/screenshot.h"
 #include "common/screen_size.h"
+#include "magazine/issue_verdict.h"
+#include "magazine/magazine.h"
 #include "screens/frame_conversion.h"
 #include "screens/help_overlay.h"
 #include "screens/gif_loader.h"
@@ -23,7 +25,7 @@ namespace {
 // An image whose trailer names a directory inside it; anything else (a text,
 // a picture, an empty file) is not an issue.
 bool isIssue(const Archive& archive) {
-    return archive.ripper && archive.ripper->fileSize > 0 && archive.slotCount() > 0;
+    return IssueVerdict::of(archive, IssueNeed::Slots).isIssue();
 }
 
 std::string notAnIssueMessage(const std::string& path) {

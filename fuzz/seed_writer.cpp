@@ -13,7 +13,7 @@
 
 #include "support/fixtures.h"
 #include "support/gif_writer.h"
-#include "tools/command.h"
+#include "tools/commands/command.h"
 
 using fixtures::Bytes;
 namespace fs = std::filesystem;

@@ -78,23 +78,3 @@ int32_t Archive::findTitlePictureSlot() const {
     }
     return 0;
 }
-
-std::optional<std::string> notAnIssueReason(const Archive& archive) {
-    const int64_t size = archive.ripper->fileSize;
-    if (size < 8) {
-        return "the file is too short to hold a trailer (" + std::to_string(size) + " bytes)";
-    }
-    if (archive.dataStart < 0 || archive.dataStart > size - 8) {
-        return "its trailer puts the data block outside the file (appended size " +
-               std::to_string(archive.appendedSize) + ")";
-    }
-    if (archive.directorySize < 8 || (archive.directorySize - 8) % 8 != 0) {
-        return "its directory size " + std::to_string(archive.directorySize) +
-               " is not 8 plus a multiple of 8";
-    }
-    if (archive.directoryStart < 0 || archive.directoryStart > size - 8) {
-        return "its trailer puts the directory outside the file (directory size " +
-               std::to_string(archive.directorySize) + ")";
-    }
-    return std::nullopt;
-}

@@ -59,8 +59,3 @@ class Archive {
     // Offset of the slot's data in the image, or -1 when it is missing or outside.
     int64_t slotOffset(int32_t slot) const;
 };
-
-// Why the file is no issue at all, in words that follow "not an issue file: ":
-// a trailer that puts the data block or the directory outside the file, or a
-// directory size that is not 8 plus a multiple of 8. Nothing for an issue.
-std::optional<std::string> notAnIssueReason(const Archive& archive);

@@ -24,7 +24,7 @@ void Screen::drawArticleScreen(Magazine& magazine, TextBlock* article, int32_t c
     const int32_t titleLine = page_layout::articleTitleLine(*magazine.contents, currentItem);
     char buffer[kLineBuffer] = {};
     magazine.contents->textBlock->getLine(titleLine, buffer, kLineBuffer);
-    std::memset(buffer + kVisibleColumns, 0, kLineBuffer - kVisibleColumns);
+    std::memset(buffer + kContentsColumns, 0, kLineBuffer - kContentsColumns);
     drawText(font, pixels, textLeft, kTopLine, buffer, highlight, highlight);
 
     const int32_t lines = article ? article->countLines() : 0;

@@ -46,7 +46,7 @@ void Screen::drawContentsScreen(Magazine& magazine, int32_t contentsPage, int32_
             std::memset(buffer, 0, sizeof buffer);
             contents.textBlock->getLine(static_cast<int32_t>(n), buffer, kLineBuffer);
             // Only the visible part: the item number from column 40 on never shows.
-            std::memset(buffer + kVisibleColumns, 0, kLineBuffer - kVisibleColumns);
+            std::memset(buffer + kContentsColumns, 0, kLineBuffer - kContentsColumns);
             drawText(font, pixels, x, y, buffer, normal, highlight);
             if (n == selectedLine) invertRect(x, y, x + kColumnWidth, y + kRowHeight);
         }

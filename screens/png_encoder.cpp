@@ -6,6 +6,36 @@
 
 #include "screens/frame_conversion.h"
 
+namespace {
+
+// libpng's simplified API wants a zeroed, versioned image description.
+png_image imageToWrite(int width, int height, png_uint_32 format) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    return image;
+}
+
+std::vector<uint8_t> encode(png_image& image, const void* pixels, const void* colormap,
+                            std::string* failure) {
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> encoded;
+    if (png_image_write_get_memory_size(image, size, 0, pixels, 0, colormap)) {
+        encoded.resize(size);
+        if (png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, 0, colormap)) {
+            encoded.resize(size);
+            return encoded;
+        }
+    }
+    if (failure) *failure = image.message;
+    return {};
+}
+
+}  // namespace
+
 std::vector<uint8_t> encodeRgbPng(std::span<const uint32_t> pixels, int width, int height) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) {
         return {};
@@ -13,20 +43,18 @@ std::vector<uint8_t> encodeRgbPng(std::span<const uint32_t> pixels, int width, i
     const size_t count = static_cast<size_t>(width) * height;
     std::vector<uint8_t> rgb(count * 3);
     convertFrame(pixels.first(count), width, height, rgb, width * 3, PixelLayout::Rgb24);
+    png_image image = imageToWrite(width, height, PNG_FORMAT_RGB);
+    return encode(image, rgb.data(), nullptr, nullptr);
+}
 
-    // libpng's simplified API wants a zeroed, versioned image description.
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) return {};
-    std::vector<uint8_t> encoded(size);
-    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0, nullptr)) {
+std::vector<uint8_t> encodeIndexedPng(std::span<const uint8_t> pixels, int width, int height,
+                                      std::span<const uint8_t> palette, std::string* failure) {
+    const size_t entries = palette.size() / 3;
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height ||
+        entries == 0 || entries > 256 || palette.size() % 3 != 0) {
         return {};
     }
-    encoded.resize(size);
-    return encoded;
+    png_image image = imageToWrite(width, height, PNG_FORMAT_RGB_COLORMAP);
+    image.colormap_entries = static_cast<png_uint_32>(entries);
+    return encode(image, pixels.data(), palette.data(), failure);
 }

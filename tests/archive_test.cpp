@@ -6,7 +6,9 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "magazine/issue_verdict.h"
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
@@ -161,6 +163,59 @@ TEST(Archive, SlotsReachingOutsideTheImageAreMissing) {
         EXPECT_EQ(archive->entry(0)->offset, static_cast<int32_t>(c.offset));
         EXPECT_EQ(archive->entry(0)->length, static_cast<int32_t>(length));
         EXPECT_NE(archive->slotData(2), nullptr);  // neighbours are unaffected
+    }
+}
+
+// Each use asks for as much as it needs: extract lists any directory inside
+// the file, the reader wants a slot to show, check and info every rule kept.
+TEST(IssueVerdict, AsksWhatEachNeedRequires) {
+    using P = IssueVerdict::Problem;
+    struct Case {
+        const char* name;
+        Bytes image;
+        P directory, slots, wellFormed;
+        std::string reason;  // for WellFormed
+    };
+    auto withTrailer = [](int64_t appended, int64_t directory) {
+        Bytes b = threeSlots();  // 41 bytes: appended size 37, directory size 32
+        putInt32(b, b.size() - 8, appended);
+        putInt32(b, b.size() - 4, directory);
+        return b;
+    };
+    const std::vector<Case> cases = {
+        {"an issue", threeSlots(), P::None, P::None, P::None, ""},
+        {"empty file",
+         {},
+         P::TooShort,
+         P::TooShort,
+         P::TooShort,
+         "the file is too short to hold a trailer (0 bytes)"},
+        {"7 bytes", Bytes(7, 0xFF), P::TooShort, P::TooShort, P::TooShort,
+         "the file is too short to hold a trailer (7 bytes)"},
+        {"empty directory", withTrailer(37, 8), P::None, P::NoSlots, P::None, ""},
+        {"data block before the file", withTrailer(100, 32), P::None, P::None, P::DataOutside,
+         "its trailer puts the data block outside the file (appended size 100)"},
+        {"data block in the trailer", withTrailer(7, 32), P::None, P::None, P::DataOutside,
+         "its trailer puts the data block outside the file (appended size 7)"},
+        {"part of an entry", withTrailer(37, 30), P::None, P::None, P::DirectorySize,
+         "its directory size 30 is not 8 plus a multiple of 8"},
+        {"directory in the trailer", withTrailer(37, 4), P::DirectoryOutside, P::DirectoryOutside,
+         P::DirectorySize, "its directory size 4 is not 8 plus a multiple of 8"},
+        {"directory before the file", withTrailer(37, 48), P::DirectoryOutside, P::DirectoryOutside,
+         P::DirectoryOutside,
+         "its trailer puts the directory outside the file (directory size 48)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto archive = openArchive(c.image);
+        EXPECT_EQ(IssueVerdict::of(*archive, IssueNeed::Directory).problem(), c.directory);
+        const IssueVerdict slots = IssueVerdict::of(*archive, IssueNeed::Slots);
+        EXPECT_EQ(slots.problem(), c.slots);
+        // The reader shows an issue with slots to list, and no other.
+        EXPECT_EQ(slots.isIssue(), archive->slotCount() > 0);
+        const IssueVerdict wellFormed = IssueVerdict::of(*archive, IssueNeed::WellFormed);
+        EXPECT_EQ(wellFormed.problem(), c.wellFormed);
+        EXPECT_EQ(wellFormed.reason(), c.reason);
     }
 }
 

@@ -1,6 +1,6 @@
 // The articles' text as export, cat and grep give it, held against the pixels
 // the font code and the article screen draw.
-#include "tools/article_text.h"
+#include "tools/text/article_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 #include "support/reader_fixture.h"
-#include "tools/file_io.h"
+#include "tools/support/file_io.h"
 
 namespace {
 

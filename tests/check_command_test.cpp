@@ -12,9 +12,9 @@
 #include "support/fixtures.h"
 #include "support/gif_writer.h"
 #include "support/tool_run.h"
-#include "tools/code_page_table.h"
-#include "tools/codecs/text_codec.h"
-#include "tools/png_io.h"
+#include "tools/formats/png_io.h"
+#include "tools/issue/codecs/text_codec.h"
+#include "tools/text/code_page_table.h"
 
 using namespace fixtures;
 using json = nlohmann::json;

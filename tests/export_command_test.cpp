@@ -15,7 +15,7 @@
 #include "support/open_magazine.h"
 #include "support/reader_fixture.h"
 #include "support/tool_run.h"
-#include "tools/article_text.h"
+#include "tools/text/article_text.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +60,8 @@ TEST(ExportText, OneFilePerArticleEqualToCat) {
 TEST(ExportText, CatAndExportFailures) {
     fixtures::TempDir dir;
     const std::string missing = (dir / "zp_missing.exe").string();
+    const std::string blocker = (dir / "file").string();
+    fixtures::writeText(blocker, "a file");
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -79,6 +81,13 @@ TEST(ExportText, CatAndExportFailures) {
         {{"export", "html", dir.path().string(), "-o", (dir / "out").string()},
          1,
          "zptool: " + dir.path().string() + ": Is a directory\n"},
+        // A file where the output folder should be, itself or on the way to it.
+        {{"export", "text", ZP_DEMO_ISSUE, "-o", blocker},
+         1,
+         "zptool: " + blocker + ": cannot create the folder: Not a directory\n"},
+        {{"export", "html", ZP_DEMO_ISSUE, "-o", blocker + "/site"},
+         1,
+         "zptool: " + blocker + "/site: cannot create the folder: Not a directory\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = zptool(c.args);

@@ -12,9 +12,9 @@
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 #include "support/tool_run.h"
-#include "tools/font_sheet.h"
-#include "tools/png_io.h"
-#include "tools/slot_layout.h"
+#include "tools/formats/font_sheet.h"
+#include "tools/formats/png_io.h"
+#include "tools/issue/slot_layout.h"
 
 using namespace fixtures;
 namespace fs = std::filesystem;

@@ -14,8 +14,8 @@
 #include "support/fixtures.h"
 #include "support/gif_writer.h"
 #include "support/open_magazine.h"
-#include "tools/command.h"
-#include "tools/png_io.h"
+#include "tools/commands/command.h"
+#include "tools/formats/png_io.h"
 
 using namespace fixtures;
 

@@ -11,7 +11,7 @@
 #include "screens/screen.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
-#include "tools/png_io.h"
+#include "tools/formats/png_io.h"
 
 using namespace fixtures;
 

@@ -1,4 +1,4 @@
-#include "tools/xm_writer.h"
+#include "tools/formats/xm_writer.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>

@@ -7,8 +7,8 @@
 
 #include "fuzz/entries/fuzz_entries.h"
 #include "magazine/archive.h"
-#include "tools/command.h"
-#include "tools/slot_layout.h"
+#include "tools/commands/command.h"
+#include "tools/issue/slot_layout.h"
 
 namespace fuzz_entries {
 

@@ -5,7 +5,7 @@
 
 #include "fuzz/entries/fuzz_entries.h"
 #include "magazine/archive.h"
-#include "tools/command.h"
+#include "tools/commands/command.h"
 
 namespace fuzz_entries {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/fixtures.h"
-#include "tools/xm_writer.h"
+#include "tools/formats/xm_writer.h"
 
 // The issue and module the reader's end-to-end runs use.
 namespace fixtures {

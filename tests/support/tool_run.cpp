@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "tools/command.h"
+#include "tools/commands/command.h"
 
 ToolRun zptool(const std::vector<std::string>& args) {
     std::ostringstream out, err;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "support/reader_fixture.h"
-#include "tools/png_io.h"
+#include "tools/formats/png_io.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/code_page_table.h"
-#include "tools/file_io.h"
-#include "tools/gif_io.h"
-#include "tools/png_io.h"
-#include "tools/psf_font.h"
-#include "tools/xm_writer.h"
+#include "tools/formats/gif_io.h"
+#include "tools/formats/png_io.h"
+#include "tools/formats/psf_font.h"
+#include "tools/formats/xm_writer.h"
+#include "tools/support/file_io.h"
+#include "tools/text/code_page_table.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,225 @@
+// zptool info: what an issue holds, as an aligned report or as one JSON object.
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/checks/issue_info.h"
+#include "tools/commands/command.h"
+#include "tools/issue/issue_file.h"
+
+namespace {
+
+// Fields stay in the order a person reads them.
+using json = nlohmann::ordered_json;
+
+std::string joined(const std::vector<std::string>& parts, const char* separator) {
+    std::string all;
+    for (const auto& part : parts) {
+        if (!all.empty()) all += separator;
+        all += part;
+    }
+    return all;
+}
+
+// Control bytes shown as their Unicode control pictures, so that a CR or a TAB
+// in an issue text cannot break the report's lines and columns.
+std::string printable(const std::string& utf8) {
+    std::string out;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            const char32_t picture = b == 0x7F ? 0x2421 : 0x2400 + b;
+            out += static_cast<char>(0xE0 | (picture >> 12));
+            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (picture & 0x3F));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A table whose columns are right-aligned numbers except the last, which is text.
+class Table {
+  public:
+    explicit Table(std::vector<std::string> header) { rows_.push_back(std::move(header)); }
+    void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+
+    void print(std::ostream& out) const {
+        std::vector<size_t> widths(rows_.front().size(), 0);
+        for (const auto& row : rows_) {
+            for (size_t i = 0; i + 1 < row.size(); ++i)
+                widths[i] = std::max(widths[i], row[i].size());
+        }
+        for (const auto& row : rows_) {
+            std::string line;
+            for (size_t i = 0; i + 1 < row.size(); ++i) {
+                line += "  " + std::string(widths[i] - row[i].size(), ' ') + row[i];
+            }
+            line += "  " + row.back();
+            line.erase(line.find_last_not_of(' ') + 1);
+            out << line << '\n';
+        }
+    }
+
+  private:
+    std::vector<std::vector<std::string>> rows_;
+};
+
+// The one line after a list that stops at the limit.
+std::string andMore(int64_t count, const char* what) {
+    return "  \u2026 and " + std::to_string(count) + " more " + what + (count == 1 ? "" : "s") +
+           " (--all lists them)\n";
+}
+
+void printText(const IssueInfo& info, std::ostream& out) {
+    const auto field = [&out](const std::string& name, const std::string& value) {
+        std::string line = name + std::string(16 - name.size(), ' ') + value;
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    };
+    const auto n = [](int64_t v) { return std::to_string(v); };
+    const auto count = [&n](int64_t v, const char* what) {
+        return n(v) + " " + what + (v == 1 ? "" : "s");
+    };
+
+    field("File", info.file);
+    if (!info.notAnIssue.empty()) {
+        field("Not an issue", info.notAnIssue + "; what follows is what its bytes would say");
+    }
+    field("File size", n(info.fileSize) + " bytes");
+    field("Data block",
+          "from " + n(info.dataStart) + " (appended size " + n(info.appendedSize) + ")");
+    field("Directory", "from " + n(info.directoryStart) + " (directory size " +
+                           n(info.directorySize) + "), " + count(info.slotCount, "slot"));
+    field("Title", printable(info.title));
+    field("Issue number", n(info.issueNumber));
+    field("Text layout",
+          n(info.linesPerColumn) + " lines per column, first line at y " + n(info.textTop));
+    field("Title picture", info.titlePictureSlot == 0
+                               ? std::string("none, the background serves")
+                               : "slot " + n(info.titlePictureSlot) + ", palette in slot " +
+                                     n(int64_t{info.titlePictureSlot} + 1));
+
+    if (!info.slots.empty()) {
+        out << '\n';
+        Table slots({"Slot", "Offset", "Length", "Role"});
+        for (const SlotInfo& s : info.slots) {
+            std::vector<std::string> roles = s.roles;
+            if (s.outsideImage) roles.push_back("outside image");
+            slots.add({n(s.slot), n(s.offset), n(s.length), joined(roles, ", ")});
+        }
+        slots.print(out);
+        if (info.slotsNotListed > 0) out << andMore(info.slotsNotListed, "slot");
+    }
+
+    out << '\n';
+    field("Contents", count(info.contentsLineCount, "line"));
+    if (!info.contents.empty()) {
+        Table lines({"Line", "Item", "Text"});
+        for (const ContentsLineInfo& line : info.contents) {
+            lines.add({n(line.line), line.item ? n(line.item) : "", printable(line.text)});
+        }
+        lines.print(out);
+        const int64_t more = info.contentsLineCount - static_cast<int64_t>(info.contents.size());
+        if (more > 0) out << andMore(more, "line");
+    }
+
+    out << '\n';
+    if (info.slotsInOrder) {
+        field("Slot layout", "in order without gaps: extract and pack give back the same bytes");
+    } else {
+        field("Slot layout", "not in order; " + info.packResult);
+        for (const auto& problem : info.layoutProblems) out << "  " << printable(problem) << '\n';
+    }
+
+    if (!info.warnings.empty()) {
+        out << "\nWarnings\n";
+        for (const auto& warning : info.warnings) out << "  " << printable(warning) << '\n';
+        const int64_t more = info.warningCount - static_cast<int64_t>(info.warnings.size());
+        if (more > 0) out << andMore(more, "warning");
+    }
+    // Said again at the end, after what may be a long listing.
+    if (!info.notAnIssue.empty()) out << "\nNot an issue file: " << info.notAnIssue << '\n';
+}
+
+json toJson(const IssueInfo& info) {
+    json slots = json::array();
+    for (const SlotInfo& s : info.slots) {
+        slots.push_back({{"slot", s.slot},
+                         {"offset", s.offset},
+                         {"length", s.length},
+                         {"roles", s.roles},
+                         {"roleIds", s.roleIds},
+                         {"outsideImage", s.outsideImage}});
+    }
+    json contents = json::array();
+    for (const ContentsLineInfo& line : info.contents) {
+        contents.push_back({{"line", line.line}, {"item", line.item}, {"text", line.text}});
+    }
+    return {
+        {"file", info.file},
+        {"isIssue", info.notAnIssue.empty()},
+        {"notAnIssue", info.notAnIssue.empty() ? json(nullptr) : json(info.notAnIssue)},
+        {"fileSize", info.fileSize},
+        {"appendedSize", info.appendedSize},
+        {"dataStart", info.dataStart},
+        {"directorySize", info.directorySize},
+        {"directoryStart", info.directoryStart},
+        {"slotCount", info.slotCount},
+        {"slots", slots},
+        {"truncated", info.truncated()},
+        {"slotsNotListed", info.slotsNotListed},
+        {"contentsLineCount", info.contentsLineCount},
+        {"warningCount", info.warningCount},
+        {"title", info.title},
+        {"issueNumber", info.issueNumber},
+        {"linesPerColumn", info.linesPerColumn},
+        {"textTop", info.textTop},
+        {"titlePictureSlot", info.titlePictureSlot},
+        {"contents", contents},
+        {"slotLayout",
+         {{"inOrder", info.slotsInOrder},
+          {"problems", info.layoutProblems},
+          {"packResult", info.packResult}}},
+        {"warnings", info.warnings},
+    };
+}
+
+}  // namespace
+
+void setUpInfoCommand(CLI::App& info, CommandContext& context) {
+    struct Options {
+        std::string file;
+        bool json = false;
+        bool all = false;
+    };
+    auto options = std::make_shared<Options>();
+    info.add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
+    info.add_flag("--json", options->json, "Print one JSON object instead of the report");
+    info.add_flag("--all", options->all,
+                  "List every slot, contents line and warning (otherwise the first " +
+                      std::to_string(kInfoListLimit) + " of each, then how many more)");
+    info.callback([&context, options] {
+        std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
+        if (!opened) return;
+        const IssueInfo issue =
+            inspectIssue(std::move(*opened),
+                         options->all ? std::numeric_limits<int64_t>::max() : kInfoListLimit);
+        if (!issue.notAnIssue.empty()) {
+            context.err << "zptool: warning: " << options->file
+                        << ": not an issue file: " << issue.notAnIssue << '\n';
+        }
+        if (options->json) {
+            // Texts are valid UTF-8 by construction; replace rather than throw if not.
+            context.out << toJson(issue).dump(2, ' ', false, json::error_handler_t::replace)
+                        << '\n';
+        } else {
+            printText(issue, context.out);
+        }
+    });
+}

@@ -1,0 +1,83 @@
+// zptool export text and zptool cat: the articles as UTF-8 text, markup
+// removed, TABs expanded where the reader's pen goes, LF line ends.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "common/slot_map.h"
+#include "tools/commands/command.h"
+#include "tools/support/file_io.h"
+#include "tools/text/article_text.h"
+#include "tools/text/issue_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TextOptions {
+    std::string issue;
+    std::string folder;
+    std::string codepage = "cp437";
+    int32_t item = 0;
+};
+
+Status writeText(const fs::path& path, const std::string& text) {
+    return writeFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+void runExportText(const TextOptions& options, CommandContext& context) {
+    const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
+    if (!magazine) return;
+    if (!createOutputFolder(options.folder, context)) return;
+    const CodePageTable& codePage = codePageNamed(options.codepage);
+    for (const int32_t item : contentsItems(*magazine)) {
+        if (slot_map::isPictureItem(item)) continue;
+        const fs::path file = fs::path(options.folder) / (itemFileStem(item) + ".txt");
+        const Status written = writeText(file, plainText(articleText(*magazine, item, codePage)));
+        if (!written) {
+            context.fail(file.string() + ": " + written.error());
+            return;
+        }
+    }
+}
+
+void runCat(const TextOptions& options, CommandContext& context) {
+    const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
+    if (!magazine) return;
+    const std::vector<int32_t> items = contentsItems(*magazine);
+    if (std::find(items.begin(), items.end(), options.item) == items.end()) {
+        context.fail(options.issue + ": the contents name no item " + std::to_string(options.item));
+        return;
+    }
+    if (slot_map::isPictureItem(options.item)) {
+        context.fail(options.issue + ": item " + std::to_string(options.item) +
+                     " is a picture, not an article");
+        return;
+    }
+    context.out << plainText(articleText(*magazine, options.item, codePageNamed(options.codepage)));
+}
+
+}  // namespace
+
+void setUpExportTextCommand(CLI::App& command, CommandContext& context) {
+    auto options = std::make_shared<TextOptions>();
+    command.footer(
+        "Writes NNN-article.txt for every article the contents name: UTF-8, LF line ends,\n"
+        "markup removed, TABs expanded to the columns where the reader draws, every stored\n"
+        "line whole. A lone CR or LF inside a stored line starts a new line.");
+    command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
+    command.add_option("-o,--output", options->folder, "The folder to write (created if missing)")
+        ->required();
+    addCodepageOption(command, options->codepage);
+    command.callback([options, &context] { runExportText(*options, context); });
+}
+
+void setUpCatCommand(CLI::App& command, CommandContext& context) {
+    auto options = std::make_shared<TextOptions>();
+    command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
+    command.add_option("ITEM", options->item, "The article's item number in the contents")
+        ->required();
+    addCodepageOption(command, options->codepage);
+    command.callback([options, &context] { runCat(*options, context); });
+}

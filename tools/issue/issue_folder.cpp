@@ -1,0 +1,179 @@
+#include "tools/issue/issue_folder.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "tools/support/file_io.h"
+
+using nlohmann::json;
+
+nlohmann::ordered_json IssueFolder::toJson() const {
+    using ojson = nlohmann::ordered_json;
+    ojson manifest;
+    manifest["codepage"] = codepage;
+    if (!stub.empty()) manifest["stub"] = stub;
+    if (appendedSize && directorySize) {
+        manifest["trailer"] = {{"appendedSize", *appendedSize}, {"directorySize", *directorySize}};
+    }
+    if (layout) {
+        ojson l = {{"inOrder", layout->inOrder}};
+        if (!layout->inOrder) {
+            l["problems"] = layout->problems;
+            l["pack"] = layout->packResult();
+        }
+        manifest["layout"] = l;
+    }
+    ojson list = ojson::array();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const FolderSlot& s = slots[i];
+        ojson entry = {{"slot", i}, {"role", std::string(roleName(s.role))}};
+        if (s.item != 0) entry["item"] = s.item;
+        if (!s.file.empty()) entry["file"] = s.file;
+        if (s.length >= 0) entry["length"] = s.length;
+        if (!s.utf8.empty()) entry["utf8"] = s.utf8;
+        if (!s.sheet.empty()) entry["sheet"] = s.sheet;
+        list.push_back(entry);
+    }
+    manifest["slots"] = list;
+    return manifest;
+}
+
+Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
+    IssueFolder folder;
+    if (!manifest.is_object()) {
+        return Error{"the manifest is not a JSON object"};
+    }
+    if (manifest.contains("codepage")) {
+        const json& cp = manifest["codepage"];
+        if (!cp.is_string() || (cp != "cp437" && cp != "cp852" && cp != "raw")) {
+            return Error{"\"codepage\" must be \"cp437\", \"cp852\" or \"raw\""};
+        }
+        folder.codepage = cp.get<std::string>();
+    }
+    if (manifest.contains("stub")) {
+        if (!manifest["stub"].is_string()) {
+            return Error{"\"stub\" must name a file"};
+        }
+        folder.stub = manifest["stub"].get<std::string>();
+    }
+    if (!manifest.contains("slots") || !manifest["slots"].is_array()) {
+        return Error{"the manifest has no \"slots\" list"};
+    }
+    for (const json& entry : manifest["slots"]) {
+        const std::string where = "slot " + std::to_string(folder.slots.size());
+        if (!entry.is_object()) {
+            return Error{where + ": an entry must be a JSON object"};
+        }
+        FolderSlot slot;
+        if (entry.contains("slot") &&
+            (!entry["slot"].is_number_integer() || entry["slot"] != folder.slots.size())) {
+            return Error{where + ": listed as slot " + entry["slot"].dump() +
+                         "; slots must be listed in order from 0"};
+        }
+        if (entry.contains("role")) {
+            const auto role = entry["role"].is_string()
+                                  ? roleNamed(entry["role"].get<std::string>())
+                                  : std::nullopt;
+            if (!role) {
+                return Error{where + ": unknown role " + entry["role"].dump()};
+            }
+            slot.role = *role;
+            slot.hasRole = true;
+        }
+        if (entry.contains("file")) {
+            if (!entry["file"].is_string() || entry["file"].get<std::string>().empty()) {
+                return Error{where + ": \"file\" must name a file"};
+            }
+            slot.file = entry["file"].get<std::string>();
+        }
+        if (entry.contains("item")) {
+            if (!entry["item"].is_number_integer() || entry["item"] < 1 ||
+                entry["item"] > std::numeric_limits<int32_t>::max()) {
+                return Error{where + ": \"item\" must be a contents item number from 1 up"};
+            }
+            slot.item = entry["item"].get<int32_t>();
+        }
+        if (entry.contains("utf8") && entry["utf8"].is_string()) {
+            slot.utf8 = entry["utf8"].get<std::string>();
+        }
+        folder.slots.push_back(std::move(slot));
+    }
+    return folder;
+}
+
+Status IssueFolder::save(const std::filesystem::path& folder) const {
+    const std::string text = toJson().dump(2) + '\n';
+    const Status written =
+        writeFile(folder / kManifest, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (!written) return Error{(folder / kManifest).string() + ": " + written.error()};
+    return {};
+}
+
+namespace {
+
+// Listens to a parse only for where it fails; nlohmann reports the error here
+// instead of throwing when the handler returns false.
+struct ParseErrorFinder : nlohmann::json_sax<json> {
+    size_t position = 0;
+    std::string what;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        position = at;
+        what = error.what();
+        return false;
+    }
+};
+
+}  // namespace
+
+std::string jsonErrorAt(std::string_view text) {
+    ParseErrorFinder finder;
+    json::sax_parse(text, &finder);
+    // nlohmann counts the byte it stopped at from 1; columns count characters.
+    const size_t end = std::min(finder.position > 0 ? finder.position - 1 : 0, text.size());
+    int line = 1, column = 1;
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line, column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+    std::string why = finder.what;
+    if (const size_t colon = why.find(": "); colon != std::string::npos)
+        why = why.substr(colon + 2);
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + why;
+}
+
+Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / kManifest;
+    // A manifest is text of a few lines a slot: one this large would only
+    // take the parser's memory many times over.
+    constexpr uint64_t kMaxManifest = 64 << 20;
+    const Result<std::filesystem::path> inside = pathInside(folder, kManifest);
+    if (!inside) return Error{path.string() + ": " + inside.error()};
+    const Result<Bytes> bytes = readFile(path, kMaxManifest);
+    if (!bytes) return Error{path.string() + ": " + bytes.error()};
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const json manifest = json::parse(text, nullptr, false);
+    if (manifest.is_discarded()) {
+        return Error{path.string() + ": not valid JSON: " + jsonErrorAt(text)};
+    }
+    Result<IssueFolder> read = fromJson(manifest);
+    if (!read) return Error{path.string() + ": " + read.error()};
+    return read;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/issue/slot_layout.h"
+#include "tools/issue/slot_role.h"
+#include "tools/support/result.h"
+
+// One slot of an issue folder: the file its bytes come from and what it is.
+struct FolderSlot {
+    SlotRole role = SlotRole::Other;
+    bool hasRole = false;  // whether the manifest names the role
+    std::string file;      // relative to the folder; empty for an empty slot
+    int32_t item = 0;      // the contents item number of an article or GIF
+    int64_t length = -1;   // as extracted, for the reader of the manifest only
+    std::string utf8;      // the text's UTF-8 copy, for browsing and editing
+    std::string sheet;     // the font's PNG sheet, for browsing
+};
+
+// The manifest.json of a folder that `zptool extract` writes and `zptool pack`
+// reads: the slots in order, the DOS program's file and, for an extracted
+// issue, its trailer and slot layout as found. Pack reads only the code page,
+// the program and each slot's role and file; everything else is for people.
+struct IssueFolder {
+    static constexpr const char* kManifest = "manifest.json";
+
+    std::string codepage = "cp437";  // cp437, cp852 or raw
+    std::string stub;                // the DOS program's file; empty: zptool's own
+    std::optional<int32_t> appendedSize;
+    std::optional<int32_t> directorySize;
+    std::optional<SlotLayout> layout;
+    std::vector<FolderSlot> slots;
+
+    nlohmann::ordered_json toJson() const;
+    // The reason as an Error when the manifest is not one pack can use.
+    static Result<IssueFolder> fromJson(const nlohmann::json& json);
+
+    Status save(const std::filesystem::path& folder) const;
+    // The reason starts with the manifest's path.
+    static Result<IssueFolder> load(const std::filesystem::path& folder);
+};
+
+// Where a text that is not valid JSON goes wrong: "line L, column C: what".
+std::string jsonErrorAt(std::string_view text);

@@ -1,9 +1,0 @@
-#include <iostream>
-
-#include "common/console.h"
-#include "tools/command.h"
-
-int main(int argc, char** argv) {
-    useUtf8Console();
-    return runZptool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
-}
