@@ -33,10 +33,17 @@ std::vector<TextRow> layoutLine(std::string_view bytes, const CodePageTable& cod
         if (c == 0) c = ' ';
     }
     std::vector<TextRow> rows(1);
+    bool cut = false;  // the row began at a lone LF
     text_layout::layoutText(
         text.c_str(), 0, 0,
-        [&](const text_layout::PlacedGlyph& g) { placeGlyph(rows.back(), g, codePage); },
-        [&](uint8_t) { rows.emplace_back(); });
+        [&](const text_layout::PlacedGlyph& g) {
+            if (cut && g.x / text_layout::kGlyphWidth >= kLfRowColumns) return;
+            placeGlyph(rows.back(), g, codePage);
+        },
+        [&](uint8_t b) {
+            rows.emplace_back();
+            cut = b == text_layout::kLf;
+        });
     return rows;
 }
 
@@ -172,9 +179,11 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
             copy[i] = copy[i] == 0 ? ' ' : copy[i];  // no branch: a vector loop
         }
         // Within a row the pen only moves right: pad up to each glyph's column.
-        // A TAB or a lone LF can push a glyph far right, past the room made above.
+        // A TAB or a lone LF can push a glyph far right, past the room made above;
+        // a row that a lone LF starts is cut as layoutLine cuts it.
         size_t capacity = room_.size();
         size_t rowStart = 0;  // less the extra bytes of the row's multi-byte glyphs
+        bool cut = false;
         const auto reserve = [&](size_t bytes) {
             if (end + bytes <= capacity) return;
             room_.resize(2 * (end + bytes));
@@ -184,7 +193,9 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
         text_layout::layoutText(
             copy, 0, 0,
             [&](const text_layout::PlacedGlyph& g) {
-                const size_t at = rowStart + static_cast<size_t>(g.x / text_layout::kGlyphWidth);
+                const int64_t column = g.x / text_layout::kGlyphWidth;
+                if (cut && column >= kLfRowColumns) return;
+                const size_t at = rowStart + static_cast<size_t>(column);
                 if (at > end) {
                     reserve(at - end + 4);
                     std::memset(data + end, ' ', at - end);
@@ -201,10 +212,11 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
                     rowStart += utf8.size() - 1;
                 }
             },
-            [&](uint8_t) {
+            [&](uint8_t b) {
                 reserve(1);
                 data[end++] = u8'\n';
                 rowStart = end;
+                cut = b == text_layout::kLf;
             });
         out.append(reinterpret_cast<const char*>(data), end);
         out += '\n';
