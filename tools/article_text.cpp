@@ -156,10 +156,12 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
         char* const copy = line_.data();
         std::memcpy(copy, bytes.data(), bytes.size());
         copy[bytes.size()] = 0;
-        // Never more glyphs than bytes, each of at most four UTF-8 bytes. The
-        // room is char8_t, which unlike char aliases nothing else: the stores
-        // then leave the pen and the cursor in registers.
-        if (room_.size() < 4 * bytes.size() + 4) room_.resize(8 * bytes.size() + 4);
+        // Never more glyphs than bytes: room for each as one byte, all that the
+        // printable path below writes; the other path makes more as it goes
+        // (room made ahead for four UTF-8 bytes a glyph took eight times a
+        // line of megabytes). The room is char8_t, which unlike char aliases
+        // nothing else: the stores then leave the pen and the cursor in registers.
+        if (room_.size() < bytes.size() + 4) room_.resize(2 * bytes.size() + 4);
         char8_t* data = room_.data();
         size_t end = 0;
         if (!control) {
