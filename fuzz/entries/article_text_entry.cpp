@@ -8,7 +8,6 @@
 #include "magazine/magazine.h"
 #include "magazine/text_layout.h"
 #include "tools/article_text.h"
-#include "tools/issue_text.h"
 
 namespace fuzz_entries {
 
@@ -24,7 +23,7 @@ bool runArticleText(std::span<const uint8_t> input) {
     const std::vector<uint8_t> image = writeIssue(kProgram, slots);
     Magazine magazine(std::make_unique<Archive>(std::make_unique<Ripper>(image)));
 
-    const CodePageTable& codePage = codePageNamed("cp437");
+    static const CodePageTable codePage = *CodePageTable::named("cp437");
     const ArticleText article = articleText(magazine, 6, codePage);
     // Each byte moves the pen at most one TAB stop (8 columns) on, and a row
     // that a lone LF starts, going on from the pen's column, is cut at
