@@ -1,6 +1,7 @@
 #include "bench/child_peak.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,10 +9,14 @@
 #include <cstdlib>
 
 int64_t childPeakBytes(const std::vector<std::string>& command) {
-    if (command.empty() || access(kGnuTime, X_OK) != 0) return -1;
+    return childUsage(command).peakBytes;
+}
+
+ChildUsage childUsage(const std::vector<std::string>& command) {
+    if (command.empty() || access(kGnuTime, X_OK) != 0) return {};
     char report[] = "/tmp/zp-bench-peak-XXXXXX";
     const int reportFile = mkstemp(report);
-    if (reportFile < 0) return -1;
+    if (reportFile < 0) return {};
     close(reportFile);
 
     std::vector<std::string> all = {kGnuTime, "-f", "%M", "-o", report};
@@ -23,7 +28,7 @@ int64_t childPeakBytes(const std::vector<std::string>& command) {
     const pid_t child = fork();
     if (child < 0) {
         unlink(report);
-        return -1;
+        return {};
     }
     if (child == 0) {
         // The program's own output would break into the table.
@@ -36,8 +41,10 @@ int64_t childPeakBytes(const std::vector<std::string>& command) {
         _exit(127);
     }
     int status = 0;
+    // GNU time waits for the program, so its usage holds the program's.
+    rusage usage{};
     const bool exited =
-        waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 
     long long kilobytes = -1;
     if (std::FILE* in = std::fopen(report, "r")) {
@@ -45,6 +52,9 @@ int64_t childPeakBytes(const std::vector<std::string>& command) {
         std::fclose(in);
     }
     unlink(report);
-    if (!exited || kilobytes < 0) return -1;
-    return int64_t{kilobytes} * 1024;
+    if (!exited || kilobytes < 0) return {};
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {int64_t{kilobytes} * 1024, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }

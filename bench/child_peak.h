@@ -12,5 +12,12 @@
 // exec, and the benchmark holds the whole issue and more in memory.
 int64_t childPeakBytes(const std::vector<std::string>& command);
 
+struct ChildUsage {
+    int64_t peakBytes = -1;
+    double cpuSeconds = -1;  // user and system
+};
+// The same run, with the program's CPU time too; both -1 when it failed.
+ChildUsage childUsage(const std::vector<std::string>& command);
+
 // Where GNU time is expected (Debian package `time`).
 inline constexpr const char* kGnuTime = "/usr/bin/time";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_lf_bench.h"
 #include "bench/bench_issue.h"
 #include "bench/child_peak.h"
 #include "bench/grep_bench.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Each run of the grep figure reads 800 MB of issues: fewer than the others.
 constexpr int kGrepRepetitions = 3;
+// The text commands over a 2 MB article take a second or so a run.
+constexpr int kBareLfRepetitions = 3;
 
 const std::vector<RatioRow>& rows() {
     static const std::vector<RatioRow> kRows = {
@@ -54,6 +57,22 @@ const std::vector<RatioRow>& rows() {
          "one fread into a fresh buffer", 1.2},
         {"zptool grep, 100 copies of the issue", "grep ours", "grep peer",
          "GNU grep -E -n over their export text", 2.0, false, "ms"},
+        {"export html, a million lone LF, time", "export html lf time", "export html crlf time",
+         "the same size in CR LF lines", 2.0, false, "ms"},
+        {"export html, a million lone LF, peak", "export html lf peak", "export html crlf peak",
+         "the same size in CR LF lines", 2.0, false, "MB"},
+        {"export text, a million lone LF, time", "export text lf time", "export text crlf time",
+         "the same size in CR LF lines", 2.0, false, "ms"},
+        {"export text, a million lone LF, peak", "export text lf peak", "export text crlf peak",
+         "the same size in CR LF lines", 2.0, false, "MB"},
+        {"cat, a million lone LF, time", "cat lf time", "cat crlf time",
+         "the same size in CR LF lines", 2.0, false, "ms"},
+        {"cat, a million lone LF, peak", "cat lf peak", "cat crlf peak",
+         "the same size in CR LF lines", 2.0, false, "MB"},
+        {"grep, a million lone LF, time", "grep lf time", "grep crlf time",
+         "the same size in CR LF lines", 2.0, false, "ms"},
+        {"grep, a million lone LF, peak", "grep lf peak", "grep crlf peak",
+         "the same size in CR LF lines", 2.0, false, "MB"},
         {"zptool render, peak resident set", "render peak", "issue size", "issue file size", 0,
          false, "MB"},
         {"… less zptool --version's peak", "render peak above program", "issue size",
@@ -123,6 +142,7 @@ int main(int argc, char** argv) {
     measurePictureCache(table);
     measureRender(table);
     measureGrep(table, kGrepRepetitions);
+    measureBareLf(table, kBareLfRepetitions);
     table.print(std::cout, rows());
     benchmark::Shutdown();
     return 0;

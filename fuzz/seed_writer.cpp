@@ -1,6 +1,6 @@
 // Writes the seed corpora, one folder per fuzz target, from the fixture writer:
 //   seed_writer OUTDIR  ->  OUTDIR/issue, OUTDIR/gif, OUTDIR/draw_text, OUTDIR/extract_pack,
-//                           OUTDIR/pack
+//                           OUTDIR/pack, OUTDIR/article_text
 // Seeds stay small (no full-screen pictures) so that the fuzzers run fast.
 #include <algorithm>
 #include <cstdio>
@@ -175,6 +175,12 @@ int main(int argc, char** argv) {
     write("pack", "extracted",
           packInput(1, toolFolder(scratch, "extracted", {"extract", issueFile.string(), "-o"})));
 
+    // Articles: markup, TABs and breaks, and short runs of lone LF and CR.
+    write("article_text", "markup",
+          fixtures::crlfLines({"Line one\twith a tab", "`chhigh`cn and `uunder`u", "`cqu `cx` `c",
+                               std::string("nul\0\x01\xe9", 6), "", "last"}));
+    write("article_text", "lone_breaks", fixtures::text("ab\ncd\n\tef\rgh\n\r\n`chij\n"));
+    write("article_text", "no_line_end", fixtures::text("a\nb\tc"));
     write("draw_text", "plain", drawTextInput(0, 0, 4096, "Hello"));
     write("draw_text", "markup",
           drawTextInput(8, 100, 4096, "A\tB\r\nC`chD`cnE`uF`uG`cqH`cqu`x`c"));

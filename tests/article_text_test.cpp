@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 #include "support/reader_fixture.h"
+#include "support/tool_run.h"
 #include "tools/support/file_io.h"
 
 namespace {
@@ -112,6 +114,107 @@ TEST(ArticleTextLayout, LoneCrOrLfStartsARowAtThePensColumn) {
     ASSERT_EQ(lf.size(), 2u);
     EXPECT_EQ(toUtf8(lf[1]), "  cd");
     EXPECT_TRUE(lf[1][2].highlight);
+}
+
+// The text inside an article page's <pre>: tags and page marks dropped,
+// entities read back.
+std::string articlePre(const std::string& html) {
+    const std::string open = "<pre id=\"article\">";
+    const size_t from = html.find(open);
+    const size_t to = html.find("</pre>", from);
+    if (from == std::string::npos || to == std::string::npos) return "(no article)";
+    const std::string_view pre(html.data() + from + open.size(), to - from - open.size());
+    const std::string_view mark = "<span class=\"page-mark\">";
+    std::string text;
+    for (size_t i = 0; i < pre.size();) {
+        if (pre.substr(i).starts_with(mark)) {
+            i = pre.find("</span>", i) + 7;
+        } else if (pre[i] == '<') {
+            i = pre.find('>', i) + 1;
+        } else if (pre[i] == '&') {
+            const size_t end = pre.find(';', i);
+            const std::string_view entity = pre.substr(i, end + 1 - i);
+            text += entity == "&lt;" ? '<' : entity == "&gt;" ? '>' : entity == "&amp;" ? '&' : '"';
+            i = end + 1;
+        } else {
+            text += pre[i++];
+        }
+    }
+    return text;
+}
+
+// Rows of `count`, each from `row(k)`, each ended by LF.
+std::string rows(int count, const std::function<std::string(int)>& row) {
+    std::string out;
+    for (int k = 0; k < count; ++k) out += row(k) + "\n";
+    return out;
+}
+
+std::string repeat(const std::string& unit, int count) {
+    std::string out;
+    for (int k = 0; k < count; ++k) out += unit;
+    return out;
+}
+
+// A lone LF leaves the pen's column where it was, so a run of them would pad
+// each row further right than the last: a row an LF starts is cut at column
+// 199, and a line's first row and the rows after a CR stay whole. What cat
+// (and export text) prints, what grep searches and what export html shows.
+TEST(ArticleText, LoneBreaksAndTheirLongRunsInEveryCommand) {
+    struct Case {
+        const char* name;
+        std::string line;  // one stored line, followed by CR LF
+        std::string text;  // its rows
+    };
+    const std::string tabs24(24, '\t');
+    const std::string spaces192(192, ' ');
+    const Case cases[] = {
+        {"lone LF keeps the column", "ab\ncd", "ab\n  cd\n"},
+        {"lone CR goes back to the edge", "abc\rd", "abc\nd\n"},
+        {"TAB after a lone LF", "a\n\tb", "a\n        b\n"},
+        {"LF then CR", "ab\n\rc", "ab\n\nc\n"},
+        {"markup goes on across LF", "`cha\n`cn&<b", "a\n &<b\n"},
+        {"an LF's row keeps column 198", "\n" + tabs24 + "123456x", "\n" + spaces192 + "123456x\n"},
+        {"and is cut at 199", "\n" + tabs24 + "1234567x", "\n" + spaces192 + "1234567\n"},
+        {"a run of LF: a stair cut at 199", repeat("a\n", 1000) + "z",
+         rows(1001, [](int k) { return k < 199 ? std::string(k, ' ') + "a" : ""; })},
+        {"a run of TAB after LF", repeat("\n\ta", 30),
+         rows(31, [](int k) { return k > 0 && 8 * k < 199 ? std::string(8 * k, ' ') + "a" : ""; })},
+        {"a run of LF alone", repeat("\n", 500) + "end",
+         rows(500, [](int) { return ""; }) + "end\n"},
+        {"a run of CR stays whole", repeat("a\r", 300), repeat("a\n", 300) + "\n"},
+        {"a long first row stays whole", std::string(50, '\t') + "x",
+         std::string(400, ' ') + "x\n"},
+        {"so does a long row after CR", "ab\r" + std::string(300, 'x'),
+         "ab\n" + std::string(300, 'x') + "\n"},
+    };
+    fixtures::Issue issue;
+    std::vector<std::string> contents;
+    for (const Case& c : cases) {
+        const int item = 6 + static_cast<int>(issue.extra.size());
+        contents.push_back(fixtures::contentsLine(c.name, item));
+        issue.extra.push_back(fixtures::crlfLines({c.line}));
+    }
+    issue.contents = fixtures::crlfLines(contents);
+    fixtures::TempDir dir;
+    const std::string file = fixtures::write(dir / "zp07.exe", issue.build()).string();
+    const ToolRun html = zptool({"export", "html", file, "-o", (dir / "site").string()});
+    ASSERT_EQ(html.code, 0) << html.err;
+    const auto magazine = fixtures::openMagazine(issue);
+    ArticleTextWriter writer(cp437());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const int32_t item = 6 + static_cast<int32_t>(i);
+        const std::string text = c.text + "\n";  // and the empty line after the CR LF
+        const ToolRun cat = zptool({"cat", file, std::to_string(item)});
+        EXPECT_EQ(cat.out, text);
+        std::string grepped;
+        writer.append(grepped, *magazine, item);
+        EXPECT_EQ(grepped, text);
+        EXPECT_EQ(articlePre(fixtures::fileContents(dir / "site" / (itemFileStem(item) + ".html"))),
+                  text);
+    }
 }
 
 // An issue whose articles use every code, TABs after markup, escapes, control

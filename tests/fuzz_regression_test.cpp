@@ -51,6 +51,10 @@ TEST(FuzzRegressions, KeptInputsRunCleanThroughTheirTargets) {
         SCOPED_TRACE(file.string());
         fuzz_entries::runDrawText(readAll(file));
     }
+    for (const fs::path& file : keptInputs("article_text")) {
+        SCOPED_TRACE(file.string());
+        EXPECT_TRUE(fuzz_entries::runArticleText(readAll(file)));
+    }
     for (const fs::path& file : keptInputs("extract_pack")) {
         SCOPED_TRACE(file.string());
         EXPECT_TRUE(fuzz_entries::runExtractPack(readAll(file), dir.path()));

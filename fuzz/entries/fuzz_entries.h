@@ -20,6 +20,11 @@ const std::filesystem::path& scratchFolder();
 // `saveDir`.
 void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveDir);
 
+// The whole input as an article: its text as export and cat lay it out and as
+// grep writes it. False when the two differ, or when the layout holds more
+// cells than the bytes can place (8 a byte, and a cut row for each LF).
+bool runArticleText(std::span<const uint8_t> input);
+
 // The whole input as a GIF slot, decoded into a picture buffer and palette.
 void runGif(std::span<const uint8_t> input);
 

@@ -33,10 +33,17 @@ std::vector<TextRow> layoutLine(std::string_view bytes, const CodePageTable& cod
         if (c == 0) c = ' ';
     }
     std::vector<TextRow> rows(1);
+    bool cut = false;  // the row began at a lone LF
     text_layout::layoutText(
         text.c_str(), 0, 0,
-        [&](const text_layout::PlacedGlyph& g) { placeGlyph(rows.back(), g, codePage); },
-        [&](uint8_t) { rows.emplace_back(); });
+        [&](const text_layout::PlacedGlyph& g) {
+            if (cut && g.x / text_layout::kGlyphWidth >= kLfRowColumns) return;
+            placeGlyph(rows.back(), g, codePage);
+        },
+        [&](uint8_t b) {
+            rows.emplace_back();
+            cut = b == text_layout::kLf;
+        });
     return rows;
 }
 
@@ -149,10 +156,12 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
         char* const copy = line_.data();
         std::memcpy(copy, bytes.data(), bytes.size());
         copy[bytes.size()] = 0;
-        // Never more glyphs than bytes, each of at most four UTF-8 bytes. The
-        // room is char8_t, which unlike char aliases nothing else: the stores
-        // then leave the pen and the cursor in registers.
-        if (room_.size() < 4 * bytes.size() + 4) room_.resize(8 * bytes.size() + 4);
+        // Never more glyphs than bytes: room for each as one byte, all that the
+        // printable path below writes; the other path makes more as it goes
+        // (room made ahead for four UTF-8 bytes a glyph took eight times a
+        // line of megabytes). The room is char8_t, which unlike char aliases
+        // nothing else: the stores then leave the pen and the cursor in registers.
+        if (room_.size() < bytes.size() + 4) room_.resize(2 * bytes.size() + 4);
         char8_t* data = room_.data();
         size_t end = 0;
         if (!control) {
@@ -172,9 +181,11 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
             copy[i] = copy[i] == 0 ? ' ' : copy[i];  // no branch: a vector loop
         }
         // Within a row the pen only moves right: pad up to each glyph's column.
-        // A TAB or a lone LF can push a glyph far right, past the room made above.
+        // A TAB or a lone LF can push a glyph far right, past the room made above;
+        // a row that a lone LF starts is cut as layoutLine cuts it.
         size_t capacity = room_.size();
         size_t rowStart = 0;  // less the extra bytes of the row's multi-byte glyphs
+        bool cut = false;
         const auto reserve = [&](size_t bytes) {
             if (end + bytes <= capacity) return;
             room_.resize(2 * (end + bytes));
@@ -184,7 +195,9 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
         text_layout::layoutText(
             copy, 0, 0,
             [&](const text_layout::PlacedGlyph& g) {
-                const size_t at = rowStart + static_cast<size_t>(g.x / text_layout::kGlyphWidth);
+                const int64_t column = g.x / text_layout::kGlyphWidth;
+                if (cut && column >= kLfRowColumns) return;
+                const size_t at = rowStart + static_cast<size_t>(column);
                 if (at > end) {
                     reserve(at - end + 4);
                     std::memset(data + end, ' ', at - end);
@@ -201,10 +214,11 @@ void ArticleTextWriter::append(std::string& out, Magazine& magazine, int32_t ite
                     rowStart += utf8.size() - 1;
                 }
             },
-            [&](uint8_t) {
+            [&](uint8_t b) {
                 reserve(1);
                 data[end++] = u8'\n';
                 rowStart = end;
+                cut = b == text_layout::kLf;
             });
         out.append(reinterpret_cast<const char*>(data), end);
         out += '\n';

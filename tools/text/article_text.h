@@ -23,9 +23,18 @@ struct TextCell {
 };
 using TextRow = std::vector<TextCell>;
 
+// Where a row that a lone LF starts is cut. The pen keeps its column across an
+// LF, so each such row would otherwise begin further right than the last, and
+// their padding would grow with the square of their number (a million "a" LF
+// made terabytes of spaces). 199: as wide as a line of plain glyphs can be, the
+// reader cutting its lines at 199 bytes. A line's first row and a row after a
+// CR start at the left edge and are whole: their own bytes make their width.
+inline constexpr int64_t kLfRowColumns = 199;
+
 // The rows of one line of code page bytes drawn from the left edge: a lone CR
 // or LF inside the line starts a new row (the reader moves its pen back or
-// down there), and the columns stay where the pen puts them. NUL is a space.
+// down there), and the columns stay where the pen puts them, up to the cut of
+// an LF's row (kLfRowColumns). NUL is a space.
 std::vector<TextRow> layoutLine(std::string_view bytes, const CodePageTable& codePage);
 
 struct ArticleLine {
