@@ -119,10 +119,10 @@ void navigate(Magazine& magazine, Navigation& navigation) {
 
 void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end) {
     if (navigation.state != ReaderState::Article) return;
-    const int32_t lastPage =
-        navigation.article
-            ? page_layout::lastArticlePage(navigation.article->countLines(), magazine.linesPerColumn)
-            : 0;
+    const int32_t lastPage = navigation.article
+                                 ? page_layout::lastArticlePage(navigation.article->countLines(),
+                                                                magazine.linesPerColumn)
+                                 : 0;
     const int32_t page = end == ArticleEnd::Last ? lastPage : 0;
     if (page != navigation.articlePage) {
         navigation.articlePage = page;

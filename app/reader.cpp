@@ -17,8 +17,8 @@
 #include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "screens/frame_conversion.h"
-#include "screens/help_overlay.h"
 #include "screens/gif_loader.h"
+#include "screens/help_overlay.h"
 
 namespace {
 
@@ -143,8 +143,7 @@ bool Reader::handleOwnKeys() {
         drawScreen(session);
         const std::span<const uint32_t> screen = session.screen.pixels();
         helpFrame_.assign(screen.begin(), screen.end());
-        drawHelpOverlay(*session.magazine.font,
-                        helpLines(), helpFrame_);
+        drawHelpOverlay(*session.magazine.font, helpLines(), helpFrame_);
         helpShown_ = true;
         return true;
     }

@@ -29,7 +29,7 @@ class SdlHostMusic : public testing::Test {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output().c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "1", 1);
-        module_ = fixtures::write(dir_ / "zp42.xm", fixtures::readerModule()).string();
+        module_ = fixtures::readerModule();
         host_.emplace();
     }
     void TearDown() override {
@@ -92,20 +92,19 @@ class SdlHostMusic : public testing::Test {
     }
 
     fixtures::TempDir dir_;
-    std::string module_;
+    std::vector<uint8_t> module_;
     std::optional<SdlHost> host_;
 };
 
-TEST_F(SdlHostMusic, RefusesModulesItCannotReadAndASecondStart) {
-    std::filesystem::create_directory(dir_ / "zp00.xm");
-    ASSERT_EQ(mkfifo((dir_ / "zp01.xm").c_str(), 0600), 0);
-    const std::filesystem::path huge = fixtures::write(dir_ / "zp02.xm", fixtures::readerModule());
-    std::filesystem::resize_file(huge, kMaxModuleBytes + 1);
-    fixtures::write(dir_ / "zp03.xm", fixtures::text("not a module"));
-    for (const char* name : {"missing.xm", "zp00.xm", "zp01.xm", "zp02.xm", "zp03.xm"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(host_->startMusic((dir_ / name).string()), 0u);
-    }
+TEST_F(SdlHostMusic, RefusesModulesItCannotPlayAndASecondStart) {
+    // What the reader reads is bounded before it gets here; the host refuses
+    // what the player refuses all the same.
+    std::vector<uint8_t> huge = module_;
+    huge.resize(static_cast<size_t>(kMaxModuleBytes) + 1);
+    const std::vector<uint8_t> junk = fixtures::text("not a module");
+    EXPECT_EQ(host_->startMusic(huge), 0u);
+    EXPECT_EQ(host_->startMusic(junk), 0u);
+    EXPECT_EQ(host_->startMusic({}), 0u);
 
     const uint32_t handle = host_->startMusic(module_);
     ASSERT_NE(handle, 0u);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
