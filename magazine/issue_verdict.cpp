@@ -24,10 +24,10 @@ IssueVerdict IssueVerdict::of(const Archive& archive, IssueNeed need) {
     return verdict;
 }
 
-std::string IssueVerdict::reason() const {
+std::optional<std::string> IssueVerdict::reason() const {
     switch (problem_) {
         case Problem::None:
-            return {};
+            return std::nullopt;
         case Problem::TooShort:
             return "the file is too short to hold a trailer (" + std::to_string(fileSize_) +
                    " bytes)";
@@ -43,5 +43,5 @@ std::string IssueVerdict::reason() const {
         case Problem::NoSlots:
             return "its directory holds no slot";
     }
-    return {};
+    return std::nullopt;
 }

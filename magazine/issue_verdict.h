@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class Archive;
@@ -32,8 +33,8 @@ class IssueVerdict {
 
     bool isIssue() const { return problem_ == Problem::None; }
     Problem problem() const { return problem_; }
-    // Words that follow "not an issue file: "; empty for an issue.
-    std::string reason() const;
+    // Words that follow "not an issue file: "; nothing for an issue.
+    std::optional<std::string> reason() const;
 
   private:
     Problem problem_ = Problem::None;

@@ -215,7 +215,7 @@ TEST(IssueVerdict, AsksWhatEachNeedRequires) {
         EXPECT_EQ(slots.isIssue(), archive->slotCount() > 0);
         const IssueVerdict wellFormed = IssueVerdict::of(*archive, IssueNeed::WellFormed);
         EXPECT_EQ(wellFormed.problem(), c.wellFormed);
-        EXPECT_EQ(wellFormed.reason(), c.reason);
+        EXPECT_EQ(wellFormed.reason().value_or(""), c.reason);
     }
 }
 
