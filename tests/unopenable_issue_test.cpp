@@ -1,6 +1,8 @@
 // info, render and extract open an issue the same way and say why they cannot
 // in the same words: "zptool: PATH: REASON".
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,38 +27,81 @@ std::vector<std::vector<std::string>> openingRuns(const std::string& issue, cons
     };
 }
 
+// Every command that opens `issue` fails the same way: exit code 1, nothing on
+// stdout, "zptool: ISSUE: REASON" on stderr, and nothing written.
+void expectTheSameLine(const fs::path& issue, const std::string& reason, const fs::path& dir) {
+    for (const auto& args : openingRuns(issue.string(), dir)) {
+        SCOPED_TRACE(args[0] + " " + issue.string());
+        const ToolRun run = zptool(args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "zptool: " + issue.string() + ": " + reason + "\n");
+    }
+    EXPECT_FALSE(fs::exists(dir / "screen.png"));
+    EXPECT_FALSE(fs::exists(dir / "folder"));
+}
+
+// Root reads a file whatever its mode. While one of these lives, this thread's
+// file access is checked as the user nobody instead (Linux keeps the
+// filesystem ids per thread, and root's override of file modes goes with a
+// nonzero one); zptool runs in-process on this thread. Does nothing for
+// another user.
+class FileAccessAsNobody {
+  public:
+    FileAccessAsNobody() : root_(geteuid() == 0) {
+        if (!root_) return;
+        setfsgid(kNobody);
+        setfsuid(kNobody);
+    }
+    ~FileAccessAsNobody() {
+        if (!root_) return;
+        setfsuid(0);
+        setfsgid(0);
+    }
+    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
+    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
+
+  private:
+    static constexpr uid_t kNobody = 65534;
+    bool root_;
+};
+
+bool opensForReading(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+}
+
 }  // namespace
 
 TEST(UnopenableIssue, EveryCommandGivesTheSameLine) {
     TempDir dir;
     fs::create_directories(dir / "a folder.exe");
     write(dir / "plain", text("MZ"));
-    const fs::path locked = write(dir / "locked.exe", text("MZ"));
-    fs::permissions(locked, fs::perms::none);
     struct Case {
         fs::path issue;
         std::string reason;
     };
-    std::vector<Case> cases = {
+    const std::vector<Case> cases = {
         {dir / "zp_missing.exe", "No such file or directory"},
         {dir / "a folder.exe", "Is a directory"},
         {dir / "plain" / "zp.exe", "Not a directory"},
     };
-    // Whoever may read any file (root) reads this one too.
-    if (access(locked.c_str(), R_OK) != 0) cases.push_back({locked, "Permission denied"});
+    for (const Case& c : cases) expectTheSameLine(c.issue, c.reason, dir.path());
+}
 
-    for (const Case& c : cases) {
-        for (const auto& args : openingRuns(c.issue.string(), dir.path())) {
-            SCOPED_TRACE(args[0] + " " + c.issue.string());
-            const ToolRun run = zptool(args);
-            EXPECT_EQ(run.code, 1);
-            EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, "zptool: " + c.issue.string() + ": " + c.reason + "\n");
-        }
+TEST(UnopenableIssue, AFileItMayNotReadGivesPermissionDenied) {
+    TempDir dir;
+    // Searchable by anyone, so that only the file's own mode refuses.
+    fs::permissions(dir.path(), fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const fs::path locked = write(dir / "locked.exe", text("MZ"));
+    fs::permissions(locked, fs::perms::none);
+    const FileAccessAsNobody asNobody;
+    if (opensForReading(locked)) {
+        GTEST_SKIP() << "this process reads files of any mode and cannot give that up";
     }
-    // Nothing is written for an issue that does not open.
-    EXPECT_FALSE(fs::exists(dir / "screen.png"));
-    EXPECT_FALSE(fs::exists(dir / "folder"));
+    expectTheSameLine(locked, "Permission denied", dir.path());
 }
 
 TEST(UnopenableIssue, AnyReadableFileOpensButExtractWantsADirectory) {
