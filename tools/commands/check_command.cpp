@@ -1,5 +1,6 @@
 // zptool check: what the reader would show broken or oddly, in an issue or in
 // a folder before it is packed.
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>

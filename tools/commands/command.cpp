@@ -1,5 +1,6 @@
 #include "tools/commands/command.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>

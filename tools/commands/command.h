@@ -1,6 +1,5 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -10,6 +9,11 @@
 #include "tools/issue/issue_file.h"
 
 class Magazine;
+// CLI11 is the heaviest header of the tree: only the commands' own sources,
+// which set up their options, include it.
+namespace CLI {
+class App;
+}
 
 // What a zptool subcommand writes to and the exit code it leaves:
 // 0 success, 1 the job failed, 2 a usage error.

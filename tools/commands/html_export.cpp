@@ -1,5 +1,6 @@
 // zptool export html: a static edition of an issue that a browser opens from
 // file:// or any web server, without scripts or anything from elsewhere.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cstdio>

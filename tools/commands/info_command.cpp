@@ -1,4 +1,5 @@
 // zptool info: what an issue holds, as an aligned report or as one JSON object.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <limits>
 #include <memory>

@@ -1,5 +1,6 @@
 // zptool new: a small, complete issue folder to start from, made entirely by
 // zptool itself (pictures drawn here, the built-in font, short texts).
+#include <CLI/CLI.hpp>
 #include <cmath>
 #include <filesystem>
 #include <memory>

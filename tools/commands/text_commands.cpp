@@ -1,5 +1,6 @@
 // zptool export text and zptool cat: the articles as UTF-8 text, markup
 // removed, TABs expanded where the reader's pen goes, LF line ends.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
