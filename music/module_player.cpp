@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/regular_file.h"
 
 namespace {
 
@@ -33,16 +32,6 @@ std::optional<ModulePlayer> ModulePlayer::load(std::span<const uint8_t> bytes, R
     if (!module) return std::nullopt;
     openmpt_module_set_repeat_count(module.get(), repeat == Repeat::Forever ? -1 : 0);
     return ModulePlayer(std::move(module));
-}
-
-std::optional<ModulePlayer> ModulePlayer::loadFile(const std::string& path, Repeat repeat) {
-    // Sized by fstat: a directory or FIFO named like a module has no size to
-    // trust and may never deliver a byte.
-    const RegularFile file(path);
-    if (!file || file.size() > kMaxModuleBytes) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
-    if (!file.readAt(0, bytes.data(), file.size())) return std::nullopt;
-    return load(bytes, repeat);
 }
 
 size_t ModulePlayer::render(int32_t sampleRate, std::span<int16_t> stereo) {

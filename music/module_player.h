@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <utility>
 
 #include "common/host.h"
@@ -25,9 +24,6 @@ class ModulePlayer {
     // A module from `bytes`; nothing when there are more than kMaxModuleBytes
     // of them or libopenmpt refuses them.
     static std::optional<ModulePlayer> load(std::span<const uint8_t> bytes, Repeat repeat);
-    // The same from a file: only a regular file (opened without blocking) of at
-    // most kMaxModuleBytes, judged by its size before anything is read.
-    static std::optional<ModulePlayer> loadFile(const std::string& path, Repeat repeat);
 
     // Fills `stereo` (left, right, left, ...) with the next frames at
     // `sampleRate` and returns how many carry music; the rest is silence. A

@@ -1,10 +1,8 @@
 #include "music/module_player.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
@@ -54,30 +52,6 @@ TEST(ModulePlayer, RefusesWhatIsNoModuleOrPastTheBound) {
     padded.resize(static_cast<size_t>(kMaxModuleBytes) + 1);
     EXPECT_FALSE(ModulePlayer::load(padded, Repeat::Forever));
     EXPECT_TRUE(ModulePlayer::load(std::span(padded).first(size_t{1} << 20), Repeat::Forever));
-}
-
-// Nothing but a regular file of at most 64 MiB is read: a FIFO would block the
-// load, a directory has no size, and a huge file would be read whole.
-TEST(ModulePlayer, LoadsOnlyARegularFileWithinTheBound) {
-    fixtures::TempDir dir;
-    std::filesystem::create_directory(dir / "zp00.xm");
-    ASSERT_EQ(mkfifo((dir / "zp01.xm").c_str(), 0600), 0);
-    // A good module, then a sparse tail past the bound: refused by its size alone.
-    std::filesystem::resize_file(fixtures::write(dir / "zp02.xm", fixtures::readerModule()),
-                                 kMaxModuleBytes + 1);
-    fixtures::write(dir / "zp03.xm", fixtures::readerModule());
-    fixtures::write(dir / "zp04.xm", fixtures::text("not a module"));
-
-    const struct {
-        const char* name;
-        bool loads;
-    } cases[] = {{"missing.xm", false}, {"zp00.xm", false}, {"zp01.xm", false},
-                 {"zp02.xm", false},    {"zp03.xm", true},  {"zp04.xm", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ModulePlayer::loadFile((dir / c.name).string(), Repeat::Forever).has_value(),
-                  c.loads);
-    }
 }
 
 TEST(ModulePlayer, LoopingModuleKeepsPlayingPastItsEnd) {

@@ -2,6 +2,8 @@
 // name, what the reader reads, and giflib's line on stderr.
 #include "platform/sdl_host.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,13 +78,15 @@ TEST(SdlHostFiles, ANameIsTakenByAnyEntryEvenALinkThatLeadsNowhere) {
 }
 
 // Only a regular file within the bound is read: a huge one is refused by its
-// size alone, before any of it is read.
+// size alone, before any of it is read, and a FIFO (which might never deliver
+// a byte) or a folder not at all.
 TEST(SdlHostFiles, ReadsOnlyRegularFilesWithinTheBound) {
     TempDir dir;
     const fs::path small = write(dir / "zp07.xm", text("module"));
     const fs::path huge = write(dir / "zp08.xm", text("module"));
     fs::resize_file(huge, kMaxModuleBytes + 1);
     fs::create_directory(dir / "zp09.xm");
+    ASSERT_EQ(mkfifo((dir / "zp10.xm").c_str(), 0600), 0);
     SdlHost host;
     const std::optional<std::vector<uint8_t>> read =
         host.readRegularFile(small.string(), kMaxModuleBytes);
@@ -91,6 +95,8 @@ TEST(SdlHostFiles, ReadsOnlyRegularFilesWithinTheBound) {
     EXPECT_FALSE(host.readRegularFile(small.string(), 5).has_value());
     EXPECT_FALSE(host.readRegularFile(huge.string(), kMaxModuleBytes).has_value());
     EXPECT_FALSE(host.readRegularFile((dir / "zp09.xm").string(), kMaxModuleBytes).has_value());
+    EXPECT_FALSE(host.readRegularFile((dir / "zp10.xm").string(), kMaxModuleBytes).has_value());
+    EXPECT_FALSE(host.readRegularFile((dir / "missing.xm").string(), kMaxModuleBytes).has_value());
 }
 
 TEST(SdlHostFiles, DiagnosticsGoToStderrByteForByte) {
