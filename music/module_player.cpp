@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace {
 
 // The frames of `stereo` that libopenmpt is asked for: whole left-right pairs.

@@ -2,9 +2,8 @@
 // name, what the reader reads, and giflib's line on stderr.
 #include "platform/sdl_host.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <iterator>
