@@ -1,6 +1,5 @@
 // zptool check: what the reader would show broken or oddly, in an issue or in
 // a folder before it is packed.
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 #include "tools/checks/folder_check.h"
 #include "tools/checks/issue_check.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/issue/issue_file.h"
 
 namespace {
@@ -68,14 +68,13 @@ void runCheck(const CheckOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void setUpCheckCommand(CLI::App& check, CommandContext& context) {
+void setUpCheckCommand(CommandOptions& check, CommandContext& context) {
     auto options = std::make_shared<CheckOptions>();
-    check.add_option("TARGET", options->target, "An issue file (zp*.exe) or a folder to pack")
-        ->required();
-    check.add_flag("--json", options->json, "Print one JSON object instead of the list");
-    check.add_flag("--strict", options->strict, "Fail (exit 1) on warnings too");
-    check.add_flag("--translit", options->translit,
-                   "For a folder: read its texts as 'pack --translit' does");
+    check.argument("TARGET", options->target, "An issue file (zp*.exe) or a folder to pack");
+    check.flag("--json", options->json, "Print one JSON object instead of the list");
+    check.flag("--strict", options->strict, "Fail (exit 1) on warnings too");
+    check.flag("--translit", options->translit,
+               "For a folder: read its texts as 'pack --translit' does");
     check.footer(
         "Errors: the reader would show something broken or nothing (roles in the wrong slots,\n"
         "an item naming a missing, fixed or non-GIF slot, a GIF that does not decode, a file\n"
@@ -85,5 +84,5 @@ void setUpCheckCommand(CLI::App& check, CommandContext& context) {
         "edited .utf8.txt newer than the file packed. Lines and columns count from 1 (bytes\n"
         "in an issue's texts, characters in a folder's). Exit 0 without errors, 1 with.\n"
         "See docs/making-issues.md.");
-    check.callback([options, &context] { runCheck(*options, context); });
+    check.onRun([options, &context] { runCheck(*options, context); });
 }

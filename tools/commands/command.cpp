@@ -1,6 +1,5 @@
 #include "tools/commands/command.h"
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "magazine/magazine.h"
+#include "tools/commands/command_options.h"
 #include "tools/text/issue_text.h"
 
 namespace {
@@ -50,11 +50,9 @@ bool createOutputFolder(const std::string& folder, CommandContext& context) {
     return true;
 }
 
-void addCodepageOption(CLI::App& command, std::string& codepage) {
-    command
-        .add_option("--codepage", codepage,
-                    "Code page of the issue's texts; bytes 1-31 and 127 show as the glyphs the PC "
-                    "font draws for them")
-        ->check(CLI::IsMember({"cp437", "cp852"}))
-        ->capture_default_str();
+void addCodepageOption(CommandOptions& command, std::string& codepage) {
+    command.choice("--codepage", codepage,
+                   "Code page of the issue's texts; bytes 1-31 and 127 show as the glyphs the PC "
+                   "font draws for them",
+                   {"cp437", "cp852"});
 }

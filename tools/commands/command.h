@@ -9,11 +9,7 @@
 #include "tools/issue/issue_file.h"
 
 class Magazine;
-// CLI11 is the heaviest header of the tree: only the commands' own sources,
-// which set up their options, include it.
-namespace CLI {
-class App;
-}
+class CommandOptions;
 
 // What a zptool subcommand writes to and the exit code it leaves:
 // 0 success, 1 the job failed, 2 a usage error.
@@ -27,18 +23,18 @@ struct CommandContext {
 };
 
 // Each subcommand's options and callback, which runs the job; zptool.cpp
-// lists the subcommands with their names and descriptions.
-void setUpInfoCommand(CLI::App& command, CommandContext& context);
-void setUpRenderCommand(CLI::App& command, CommandContext& context);
-void setUpExtractCommand(CLI::App& command, CommandContext& context);
-void setUpPackCommand(CLI::App& command, CommandContext& context);
-void setUpCheckCommand(CLI::App& command, CommandContext& context);
-void setUpNewCommand(CLI::App& command, CommandContext& context);
-void setUpExportCommand(CLI::App& command, CommandContext& context);
-void setUpExportHtmlCommand(CLI::App& command, CommandContext& context);
-void setUpExportTextCommand(CLI::App& command, CommandContext& context);
-void setUpCatCommand(CLI::App& command, CommandContext& context);
-void setUpGrepCommand(CLI::App& command, CommandContext& context);
+// lists the subcommands with their names and descriptions, and sets up
+// export, whose html and text are commands of their own.
+void setUpInfoCommand(CommandOptions& command, CommandContext& context);
+void setUpRenderCommand(CommandOptions& command, CommandContext& context);
+void setUpExtractCommand(CommandOptions& command, CommandContext& context);
+void setUpPackCommand(CommandOptions& command, CommandContext& context);
+void setUpCheckCommand(CommandOptions& command, CommandContext& context);
+void setUpNewCommand(CommandOptions& command, CommandContext& context);
+void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context);
+void setUpExportTextCommand(CommandOptions& command, CommandContext& context);
+void setUpCatCommand(CommandOptions& command, CommandContext& context);
+void setUpGrepCommand(CommandOptions& command, CommandContext& context);
 
 // The steps that several commands begin with. Each one that cannot be done
 // fails the command with one line naming the path and the reason.
@@ -53,7 +49,7 @@ std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandCon
 bool createOutputFolder(const std::string& folder, CommandContext& context);
 
 // The --codepage option of the commands that show an issue's texts as UTF-8.
-void addCodepageOption(CLI::App& command, std::string& codepage);
+void addCodepageOption(CommandOptions& command, std::string& codepage);
 
 // Runs zptool with the arguments after the program name; returns the exit code.
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,4 +1,3 @@
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #include "magazine/issue_verdict.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/issue/codecs/slot_codec.h"
 #include "tools/issue/issue_file.h"
 #include "tools/issue/issue_folder.h"
@@ -142,7 +142,7 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void setUpExtractCommand(CLI::App& extract, CommandContext& context) {
+void setUpExtractCommand(CommandOptions& extract, CommandContext& context) {
     auto options = std::make_shared<ExtractOptions>();
     extract.footer(
         "Pictures become indexed PNGs (palette components shown times 4) beside their exact\n"
@@ -151,20 +151,16 @@ void setUpExtractCommand(CLI::App& extract, CommandContext& context) {
         "GIF pictures .gif; other slots .bin; the DOS program stub.exe. 'zptool pack' turns\n"
         "the folder back into the same issue when its slots lie in order without gaps or\n"
         "overlaps; extract says so when they do not.");
-    extract.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    extract
-        .add_option("-o,--output", options->folder,
-                    "The folder to write (created if missing; must be empty)")
-        ->required();
-    extract.add_flag("--force", options->force,
-                     "Write into a folder that is not empty, replacing files of the same names");
-    extract.add_flag("--no-size-limit", options->noSizeLimit,
-                     "Write the files even when they would take more than 16 times the "
-                     "issue's size (slots that overlap)");
-    extract
-        .add_option("--codepage", options->codepage,
-                    "Code page of the texts, for their UTF-8 copies (raw: bytes unchanged)")
-        ->check(CLI::IsMember({"cp437", "cp852", "raw"}))
-        ->capture_default_str();
-    extract.callback([options, &context] { runExtract(*options, context); });
+    extract.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    extract.required("-o,--output", options->folder,
+                     "The folder to write (created if missing; must be empty)");
+    extract.flag("--force", options->force,
+                 "Write into a folder that is not empty, replacing files of the same names");
+    extract.flag("--no-size-limit", options->noSizeLimit,
+                 "Write the files even when they would take more than 16 times the "
+                 "issue's size (slots that overlap)");
+    extract.choice("--codepage", options->codepage,
+                   "Code page of the texts, for their UTF-8 copies (raw: bytes unchanged)",
+                   {"cp437", "cp852", "raw"});
+    extract.onRun([options, &context] { runExtract(*options, context); });
 }

@@ -3,7 +3,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/text/article_text.h"
 #include "tools/text/issue_text.h"
 
@@ -160,7 +160,7 @@ void runGrep(const GrepOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void setUpGrepCommand(CLI::App& command, CommandContext& context) {
+void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<GrepOptions>();
     command.footer(
         "Prints ISSUE:ITEM:LINE: text for every matching line of every article the contents\n"
@@ -168,16 +168,15 @@ void setUpGrepCommand(CLI::App& command, CommandContext& context) {
         "regular expression (PCRE2), which reads extended regular expressions alike.\n"
         "Exit code 0 when a line matched, 1 when none did, 2 on an error (also when other\n"
         "issues matched; their lines are printed first).");
-    command.add_option("PATTERN", options->pattern, "What to look for")->required();
-    command.add_option("ISSUE", options->issues, "Issue files (zp*.exe)")->required();
-    command.add_flag("-i,--ignore-case", options->ignoreCase, "Ignore case distinctions");
-    command.add_flag("-F,--fixed-strings", options->fixed, "PATTERN is a plain string");
-    command.add_flag("-l,--files-with-matches", options->filesWithMatches,
-                     "Print only the names of issues with a match");
-    command.add_flag("-c,--count", options->count,
-                     "Print only ISSUE:COUNT, the number of matching lines per issue");
-    command.add_option("--codepage", options->codepage, "Code page of the issue's texts")
-        ->check(CLI::IsMember({"cp437", "cp852"}))
-        ->capture_default_str();
-    command.callback([options, &context] { runGrep(*options, context); });
+    command.argument("PATTERN", options->pattern, "What to look for");
+    command.arguments("ISSUE", options->issues, "Issue files (zp*.exe)");
+    command.flag("-i,--ignore-case", options->ignoreCase, "Ignore case distinctions");
+    command.flag("-F,--fixed-strings", options->fixed, "PATTERN is a plain string");
+    command.flag("-l,--files-with-matches", options->filesWithMatches,
+                 "Print only the names of issues with a match");
+    command.flag("-c,--count", options->count,
+                 "Print only ISSUE:COUNT, the number of matching lines per issue");
+    command.choice("--codepage", options->codepage, "Code page of the issue's texts",
+                   {"cp437", "cp852"});
+    command.onRun([options, &context] { runGrep(*options, context); });
 }

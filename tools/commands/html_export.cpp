@@ -1,6 +1,5 @@
 // zptool export html: a static edition of an issue that a browser opens from
 // file:// or any web server, without scripts or anything from elsewhere.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "screens/screen.h"
 #include "screens/screen_layout.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/formats/png_io.h"
 #include "tools/issue/background_colour.h"
 #include "tools/support/file_io.h"
@@ -299,7 +299,7 @@ void runExportHtml(const HtmlOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void setUpExportHtmlCommand(CLI::App& command, CommandContext& context) {
+void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<HtmlOptions>();
     command.footer(
         "Writes index.html (the title picture, the title and the contents pages as the\n"
@@ -307,11 +307,9 @@ void setUpExportHtmlCommand(CLI::App& command, CommandContext& context) {
         "(its text in the issue's colours, the reader's page breaks marked) and\n"
         "NNN-picture.html with NNN-picture.png for every GIF item. No scripts, no\n"
         "external resources, relative links only.");
-    command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    command.add_option("-o,--output", options->folder, "The folder to write (created if missing)")
-        ->required();
+    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.required("-o,--output", options->folder, "The folder to write (created if missing)");
     addCodepageOption(command, options->codepage);
-    command.add_option("--lang", options->lang,
-                       "The pages' language tag (e.g. hu); none by default");
-    command.callback([options, &context] { runExportHtml(*options, context); });
+    command.option("--lang", options->lang, "The pages' language tag (e.g. hu); none by default");
+    command.onRun([options, &context] { runExportHtml(*options, context); });
 }

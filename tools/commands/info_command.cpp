@@ -1,5 +1,4 @@
 // zptool info: what an issue holds, as an aligned report or as one JSON object.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "tools/checks/issue_info.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/issue/issue_file.h"
 
 namespace {
@@ -193,19 +193,19 @@ json toJson(const IssueInfo& info) {
 
 }  // namespace
 
-void setUpInfoCommand(CLI::App& info, CommandContext& context) {
+void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
     struct Options {
         std::string file;
         bool json = false;
         bool all = false;
     };
     auto options = std::make_shared<Options>();
-    info.add_option("ISSUE", options->file, "The issue file (zp*.exe)")->required();
-    info.add_flag("--json", options->json, "Print one JSON object instead of the report");
-    info.add_flag("--all", options->all,
-                  "List every slot, contents line and warning (otherwise the first " +
-                      std::to_string(kInfoListLimit) + " of each, then how many more)");
-    info.callback([&context, options] {
+    info.argument("ISSUE", options->file, "The issue file (zp*.exe)");
+    info.flag("--json", options->json, "Print one JSON object instead of the report");
+    info.flag("--all", options->all,
+              "List every slot, contents line and warning (otherwise the first " +
+                  std::to_string(kInfoListLimit) + " of each, then how many more)");
+    info.onRun([&context, options] {
         std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
         if (!opened) return;
         const IssueInfo issue =

@@ -1,6 +1,5 @@
 // zptool new: a small, complete issue folder to start from, made entirely by
 // zptool itself (pictures drawn here, the built-in font, short texts).
-#include <CLI/CLI.hpp>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "common/screen_size.h"
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/formats/font_sheet.h"
 #include "tools/formats/gif_io.h"
 #include "tools/formats/png_io.h"
@@ -171,13 +171,12 @@ void runNew(const std::string& folder, CommandContext& context) {
 
 }  // namespace
 
-void setUpNewCommand(CLI::App& command, CommandContext& context) {
+void setUpNewCommand(CommandOptions& command, CommandContext& context) {
     auto folder = std::make_shared<std::string>();
-    command.add_option("DIR", *folder, "The folder to create (must not exist, or be empty)")
-        ->required();
+    command.argument("DIR", *folder, "The folder to create (must not exist, or be empty)");
     command.footer(
         "Writes background.png, font.png (derived from Terminus Font, SIL Open Font License\n"
         "1.1, see font-licence.txt), contents, title and two articles as .utf8.txt, a GIF\n"
         "picture and manifest.json. See docs/making-issues.md.");
-    command.callback([folder, &context] { runNew(*folder, context); });
+    command.onRun([folder, &context] { runNew(*folder, context); });
 }

@@ -1,9 +1,9 @@
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <memory>
 
 #include "tools/checks/folder_check.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/support/file_io.h"
 
 namespace fs = std::filesystem;
@@ -50,17 +50,17 @@ void runPack(const PackOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void setUpPackCommand(CLI::App& pack, CommandContext& context) {
+void setUpPackCommand(CommandOptions& pack, CommandContext& context) {
     auto options = std::make_shared<PackOptions>();
-    pack.add_option("FOLDER", options->folder, "The folder holding manifest.json")->required();
-    pack.add_option("-o,--output", options->issue, "The issue file to write (zp*.exe)")->required();
-    pack.add_flag("--force", options->force,
-                  "Write the issue even when the checks find errors (files that cannot be read "
-                  "or texts that cannot be stored still stop it)");
-    pack.add_flag("--translit", options->translit,
-                  "Store characters the code page lacks as the nearest it has: curly quotes as "
-                  "straight ones, dashes as '-', '...' for the ellipsis, accented letters "
-                  "without their accent");
+    pack.argument("FOLDER", options->folder, "The folder holding manifest.json");
+    pack.required("-o,--output", options->issue, "The issue file to write (zp*.exe)");
+    pack.flag("--force", options->force,
+              "Write the issue even when the checks find errors (files that cannot be read "
+              "or texts that cannot be stored still stop it)");
+    pack.flag("--translit", options->translit,
+              "Store characters the code page lacks as the nearest it has: curly quotes as "
+              "straight ones, dashes as '-', '...' for the ellipsis, accented letters "
+              "without their accent");
     pack.footer(
         "Pack runs the checks of 'zptool check' first: errors stop it and nothing is written\n"
         "(unless --force); warnings are printed and the issue is written. The issue appears\n"
@@ -83,5 +83,5 @@ void setUpPackCommand(CLI::App& pack, CommandContext& context) {
         "  .utf8.txt  UTF-8 text, stored in the code page with CR LF line ends\n"
         "  any other  taken byte for byte (.txt, .gif, .pal, .bin)\n"
         "The format, the markup codes and a worked example: docs/making-issues.md");
-    pack.callback([options, &context] { runPack(*options, context); });
+    pack.onRun([options, &context] { runPack(*options, context); });
 }

@@ -1,6 +1,5 @@
 // zptool render: runs the reader's passes offline over a key list and writes
 // the framebuffer the reader would show as a PNG.
-#include <CLI/CLI.hpp>
 #include <array>
 #include <cctype>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "common/slot_map.h"
 #include "screens/gif_loader.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/formats/png_io.h"
 #include "tools/support/file_io.h"
 
@@ -91,12 +91,12 @@ void render(const RenderOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void setUpRenderCommand(CLI::App& command, CommandContext& context) {
+void setUpRenderCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
-    command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    command.add_option(
+    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.option(
         "--keys", options->keys,
         "Comma-separated keys pressed one per pass: " + renderKeyNames() + " (any letter case)");
-    command.add_option("-o,--output", options->output, "The PNG to write")->capture_default_str();
-    command.callback([&context, options] { render(*options, context); });
+    command.option("-o,--output", options->output, "The PNG to write", true);
+    command.onRun([&context, options] { render(*options, context); });
 }

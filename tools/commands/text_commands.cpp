@@ -1,6 +1,5 @@
 // zptool export text and zptool cat: the articles as UTF-8 text, markup
 // removed, TABs expanded where the reader's pen goes, LF line ends.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 #include "tools/support/file_io.h"
 #include "tools/text/article_text.h"
 #include "tools/text/issue_text.h"
@@ -61,24 +61,22 @@ void runCat(const TextOptions& options, CommandContext& context) {
 
 }  // namespace
 
-void setUpExportTextCommand(CLI::App& command, CommandContext& context) {
+void setUpExportTextCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<TextOptions>();
     command.footer(
         "Writes NNN-article.txt for every article the contents name: UTF-8, LF line ends,\n"
         "markup removed, TABs expanded to the columns where the reader draws, every stored\n"
         "line whole. A lone CR or LF inside a stored line starts a new line.");
-    command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    command.add_option("-o,--output", options->folder, "The folder to write (created if missing)")
-        ->required();
+    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.required("-o,--output", options->folder, "The folder to write (created if missing)");
     addCodepageOption(command, options->codepage);
-    command.callback([options, &context] { runExportText(*options, context); });
+    command.onRun([options, &context] { runExportText(*options, context); });
 }
 
-void setUpCatCommand(CLI::App& command, CommandContext& context) {
+void setUpCatCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<TextOptions>();
-    command.add_option("ISSUE", options->issue, "The issue file (zp*.exe)")->required();
-    command.add_option("ITEM", options->item, "The article's item number in the contents")
-        ->required();
+    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.argument("ITEM", options->item, "The article's item number in the contents");
     addCodepageOption(command, options->codepage);
-    command.callback([options, &context] { runCat(*options, context); });
+    command.onRun([options, &context] { runCat(*options, context); });
 }

@@ -5,8 +5,26 @@
 #include <string_view>
 
 #include "tools/commands/command.h"
+#include "tools/commands/command_options.h"
 
 namespace {
+
+template <void (*setUp)(CommandOptions&, CommandContext&)>
+void withOptions(CLI::App& command, CommandContext& context) {
+    CommandOptions options{command};
+    setUp(options, context);
+}
+
+// The one command with commands of its own.
+void setUpExportCommand(CLI::App& command, CommandContext& context) {
+    command.require_subcommand(1);
+    CommandOptions html{
+        *command.add_subcommand("html", "A static site: index, article and picture pages")};
+    setUpExportHtmlCommand(html, context);
+    CommandOptions text{
+        *command.add_subcommand("text", "One UTF-8 .txt per article, markup removed")};
+    setUpExportTextCommand(text, context);
+}
 
 struct Subcommand {
     const char* name;
@@ -17,19 +35,21 @@ struct Subcommand {
 // In the order that --help lists them.
 constexpr Subcommand kSubcommands[] = {
     {"info", "Show what an issue holds: slots and their roles, title, layout, contents",
-     setUpInfoCommand},
+     withOptions<setUpInfoCommand>},
     {"check", "List what the reader would show broken or oddly, in an issue or a folder",
-     setUpCheckCommand},
+     withOptions<setUpCheckCommand>},
     {"render", "Draw the screen the reader shows after a sequence of key presses, as a PNG",
-     setUpRenderCommand},
+     withOptions<setUpRenderCommand>},
     {"extract", "Unpack an issue into a folder of PNG, text and GIF files with a manifest.json",
-     setUpExtractCommand},
-    {"pack", "Build an issue from a folder made by 'zptool extract' or by hand", setUpPackCommand},
-    {"new", "Write a small, complete issue folder to start a new issue from", setUpNewCommand},
+     withOptions<setUpExtractCommand>},
+    {"pack", "Build an issue from a folder made by 'zptool extract' or by hand",
+     withOptions<setUpPackCommand>},
+    {"new", "Write a small, complete issue folder to start a new issue from",
+     withOptions<setUpNewCommand>},
     {"export", "Write an issue as a static HTML edition or as UTF-8 text files",
      setUpExportCommand},
-    {"cat", "Print one article as UTF-8 text, markup removed", setUpCatCommand},
-    {"grep", "Search the articles' text of any number of issues", setUpGrepCommand},
+    {"cat", "Print one article as UTF-8 text, markup removed", withOptions<setUpCatCommand>},
+    {"grep", "Search the articles' text of any number of issues", withOptions<setUpGrepCommand>},
     {"help", "Show the help of zptool or of one command: zptool help [COMMAND]", nullptr},
 };
 
@@ -59,15 +79,6 @@ std::string usageMessage(const CLI::ParseError& e, const std::vector<std::string
 }
 
 }  // namespace
-
-void setUpExportCommand(CLI::App& command, CommandContext& context) {
-    command.require_subcommand(1);
-    setUpExportHtmlCommand(
-        *command.add_subcommand("html", "A static site: index, article and picture pages"),
-        context);
-    setUpExportTextCommand(
-        *command.add_subcommand("text", "One UTF-8 .txt per article, markup removed"), context);
-}
 
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandContext context{out, err};
