@@ -9,7 +9,7 @@
 #include "tools/checks/folder_check.h"
 #include "tools/checks/issue_check.h"
 #include "tools/commands/command.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/issue/issue_file.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "magazine/magazine.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/text/issue_text.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "magazine/issue_verdict.h"
 #include "tools/commands/command.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/issue/codecs/slot_codec.h"
 #include "tools/issue/issue_file.h"
 #include "tools/issue/issue_folder.h"

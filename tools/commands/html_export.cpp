@@ -17,7 +17,7 @@
 #include "screens/screen.h"
 #include "screens/screen_layout.h"
 #include "tools/commands/command.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/formats/png_io.h"
 #include "tools/issue/background_colour.h"
 #include "tools/support/file_io.h"

@@ -9,7 +9,7 @@
 
 #include "tools/checks/issue_info.h"
 #include "tools/commands/command.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/issue/issue_file.h"
 
 namespace {

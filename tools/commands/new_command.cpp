@@ -10,7 +10,7 @@
 #include "common/screen_size.h"
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/formats/font_sheet.h"
 #include "tools/formats/gif_io.h"
 #include "tools/formats/png_io.h"

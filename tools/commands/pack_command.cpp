@@ -3,7 +3,7 @@
 
 #include "tools/checks/folder_check.h"
 #include "tools/commands/command.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/support/file_io.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include "common/slot_map.h"
 #include "screens/gif_loader.h"
 #include "tools/commands/command.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/formats/png_io.h"
 #include "tools/support/file_io.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
-#include "tools/commands/command_options.h"
+#include "tools/commands/command_parser.h"
 #include "tools/support/file_io.h"
 #include "tools/text/article_text.h"
 #include "tools/text/issue_text.h"

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+// zptool's command line, over CLI11. CLI11 (header-only in the version Debian
+// ships) costs seconds of compile time in every source that includes it:
+// command_parser.cpp is the only one that does.
+
+// One command's arguments and options, as the command's own source declares them.
+class CommandOptions {
+  public:
+    explicit CommandOptions(CLI::App& command) : command_(command) {}
+
+    // Positional arguments, each one required.
+    CommandOptions& argument(const std::string& name, std::string& value, const std::string& help);
+    CommandOptions& argument(const std::string& name, int32_t& value, const std::string& help);
+    CommandOptions& arguments(const std::string& name, std::vector<std::string>& values,
+                              const std::string& help);
+
+    // An option with a value ("-o,--output"): required, optional, or one of
+    // `choices`. The help shows an optional option's default when asked to,
+    // a choice's always.
+    CommandOptions& required(const std::string& names, std::string& value, const std::string& help);
+    CommandOptions& option(const std::string& names, std::string& value, const std::string& help,
+                           bool showDefault = false);
+    CommandOptions& choice(const std::string& names, std::string& value, const std::string& help,
+                           std::vector<std::string> choices);
+    CommandOptions& flag(const std::string& names, bool& value, const std::string& help);
+
+    // Text after the options in --help.
+    CommandOptions& footer(const std::string& text);
+    // What runs when the command is on the line and the line parsed.
+    void onRun(std::function<void()> run);
+
+    // A command of this command's own (export html); the line must then name one.
+    CommandOptions command(const std::string& name, const std::string& description);
+
+  private:
+    CLI::App& command_;
+};
+
+// The program's line: its commands, their help, and what parsing the
+// arguments gave.
+class CommandParser {
+  public:
+    CommandParser(const std::string& name, const std::string& description,
+                  const std::string& version, const std::string& footer);
+    ~CommandParser();
+    CommandParser(const CommandParser&) = delete;
+    CommandParser& operator=(const CommandParser&) = delete;
+
+    // A command; the line must name one.
+    CommandOptions command(const std::string& name, const std::string& description);
+    // A command that takes whatever follows it, for the program to read (help).
+    void looseCommand(const std::string& name, const std::string& description);
+
+    // The program's help, or a command's.
+    std::string help() const;
+    std::string help(const std::string& command) const;
+
+    struct Parsed {
+        enum class Outcome {
+            Ran,         // the command named ran
+            Shown,       // help or version asked for: `text` is it
+            UsageError,  // `text` says what is wrong, in one line
+        };
+        Outcome outcome;
+        std::string text;
+    };
+    Parsed parse(const std::vector<std::string>& args);
+
+  private:
+    std::unique_ptr<CLI::App> app_;
+};
