@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kNormal = 0x00A0B0C0;
-constexpr uint32_t kHighlight = 0x00FF2010;
-
 const CodePageTable& cp437() {
     static const CodePageTable table = *CodePageTable::named("cp437");
     return table;
@@ -98,8 +95,9 @@ TEST(ArticleTextLayout, CellsStandWhereTheFontCodeDrawsTheLine) {
         std::vector<uint32_t> fromText(kScreenPixels, 0);
         std::string line = c.bytes;
         for (char& b : line) b = b == 0 ? ' ' : b;  // as TextBlock::getLine hands it over
-        drawText(font, reader.data(), 0, 100, line.c_str(), kNormal, kHighlight);
-        drawCells(font, fromText.data(), 100, rows[0], kNormal, kHighlight);
+        drawText(font, reader.data(), 0, 100, line.c_str(), fixtures::kTextInk,
+                 fixtures::kHighlightInk);
+        drawCells(font, fromText.data(), 100, rows[0], fixtures::kTextInk, fixtures::kHighlightInk);
         EXPECT_EQ(reader, fromText);
     }
 }

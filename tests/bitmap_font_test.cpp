@@ -15,8 +15,6 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr uint32_t kNormal = 0x00A0B0C0;
-constexpr uint32_t kHighlight = 0x00FF2010;
 constexpr int32_t kPixels = kScreenWidth * kScreenHeight;
 
 // A background in which every pixel differs from its neighbours and from both
@@ -50,7 +48,8 @@ std::unique_ptr<uint32_t[]> expectedFrame(const std::vector<Cell>& cells,
                 const int64_t y = int64_t{cell.y} + r;
                 if (!(ink || (cell.underline && r == 13))) continue;
                 if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) continue;
-                frame[y * kScreenWidth + x] = cell.highlight ? kHighlight : kNormal;
+                frame[y * kScreenWidth + x] =
+                    cell.highlight ? fixtures::kHighlightInk : fixtures::kTextInk;
             }
         }
     }
@@ -138,7 +137,8 @@ TEST(BitmapFont, DrawText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto frame = background();
-        drawText(bitmapFont, frame.get(), c.x, c.y, c.text.c_str(), kNormal, kHighlight);
+        drawText(bitmapFont, frame.get(), c.x, c.y, c.text.c_str(), fixtures::kTextInk,
+                 fixtures::kHighlightInk);
         EXPECT_TRUE(sameFrame(frame.get(), expectedFrame(c.cells, font, kFontBytes).get()));
     }
 }
@@ -147,8 +147,8 @@ TEST(BitmapFont, NothingCarriesOverBetweenCalls) {
     const fixtures::Bytes font = fixtures::font();
     const BitmapFont bitmapFont(font.data(), kFontBytes);
     auto frame = background();
-    drawText(bitmapFont, frame.get(), 0, 0, "`u`chA", kNormal, kHighlight);
-    drawText(bitmapFont, frame.get(), 0, 32, "B", kNormal, kHighlight);
+    drawText(bitmapFont, frame.get(), 0, 0, "`u`chA", fixtures::kTextInk, fixtures::kHighlightInk);
+    drawText(bitmapFont, frame.get(), 0, 32, "B", fixtures::kTextInk, fixtures::kHighlightInk);
     EXPECT_TRUE(
         sameFrame(frame.get(),
                   expectedFrame({{0, 0, 'A', true, true}, {0, 32, 'B'}}, font, kFontBytes).get()));
@@ -174,7 +174,8 @@ TEST(BitmapFont, MissingOrShortFont) {
         const fixtures::Bytes slot(full.begin(), full.begin() + c.available);
         const BitmapFont bitmapFont(c.available ? slot.data() : nullptr, c.available);
         auto frame = background();
-        drawText(bitmapFont, frame.get(), 0, 0, text.c_str(), kNormal, kHighlight);
+        drawText(bitmapFont, frame.get(), 0, 0, text.c_str(), fixtures::kTextInk,
+                 fixtures::kHighlightInk);
         EXPECT_TRUE(sameFrame(frame.get(), expectedFrame(cells, full, c.available).get()));
     }
 }

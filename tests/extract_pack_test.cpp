@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bytes readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The fixture issues are deliberately broken (GIF slots that hold no GIF, short
 // fonts, no slots at all), so pack needs --force for them; the demo is clean.
 Bytes roundTrip(const TempDir& dir, const fs::path& issue, bool force = true) {
@@ -36,7 +31,7 @@ Bytes roundTrip(const TempDir& dir, const fs::path& issue, bool force = true) {
     if (force) args.push_back("--force");
     const ToolRun pack = zptool(args);
     EXPECT_EQ(pack.code, 0) << pack.err;
-    return readAll(dir / "packed.exe");
+    return fileBytes(dir / "packed.exe");
 }
 
 Bytes slotOf(const Archive& archive, int slot) {
@@ -150,7 +145,7 @@ TEST(ExtractPack, FixtureIssuesComeBackByteForByte) {
 
 TEST(ExtractPack, DemoIssueComesBackByteForByte) {
 #ifdef ZP_DEMO_ISSUE
-    const Bytes demo = readAll(ZP_DEMO_ISSUE);
+    const Bytes demo = fileBytes(ZP_DEMO_ISSUE);
     ASSERT_FALSE(demo.empty()) << "build the demo issue first: " << ZP_DEMO_ISSUE;
     TempDir dir;
     EXPECT_EQ(roundTrip(dir, ZP_DEMO_ISSUE, false), demo);
@@ -168,7 +163,7 @@ TEST(ExtractPack, ExtractWritesBrowsableFiles) {
                       (dir / "f").string(), "--codepage", "cp852"})
                   .code,
               0);
-    const auto utf8 = readAll(dir / "f" / "006-article-6.utf8.txt");
+    const auto utf8 = fileBytes(dir / "f" / "006-article-6.utf8.txt");
     EXPECT_EQ(std::string(utf8.begin(), utf8.end()), "étÚ\r\n");  // cp852, CR LF kept
 
     const Result<IndexedImage> background =
@@ -177,7 +172,7 @@ TEST(ExtractPack, ExtractWritesBrowsableFiles) {
     EXPECT_EQ(background->pixels, issue.background);
     ASSERT_EQ(background->palette.size(), 768u);
     EXPECT_EQ(background->palette[3 * 255], 63 * 4);  // each 6-bit component shown times 4
-    EXPECT_EQ(readAll(dir / "f" / "001-background-palette.pal"), issue.backgroundPalette);
+    EXPECT_EQ(fileBytes(dir / "f" / "001-background-palette.pal"), issue.backgroundPalette);
 
     const Result<Bytes> sheetFont = FontSheet::read((dir / "f" / "003-font.png").string());
     ASSERT_TRUE(sheetFont) << sheetFont.error();
@@ -238,7 +233,7 @@ TEST(ExtractPack, SlotsOutOfOrderAreReportedAndPackedContiguously) {
             zptool({"pack", (dir / "f").string(), "-o", (dir / "p.exe").string(), "--force"}).code,
             0);
 
-        const Bytes packed = readAll(dir / "p.exe");
+        const Bytes packed = fileBytes(dir / "p.exe");
         const auto before = openArchive(bytes), after = openArchive(packed);
         EXPECT_TRUE(SlotLayout::of(*after).inOrder);
         for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(slotOf(*after, slot), slotOf(*before, slot));
@@ -259,7 +254,7 @@ TEST(ExtractPack, PacksHandMadeFolder) {
             zptool({"pack", (dir / "f").string(), "-o", (dir / "zp.exe").string()});
         ASSERT_EQ(pack.code, 0) << pack.err;
 
-        const auto archive = openArchive(readAll(dir / "zp.exe"));
+        const auto archive = openArchive(fileBytes(dir / "zp.exe"));
         EXPECT_EQ(archive->ripper->bytes[0], 'M');  // zptool's own DOS program
         EXPECT_EQ(archive->ripper->bytes[1], 'Z');
         const Bytes background = slotOf(*archive, 0);

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "screens/frame_conversion.h"
+#include "support/fixtures.h"
 
 namespace {
 
-constexpr uint8_t kUntouched = 0xAA;
+using fixtures::kUntouched;
 
 // The conversion table, one pixel at a time.
 std::vector<uint8_t> storedPixel(uint32_t p, int32_t bpp) {

@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "support/fixtures.h"
+
 namespace {
 
-constexpr uint8_t kUntouched = 0xAA;
+using fixtures::kUntouched;
 
 struct DepthCase {
     int32_t bpp;

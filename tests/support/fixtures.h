@@ -73,6 +73,14 @@ class InDirectory {
 
 // A file's whole contents as bytes in a string; empty when it cannot be read.
 std::string fileContents(const std::filesystem::path& path);
+// The same as bytes.
+std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
+
+// Two text colours for the drawing tests, apart from black and from each other.
+inline constexpr uint32_t kTextInk = 0x00A0B0C0;
+inline constexpr uint32_t kHighlightInk = 0x00FF2010;
+// What the frame conversion tests fill their output with: bytes it must leave alone.
+inline constexpr uint8_t kUntouched = 0xAA;
 
 // Writes `text` as the file's bytes, replacing what was there.
 void writeText(const std::filesystem::path& path, const std::string& text);
