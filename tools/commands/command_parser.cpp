@@ -83,8 +83,7 @@ CommandOptions CommandOptions::command(const std::string& name, const std::strin
 CommandParser::CommandParser(const std::string& name, const std::string& description,
                              const std::string& version, const std::string& footer)
     : app_(std::make_unique<CLI::App>(description, name)) {
-    app_->set_version_flag("--version", version);
-    app_->require_subcommand(1);
+    if (!version.empty()) app_->set_version_flag("--version", version);
     app_->fallthrough(false);
     app_->footer(footer);
     // Room for the longest option with its default ("-o,--output TEXT=screen.png"), so that
@@ -94,11 +93,15 @@ CommandParser::CommandParser(const std::string& name, const std::string& descrip
 
 CommandParser::~CommandParser() = default;
 
+CommandOptions CommandParser::options() { return CommandOptions{*app_}; }
+
 CommandOptions CommandParser::command(const std::string& name, const std::string& description) {
+    app_->require_subcommand(1);
     return CommandOptions{*app_->add_subcommand(name, description)};
 }
 
 void CommandParser::looseCommand(const std::string& name, const std::string& description) {
+    app_->require_subcommand(1);
     app_->add_subcommand(name, description)->allow_extras();
 }
 

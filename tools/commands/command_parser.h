@@ -47,8 +47,8 @@ class CommandOptions {
     CLI::App& command_;
 };
 
-// The program's line: its commands, their help, and what parsing the
-// arguments gave.
+// The program's line: its options or commands, their help, and what parsing
+// the arguments gave. With a version, --version prints it.
 class CommandParser {
   public:
     CommandParser(const std::string& name, const std::string& description,
@@ -57,7 +57,9 @@ class CommandParser {
     CommandParser(const CommandParser&) = delete;
     CommandParser& operator=(const CommandParser&) = delete;
 
-    // A command; the line must name one.
+    // The program's own options, for a program without commands.
+    CommandOptions options();
+    // A command; the line must then name one.
     CommandOptions command(const std::string& name, const std::string& description);
     // A command that takes whatever follows it, for the program to read (help).
     void looseCommand(const std::string& name, const std::string& description);

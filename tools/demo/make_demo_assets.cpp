@@ -1,7 +1,6 @@
 // Draws the demo issue's pictures and GIFs, composes its module and lays out
 // the folder that `zptool pack` turns into the demo issue. Everything here is
 // made by this program; only the font comes from a Debian console font.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/commands/command_parser.h"
 #include "tools/formats/gif_io.h"
 #include "tools/formats/png_io.h"
 #include "tools/formats/psf_font.h"
@@ -259,14 +259,24 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Lays out the demo issue's folder for 'zptool pack' and writes its module.",
-                 "make_demo_assets"};
+    CommandParser parser{
+        "make_demo_assets",
+        "Lays out the demo issue's folder for 'zptool pack' and writes its module.", "", ""};
     std::string source, folder, fontPath, modulePath;
-    app.add_option("--source", source, "assets/demo: the manifest and the texts")->required();
-    app.add_option("--folder", folder, "The folder to lay out")->required();
-    app.add_option("--font", fontPath, "An 8x16 PSF console font with a Unicode table")->required();
-    app.add_option("--module", modulePath, "Where to write the XM module")->required();
-    CLI11_PARSE(app, argc, argv);
+    parser.options()
+        .required("--source", source, "assets/demo: the manifest and the texts")
+        .required("--folder", folder, "The folder to lay out")
+        .required("--font", fontPath, "An 8x16 PSF console font with a Unicode table")
+        .required("--module", modulePath, "Where to write the XM module");
+    const CommandParser::Parsed parsed = parser.parse({argv + 1, argv + argc});
+    if (parsed.outcome == CommandParser::Parsed::Outcome::Shown) {
+        std::cout << parsed.text;
+        return 0;
+    }
+    if (parsed.outcome == CommandParser::Parsed::Outcome::UsageError) {
+        std::cerr << "make_demo_assets: " << parsed.text << '\n';
+        return 2;
+    }
 
     std::error_code ec;
     fs::create_directories(folder, ec);
