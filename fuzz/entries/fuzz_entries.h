@@ -16,10 +16,10 @@ namespace fuzz_entries {
 enum class Want { Checks, Outcome };
 
 // What one input did. `passed` is false when a check that the fuzzer aborts on
-// failed. `line`, made only for Want::Outcome, says in one short line what the
-// input gave (hashes are FNV-1a 64 in hex): it follows from the input's bytes
-// alone, never from addresses, timing or the work folder's name, so that it is
-// the same on every build.
+// failed. `line`, filled for Want::Outcome (for Checks it may stay empty), says
+// in one short line what the input gave (hashes are FNV-1a 64 in hex): it
+// follows from the input's bytes alone, never from addresses, timing or the
+// work folder's name, so that it is the same on every build.
 struct Outcome {
     bool passed = true;
     std::string line;
