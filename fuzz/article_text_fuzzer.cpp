@@ -4,6 +4,8 @@
 #include "fuzz/entries/fuzz_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!fuzz_entries::runArticleText({data, size})) std::abort();
+    const fuzz_entries::Outcome outcome =
+        fuzz_entries::runArticleText({data, size}, fuzz_entries::Want::Checks);
+    if (!outcome.passed) std::abort();
     return 0;
 }

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_entries::runIssue({data, size}, fuzz_entries::scratchFolder());
+    fuzz_entries::runIssue({data, size}, fuzz_entries::scratchFolder(), fuzz_entries::Want::Checks);
     return 0;
 }

@@ -10,6 +10,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!fuzz_entries::runPack({data, size}, fuzz_entries::scratchFolder())) std::abort();
+    const fuzz_entries::Outcome outcome = fuzz_entries::runPack(
+        {data, size}, fuzz_entries::scratchFolder(), fuzz_entries::Want::Checks);
+    if (!outcome.passed) std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/entries/fnv1a.h"
 #include "fuzz/entries/fuzz_entries.h"
 #include "magazine/issue_writer.h"
 #include "magazine/magazine.h"
@@ -11,7 +12,7 @@
 
 namespace fuzz_entries {
 
-bool runArticleText(std::span<const uint8_t> input) {
+Outcome runArticleText(std::span<const uint8_t> input, Want want) {
     // Contents naming item 6, and the input as its slot. No pictures or font:
     // the text layout never looks at them.
     std::string contents = "Article";
@@ -32,12 +33,31 @@ bool runArticleText(std::span<const uint8_t> input) {
     const size_t budget = 8 * input.size() + static_cast<size_t>(kLfRowColumns) * lfs + 1;
     size_t cells = 0;
     for (const ArticleLine& line : article.lines) cells += line.cells.size();
-    if (cells > budget) return false;
+    if (cells > budget) return {.passed = false, .line = "too-many-cells"};
 
     static ArticleTextWriter writer(codePage);
     std::string grepped;
     writer.append(grepped, magazine, 6);
-    return grepped == plainText(article);
+    const bool agree = grepped == plainText(article);
+    if (want == Want::Checks) return {.passed = agree, .line = {}};
+
+    Fnv1a layout;
+    for (const ArticleLine& line : article.lines) {
+        layout.add(static_cast<uint64_t>(line.page));
+        layout.add(static_cast<uint64_t>(line.storedLine));
+        layout.add(static_cast<uint64_t>(line.cells.size()));
+        for (const TextCell& cell : line.cells) {
+            layout.add(static_cast<uint64_t>(cell.c));
+            layout.add(uint64_t{cell.highlight} | uint64_t{cell.underline} << 1 |
+                       uint64_t{cell.drawn} << 2);
+        }
+    }
+    Fnv1a text;
+    text.add(grepped);
+    return {.passed = agree,
+            .line = std::string(agree ? "agree" : "differ") +
+                    " lines=" + std::to_string(article.lines.size()) + " cells=" + layout.hex() +
+                    " text=" + text.hex()};
 }
 
 }  // namespace fuzz_entries

@@ -2,9 +2,11 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <system_error>
 #include <vector>
 
+#include "fuzz/entries/fnv1a.h"
 #include "fuzz/entries/fuzz_entries.h"
 #include "magazine/archive.h"
 #include "tools/commands/command.h"
@@ -14,7 +16,33 @@ namespace fuzz_entries {
 
 namespace fs = std::filesystem;
 
-bool runExtractPack(std::span<const uint8_t> input, const fs::path& workDir) {
+namespace {
+
+std::vector<uint8_t> readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every file under `folder` by its path there, in name order, with its bytes.
+std::string folderHash(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    Fnv1a hash;
+    for (const fs::path& file : files) {
+        hash.add(file.lexically_relative(folder).generic_string());
+        const std::vector<uint8_t> bytes = readAll(file);
+        hash.add(static_cast<uint64_t>(bytes.size()));
+        hash.add(bytes);
+    }
+    return hash.hex();
+}
+
+}  // namespace
+
+Outcome runExtractPack(std::span<const uint8_t> input, const fs::path& workDir, Want want) {
     const fs::path issue = workDir / "zp_fuzz.exe";
     const fs::path folder = workDir / "extracted";
     const fs::path packed = workDir / "zp_packed.exe";
@@ -28,20 +56,24 @@ bool runExtractPack(std::span<const uint8_t> input, const fs::path& workDir) {
     }
 
     std::ostringstream out, err;
-    if (runZptool({"extract", issue.string(), "-o", folder.string()}, out, err) != 0) return true;
+    const int extracted = runZptool({"extract", issue.string(), "-o", folder.string()}, out, err);
+    if (extracted != 0) return {.line = "refused exit=" + std::to_string(extracted)};
+    const auto told = [&](bool passed, const std::string& what) -> Outcome {
+        if (want == Want::Checks) return {.passed = passed, .line = {}};
+        return {.passed = passed, .line = what + " folder=" + folderHash(folder)};
+    };
     // The same judgement that extract reports: only an issue whose slots lie in
     // order must come back byte for byte.
     const Archive archive(std::make_unique<Ripper>(input));
-    if (!SlotLayout::of(archive).inOrder) return true;
+    if (!SlotLayout::of(archive).inOrder) return told(true, "out-of-order");
 
     // Most fuzzed issues are ones the checks refuse; the round trip is what is tested.
-    if (runZptool({"pack", folder.string(), "-o", packed.string(), "--force"}, out, err) != 0) {
-        return false;
-    }
-    std::ifstream in(packed, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
-    return std::equal(bytes.begin(), bytes.end(), input.begin(), input.end());
+    const int repacked =
+        runZptool({"pack", folder.string(), "-o", packed.string(), "--force"}, out, err);
+    if (repacked != 0) return told(false, "pack-refused exit=" + std::to_string(repacked));
+    const std::vector<uint8_t> bytes = readAll(packed);
+    const bool same = std::equal(bytes.begin(), bytes.end(), input.begin(), input.end());
+    return told(same, same ? "round-trip" : "round-trip-differs");
 }
 
 }  // namespace fuzz_entries

@@ -3,11 +3,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 // What each fuzz target does with one input. The fuzzers call these, and the
 // regression test replays the kept inputs through them, so a fix is checked by
-// the same path that found the fault.
+// the same path that found the fault, and checks that each input still gives
+// the outcome recorded when it was kept.
 namespace fuzz_entries {
+
+// Whether the caller wants the outcome line. The fuzzers want only the checks:
+// hashing a screen costs more than drawing it.
+enum class Want { Checks, Outcome };
+
+// What one input did. `passed` is false when a check that the fuzzer aborts on
+// failed. `line`, filled for Want::Outcome (for Checks it may stay empty), says
+// in one short line what the input gave (hashes are FNV-1a 64 in hex): it
+// follows from the input's bytes alone, never from addresses, timing or the
+// work folder's name, so that it is the same on every build.
+struct Outcome {
+    bool passed = true;
+    std::string line;
+};
 
 // A folder of this process's own under the system's temporary folder, made on
 // the first call and removed when the process exits: where a target's files go.
@@ -17,30 +33,39 @@ const std::filesystem::path& scratchFolder();
 // from the image, draws the title, then presses the keys one pass at a time,
 // drawing each screen the keys reach the first time it is reached (a screen is
 // its state, item, article page and contents page). Saved articles land in
-// `saveDir`.
-void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveDir);
+// `saveDir`. Outcome: the issue verdict, the screens drawn and a hash over
+// them all, e.g. "issue screens=5 pixels=HASH", or "not-an-issue ... reason=WHY".
+Outcome runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveDir, Want want);
 
 // The whole input as an article: its text as export and cat lay it out and as
 // grep writes it. False when the two differ, or when the layout holds more
 // cells than the bytes can place (8 a byte, and a cut row for each LF).
-bool runArticleText(std::span<const uint8_t> input);
+// Outcome: "agree" or "differ", the lines laid out and hashes of their cells
+// and of the grep text.
+Outcome runArticleText(std::span<const uint8_t> input, Want want);
 
 // The whole input as a GIF slot, decoded into a picture buffer and palette.
-void runGif(std::span<const uint8_t> input);
+// Outcome: "decoded" or "stopped", the picture's size, a hash of the picture
+// buffer and palette, and giflib's or the reader's reason for a stop.
+Outcome runGif(std::span<const uint8_t> input, Want want);
 
 // [x:4][y:4][normal:4][highlight:4][font length:2][font][text]: one drawText call.
-void runDrawText(std::span<const uint8_t> input);
+// Outcome: a hash of the framebuffer it drew on.
+Outcome runDrawText(std::span<const uint8_t> input, Want want);
 
 // The input as an issue file under `workDir`: extract it, and when extract
 // calls it packable, pack the folder again. False when that round trip does
-// not give the input's bytes back.
-bool runExtractPack(std::span<const uint8_t> input, const std::filesystem::path& workDir);
+// not give the input's bytes back. Outcome: how far the round trip went
+// (extract's exit code when it refused), with a hash of the folder extracted.
+Outcome runExtractPack(std::span<const uint8_t> input, const std::filesystem::path& workDir,
+                       Want want);
 
 // [options:1] then files, each [name length n:1][name:n][length:4][bytes]:
 // a folder under `workDir` holding those files (names kept to letters, digits,
 // '.', '_' and '-'), packed by `zptool pack` (--force when bit 0 of the
 // options is set, --translit for bit 1). False when pack reports success but
-// wrote no issue that opens.
-bool runPack(std::span<const uint8_t> input, const std::filesystem::path& workDir);
+// wrote no issue that opens. Outcome: pack's exit code and a hash of the issue
+// it wrote.
+Outcome runPack(std::span<const uint8_t> input, const std::filesystem::path& workDir, Want want);
 
 }  // namespace fuzz_entries

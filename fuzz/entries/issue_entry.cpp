@@ -2,12 +2,15 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/navigation.h"
 #include "app/reader_session.h"
+#include "fuzz/entries/fnv1a.h"
 #include "fuzz/entries/fuzz_entries.h"
+#include "magazine/issue_verdict.h"
 
 namespace fuzz_entries {
 
@@ -54,7 +57,7 @@ class WorkingDirectory {
 
 }  // namespace
 
-void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveDir) {
+Outcome runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveDir, Want want) {
     const size_t keyCount =
         input.empty() ? 0 : std::min<size_t>({input[0], kMaxKeys, input.size() - 1});
     const std::span<const uint8_t> keys = input.subspan(input.empty() ? 0 : 1, keyCount);
@@ -76,6 +79,7 @@ void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveD
     } release;
     Navigation& navigation = session->navigation;
     std::vector<Shown> drawn;
+    Fnv1a screens;
     const auto drawWhenNew = [&] {
         if (!navigation.dirty) return;
         const Shown now = shownBy(navigation);
@@ -85,6 +89,7 @@ void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveD
         }
         drawn.push_back(now);
         drawScreen(*session);
+        if (want == Want::Outcome) screens.add(session->screen.pixels());
     };
 
     const WorkingDirectory inSaveDir(saveDir);
@@ -100,6 +105,14 @@ void runIssue(std::span<const uint8_t> input, const std::filesystem::path& saveD
         navigate(session->magazine, navigation, keyDown, quit);
         drawWhenNew();
     }
+    if (want == Want::Checks) return {};
+
+    // The reader's own test of whether to open the file; the fuzzer draws either way.
+    const IssueVerdict verdict = IssueVerdict::of(*session->magazine.archive, IssueNeed::Slots);
+    std::string line = verdict.isIssue() ? "issue" : "not-an-issue";
+    line += " screens=" + std::to_string(drawn.size()) + " pixels=" + screens.hex();
+    if (!verdict.isIssue()) line += " reason=" + *verdict.reason();
+    return {.line = line};
 }
 
 }  // namespace fuzz_entries

@@ -1,8 +1,11 @@
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "fuzz/entries/fnv1a.h"
 #include "fuzz/entries/fuzz_entries.h"
 #include "magazine/archive.h"
 #include "tools/commands/command.h"
@@ -28,7 +31,7 @@ std::string fileName(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-bool runPack(std::span<const uint8_t> input, const fs::path& workDir) {
+Outcome runPack(std::span<const uint8_t> input, const fs::path& workDir, Want want) {
     const fs::path folder = workDir / "folder";
     const fs::path packed = workDir / "zp_packed.exe";
     std::error_code ignored;
@@ -61,10 +64,20 @@ bool runPack(std::span<const uint8_t> input, const fs::path& workDir) {
     if (options & 1) args.push_back("--force");
     if (options & 2) args.push_back("--translit");
     std::ostringstream out, err;
-    if (runZptool(args, out, err) != 0) return true;
+    const int exit = runZptool(args, out, err);
+    if (exit != 0) return {.line = "refused exit=" + std::to_string(exit)};
     // A pack that reports success has written an issue the reader can open.
     const Archive archive(packed.string());
-    return archive.ripper->fileSize > 0;
+    const bool opens = archive.ripper->fileSize > 0;
+    if (want == Want::Checks) return {.passed = opens, .line = {}};
+
+    std::ifstream issue(packed, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(issue),
+                                     std::istreambuf_iterator<char>()};
+    Fnv1a hash;
+    hash.add(bytes);
+    return {.passed = opens,
+            .line = std::string(opens ? "packed" : "packed-unopenable") + " issue=" + hash.hex()};
 }
 
 }  // namespace fuzz_entries
