@@ -34,7 +34,7 @@ using fuzz_entries::Want;
 
 namespace {
 
-const fs::path kFuzzDir = fs::path(__FILE__).parent_path().parent_path() / "fuzz";
+const fs::path kFuzzDir = ZP_FUZZ_DIR;
 
 // The kept inputs of `target` by their name in the outcomes file.
 std::map<std::string, fs::path> keptInputs(const std::string& target) {

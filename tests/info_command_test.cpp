@@ -16,7 +16,7 @@ using nlohmann::json;
 namespace {
 
 json golden(const std::string& name) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / name);
+    std::ifstream in(std::filesystem::path(ZP_GOLDEN_DIR) / name);
     return json::parse(in, nullptr, false);
 }
 
