@@ -180,8 +180,7 @@ class HtmlEdition {
   private:
     Status save(const std::string& name, const std::string& text) {
         const fs::path path = fs::path(options_.folder) / name;
-        const Status s =
-            writeFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        const Status s = writeTextFile(path, text);
         if (!s) return Error{path.string() + ": " + s.error()};
         return {};
     }

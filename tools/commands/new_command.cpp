@@ -124,10 +124,6 @@ void drawPicture(std::vector<uint8_t>& pixels, std::vector<uint8_t>& palette) {
     }
 }
 
-Status writeText(const fs::path& path, const std::string& text) {
-    return writeFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-}
-
 void runNew(const std::string& folder, CommandContext& context) {
     const fs::path dir = folder;
     std::error_code ec;
@@ -150,14 +146,14 @@ void runNew(const std::string& folder, CommandContext& context) {
         {"background.png", writeIndexedPng((dir / "background.png").string(), backgroundPixels(),
                                            kScreenWidth, kScreenHeight, backgroundPalette())},
         {"font.png", FontSheet::write((dir / "font.png").string(), starterFont())},
-        {"font-licence.txt", writeText(dir / "font-licence.txt", starterFontLicence())},
-        {"contents.utf8.txt", writeText(dir / "contents.utf8.txt", contents)},
-        {"title.utf8.txt", writeText(dir / "title.utf8.txt", "Zephyrine 1. - a new issue\n")},
-        {"welcome.utf8.txt", writeText(dir / "welcome.utf8.txt", kWelcome)},
-        {"making.utf8.txt", writeText(dir / "making.utf8.txt", kMaking)},
+        {"font-licence.txt", writeTextFile(dir / "font-licence.txt", starterFontLicence())},
+        {"contents.utf8.txt", writeTextFile(dir / "contents.utf8.txt", contents)},
+        {"title.utf8.txt", writeTextFile(dir / "title.utf8.txt", "Zephyrine 1. - a new issue\n")},
+        {"welcome.utf8.txt", writeTextFile(dir / "welcome.utf8.txt", kWelcome)},
+        {"making.utf8.txt", writeTextFile(dir / "making.utf8.txt", kMaking)},
         {"picture.gif", writeGif((dir / "picture.gif").string(), gifPixels, kScreenWidth,
                                  kScreenHeight, gifPalette, false)},
-        {"manifest.json", writeText(dir / "manifest.json", kManifest)},
+        {"manifest.json", writeTextFile(dir / "manifest.json", kManifest)},
     };
     for (const auto& [name, status] : written) {
         if (!status) {

@@ -23,10 +23,6 @@ struct TextOptions {
     int32_t item = 0;
 };
 
-Status writeText(const fs::path& path, const std::string& text) {
-    return writeFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-}
-
 void runExportText(const TextOptions& options, CommandContext& context) {
     const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
     if (!magazine) return;
@@ -35,7 +31,8 @@ void runExportText(const TextOptions& options, CommandContext& context) {
     for (const int32_t item : contentsItems(*magazine)) {
         if (slot_map::isPictureItem(item)) continue;
         const fs::path file = fs::path(options.folder) / (itemFileStem(item) + ".txt");
-        const Status written = writeText(file, plainText(articleText(*magazine, item, codePage)));
+        const Status written =
+            writeTextFile(file, plainText(articleText(*magazine, item, codePage)));
         if (!written) {
             context.fail(file.string() + ": " + written.error());
             return;

@@ -105,8 +105,7 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
 
 Status IssueFolder::save(const std::filesystem::path& folder) const {
     const std::string text = toJson().dump(2) + '\n';
-    const Status written =
-        writeFile(folder / kManifest, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    const Status written = writeTextFile(folder / kManifest, text);
     if (!written) return Error{(folder / kManifest).string() + ": " + written.error()};
     return {};
 }

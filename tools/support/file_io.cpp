@@ -75,3 +75,7 @@ Status writeFile(const std::filesystem::path& path, std::span<const uint8_t> byt
     if (!writeFileReplacing(path, bytes, &reason)) return Error{std::strerror(reason)};
     return {};
 }
+
+Status writeTextFile(const std::filesystem::path& path, std::string_view text) {
+    return writeFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}

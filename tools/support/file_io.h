@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/regular_file.h"
@@ -57,3 +58,5 @@ Result<std::filesystem::path> pathInside(const std::filesystem::path& folder,
 // complete, so a reader of the target never sees half a file and a failed write leaves it as it
 // was.
 Status writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// The same for text: its bytes as they stand.
+Status writeTextFile(const std::filesystem::path& path, std::string_view text);
