@@ -1,11 +1,22 @@
-# The standard headers that most sources include, parsed once instead of once
-# per source: about a third of a typical source's compile time. zpcommon's
-# precompiled header serves every library compiled with the same flags;
-# zpplatform (SDL's flags) and the tests (their own optimisation level, and
-# GoogleTest) make their own. Native builds only: the browser and Windows
-# builds compile each source as it is, which also shows a source that leans on
-# the list instead of its own includes.
+# What keeps the native build fast (docs/figures.md has the figures). Most of
+# a source's compile time went to parsing the same standard and library
+# headers again; so, in native builds:
+# - each target compiles as unity sources of up to 8 of its sources, parsing
+#   their common headers once. Names at file scope (anonymous namespaces
+#   included) must therefore differ between the sources of a target;
+# - the standard headers that most sources include are precompiled once:
+#   zpcommon's precompiled header serves every library compiled with the same
+#   flags; zpplatform (SDL's flags) and the tests (their own optimisation
+#   level, and GoogleTest) make their own.
+# The browser and Windows builds compile each source on its own, which also
+# shows a source that leans on another's includes.
+option(ZP_UNITY "Compile each target as a few unity sources" ON)
 option(ZP_PRECOMPILE "Precompile the common standard headers" ON)
+
+if(ZP_UNITY AND NOT EMSCRIPTEN AND NOT CMAKE_CROSSCOMPILING)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
 
 set(ZP_PRECOMPILED_HEADERS
   <algorithm> <array> <cstdint> <cstdio> <cstring> <filesystem> <memory>
