@@ -3,7 +3,7 @@
 # checks, a release build with every test, an ASan+UBSan build with every test,
 # the release unit tests under valgrind, a short run of the fuzz targets, and the
 # Debian package built, installed, run and removed.
-# Each stage prints its wall time when it ends, and a summary closes the run.
+# Each stage prints its wall and CPU time when it ends, and a summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -39,16 +39,32 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 summary=()
 failed=()
 run_start=$SECONDS
+cpu_file="$(mktemp)"
+trap 'rm -f "$cpu_file"' EXIT
 
-# Runs one stage and prints "== NAME (N s)" when it ends. A failed build or
+# Sets cpu_now to the user + system CPU seconds of every child that has
+# finished so far (and of theirs). Called, not substituted: `times` must run in
+# this shell, since a subshell counts from zero.
+children_cpu() {
+  times >"$cpu_file"
+  cpu_now="$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); n += p[1] * 60 + p[2] }
+                            printf "%.0f\n", n }' "$cpu_file")"
+}
+children_cpu
+run_cpu_start=$cpu_now
+
+# Runs one stage and prints "== NAME (wall N s, CPU M s)" when it ends. A failed build or
 # test stage ends the run, since later stages build on it; a failed check is
 # noted and the run goes on, so that it still says whether the tests pass.
 run_stage() {  # stop|go NAME COMMAND...
-  local on_failure="$1" name="$2" start=$SECONDS code=0
+  local on_failure="$1" name="$2" start=$SECONDS cpu_start code=0
+  children_cpu
+  cpu_start=$cpu_now
   shift 2
   echo "== $name ..."
   "$@" || code=$?
-  local line="$name ($((SECONDS - start)) s)"
+  children_cpu
+  local line="$name (wall $((SECONDS - start)) s, CPU $((cpu_now - cpu_start)) s)"
   if ((code != 0)); then
     line="$line FAILED"
     failed+=("$name")
@@ -61,9 +77,10 @@ stage() { run_stage stop "$@"; }
 check() { run_stage go "$@"; }
 
 finish() {
-  echo "== ./test.sh ($mode), wall time per stage:"
+  echo "== ./test.sh ($mode), wall and CPU time per stage:"
   printf '     %s\n' "${summary[@]}"
-  echo "== total ($((SECONDS - run_start)) s)"
+  children_cpu
+  echo "== total (wall $((SECONDS - run_start)) s, CPU $((cpu_now - run_cpu_start)) s)"
   if ((${#failed[@]} > 0)); then
     echo "== FAILED: ${failed[*]}" >&2
     exit 1
@@ -93,16 +110,16 @@ memcheck() {
 stage "dependencies" bash .ci/install-deps
 if [[ "$mode" == quick ]]; then
   check "include check" .ci/check-includes
-  stage "release build" build build -DCMAKE_BUILD_TYPE=Release
+  stage "release build" build build -DCMAKE_BUILD_TYPE=Release -DZP_BUILD_TESTS=ON
   stage "unit tests (release)" tests build -L unit
   finish
 fi
 
 check "format check" .ci/check-format
 check "include check" .ci/check-includes
-stage "release build" build build -DCMAKE_BUILD_TYPE=Release
+stage "release build" build build -DCMAKE_BUILD_TYPE=Release -DZP_BUILD_TESTS=ON
 stage "all tests (release)" tests build
-stage "sanitizer build (ASan+UBSan)" build build-asan -DCMAKE_BUILD_TYPE=Debug -DZP_SANITIZE=ON
+stage "sanitizer build (ASan+UBSan)" build build-asan -DCMAKE_BUILD_TYPE=Debug -DZP_SANITIZE=ON -DZP_BUILD_TESTS=ON
 stage "all tests (ASan+UBSan)" tests build-asan
 stage "memcheck (valgrind, release zp_tests)" memcheck
 # Replays the kept inputs, then a few seconds per target.
