@@ -62,16 +62,27 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     EXPECT_FALSE(fs::exists(dir / "out.jpg"));
 }
 
-TEST(CommandLine, InfoSaysWhenAFileIsNoIssue) {
+TEST(CommandLine, InfoFailsOnAFileThatIsNoIssueUnlessRaw) {
     TempDir dir;
     const std::string path =
         write(dir / "passwd", text("root:x:0:0:root:/root:/bin/bash\n")).string();
-    const ToolRun report = zptool({"info", path});
+    for (const char* json : {"", "--json"}) {
+        SCOPED_TRACE(json);
+        std::vector<std::string> args = {"info", path};
+        if (*json) args.push_back(json);
+        const ToolRun refused = zptool(args);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err.rfind("zptool: " + path + ": not an issue file: its trailer", 0), 0u)
+            << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
+    }
+    const ToolRun report = zptool({"info", "--raw", path});
     EXPECT_EQ(report.code, 0);
     EXPECT_NE(report.out.find("\nNot an issue    its trailer puts"), std::string::npos)
         << report.out;
     EXPECT_NE(report.err.find("zptool: warning: " + path + ": not an issue file"),
               std::string::npos);
-    const auto json = nlohmann::json::parse(zptool({"info", "--json", path}).out);
+    const auto json = nlohmann::json::parse(zptool({"info", "--raw", "--json", path}).out);
     EXPECT_EQ(json["isIssue"], false);
 }

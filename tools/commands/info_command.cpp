@@ -198,6 +198,7 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
         std::string file;
         bool json = false;
         bool all = false;
+        bool raw = false;
     };
     auto options = std::make_shared<Options>();
     info.argument("ISSUE", options->file, "The issue file (zp*.exe)");
@@ -205,6 +206,11 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
     info.flag("--all", options->all,
               "List every slot, contents line and warning (otherwise the first " +
                   std::to_string(kInfoListLimit) + " of each, then how many more)");
+    info.flag("--raw", options->raw,
+              "Report what the bytes claim even when the file is no issue (exit 0)");
+    info.footer(
+        "A file that is no issue (its trailer does not describe one, as 'zptool check' says)\n"
+        "fails with the reason and exit code 1, unless --raw.");
     info.onRun([&context, options] {
         std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
         if (!opened) return;
@@ -212,6 +218,10 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
             inspectIssue(std::move(*opened),
                          options->all ? std::numeric_limits<int64_t>::max() : kInfoListLimit);
         if (!issue.notAnIssue.empty()) {
+            if (!options->raw) {
+                context.fail(options->file + ": not an issue file: " + issue.notAnIssue);
+                return;
+            }
             context.err << "zptool: warning: " << options->file
                         << ": not an issue file: " << issue.notAnIssue << '\n';
         }
