@@ -32,8 +32,15 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
          "",
          "zptool: unknown option '--bogus'\nRun 'zptool info --help'"},
         {{"help"}, 0, "check", ""},
-        {{"help", "pack"}, 0, "docs/making-issues.md", ""},
+        {{"help", "help"}, 0, "Usage: zptool [OPTIONS] SUBCOMMAND", ""},
+        // A command's help is the same as its --help, usage line included, and
+        // names where the guide is once installed.
+        {{"help", "pack"}, 0, "Usage: zptool pack [OPTIONS] FOLDER", ""},
+        {{"help", "pack"}, 0, "/usr/share/doc/zp-reader/making-issues.md", ""},
+        {{"help", "export", "html"}, 0, "Usage: zptool export html [OPTIONS] ISSUE", ""},
         {{"help", "frobnicate"}, 2, "", "zptool: unknown command 'frobnicate'"},
+        {{"help", "export", "bogus"}, 2, "", "zptool: unknown command 'export bogus'"},
+        {{"help", "grep", "extra"}, 2, "", "zptool: unknown command 'grep extra'"},
         // Only the commands named on the line are set up: their help and a
         // file named like another command still come out whole.
         {{"pack", "--help"}, 0, "--translit", ""},

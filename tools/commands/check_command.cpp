@@ -83,6 +83,7 @@ void setUpCheckCommand(CommandOptions& check, CommandContext& context) {
         "contents lines ending in a number without an item, glyphs the font leaves blank, an\n"
         "edited .utf8.txt newer than the file packed. Lines and columns count from 1 (bytes\n"
         "in an issue's texts, characters in a folder's). Exit 0 without errors, 1 with.\n"
-        "See docs/making-issues.md.");
+        "The format: " +
+        std::string(kGuide) + ".");
     check.onRun([options, &context] { runCheck(*options, context); });
 }

@@ -48,6 +48,11 @@ std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandCon
 // after "zptool: FOLDER: cannot create the folder: REASON".
 bool createOutputFolder(const std::string& folder, CommandContext& context);
 
+// Where the help texts send a reader for the whole format: the maker's guide.
+inline constexpr char kGuide[] =
+    "docs/making-issues.md in the sources, or, installed from the Debian package,\n"
+    "/usr/share/doc/zp-reader/making-issues.md";
+
 // The --codepage option of the commands that show an issue's texts as UTF-8.
 void addCodepageOption(CommandOptions& command, std::string& codepage);
 

@@ -107,10 +107,6 @@ void CommandParser::looseCommand(const std::string& name, const std::string& des
 
 std::string CommandParser::help() const { return app_->help(); }
 
-std::string CommandParser::help(const std::string& command) const {
-    return app_->get_subcommand(command)->help();
-}
-
 CommandParser::Parsed CommandParser::parse(const std::vector<std::string>& args) {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -64,9 +64,8 @@ class CommandParser {
     // A command that takes whatever follows it, for the program to read (help).
     void looseCommand(const std::string& name, const std::string& description);
 
-    // The program's help, or a command's.
+    // The program's help.
     std::string help() const;
-    std::string help(const std::string& command) const;
 
     struct Parsed {
         enum class Outcome {

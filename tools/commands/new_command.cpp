@@ -173,6 +173,7 @@ void setUpNewCommand(CommandOptions& command, CommandContext& context) {
     command.footer(
         "Writes background.png, font.png (derived from Terminus Font, SIL Open Font License\n"
         "1.1, see font-licence.txt), contents, title and two articles as .utf8.txt, a GIF\n"
-        "picture and manifest.json. See docs/making-issues.md.");
+        "picture and manifest.json. The format: " +
+        std::string(kGuide) + ".");
     command.onRun([folder, &context] { runNew(*folder, context); });
 }

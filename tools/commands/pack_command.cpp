@@ -82,6 +82,7 @@ void setUpPackCommand(CommandOptions& pack, CommandContext& context) {
         "             Unicode table its glyphs are picked in code page order\n"
         "  .utf8.txt  UTF-8 text, stored in the code page with CR LF line ends\n"
         "  any other  taken byte for byte (.txt, .gif, .pal, .bin)\n"
-        "The format, the markup codes and a worked example: docs/making-issues.md");
+        "The format, the markup codes and a worked example:\n" +
+        std::string(kGuide) + ".");
     pack.onRun([options, &context] { runPack(*options, context); });
 }

@@ -85,16 +85,23 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 2;
     }
     if (first == "help") {
-        if (args.size() == 1) {
+        if (args.size() == 1 || (args.size() == 2 && args[1] == "help")) {
             out << parser.help();
             return 0;
         }
-        const Subcommand* named = subcommandNamed(args[1]);
-        if (!named || args.size() > 2) {
-            err << "zptool: unknown command '" << args[1] << "'\nRun 'zptool --help' for usage.\n";
+        // "help export html" is "export html --help", whose usage line names zptool too.
+        std::vector<std::string> asked(args.begin() + 1, args.end());
+        const bool known = subcommandNamed(asked[0]) && asked[0] != "help" &&
+                           (asked.size() == 1 || (asked.size() == 2 && asked[0] == "export" &&
+                                                  (asked[1] == "html" || asked[1] == "text")));
+        if (!known) {
+            std::string words;
+            for (const std::string& word : asked) words += (words.empty() ? "" : " ") + word;
+            err << "zptool: unknown command '" << words << "'\nRun 'zptool --help' for usage.\n";
             return 2;
         }
-        out << parser.help(named->name);
+        asked.push_back("--help");
+        out << parser.parse(asked).text;
         return 0;
     }
 
