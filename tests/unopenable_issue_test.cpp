@@ -104,7 +104,7 @@ TEST(UnopenableIssue, AFileItMayNotReadGivesPermissionDenied) {
     expectTheSameLine(locked, "Permission denied", dir.path());
 }
 
-TEST(UnopenableIssue, AnyReadableFileOpensButExtractWantsADirectory) {
+TEST(UnopenableIssue, AnyReadableFileOpensButExtractAndInfoWantAnIssue) {
     TempDir dir;
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
              {"empty.exe", {}}, {"no trailer.exe", text("MZ no trailer")}}) {
@@ -112,14 +112,19 @@ TEST(UnopenableIssue, AnyReadableFileOpensButExtractWantsADirectory) {
         for (const auto& args : openingRuns(issue, dir.path())) {
             SCOPED_TRACE(args[0] + " " + name);
             const ToolRun run = zptool(args);
-            if (args[0] != "extract") {
+            if (args[0] == "extract") {
+                EXPECT_EQ(run.code, 1);
+                EXPECT_EQ(run.err, "zptool: " + issue +
+                                       ": not an issue (its trailer names no directory inside "
+                                       "the file)\n");
+            } else if (args[0] == "info") {
+                EXPECT_EQ(run.code, 1);
+                EXPECT_EQ(run.err.rfind("zptool: " + issue + ": not an issue file: ", 0), 0u)
+                    << run.err;
+            } else {
                 EXPECT_EQ(run.code, 0) << run.err;
-                continue;
             }
-            EXPECT_EQ(run.code, 1);
-            EXPECT_EQ(run.err, "zptool: " + issue +
-                                   ": not an issue (its trailer names no directory inside the "
-                                   "file)\n");
         }
+        EXPECT_EQ(zptool({"info", "--raw", issue}).code, 0);
     }
 }
