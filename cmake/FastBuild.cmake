@@ -6,8 +6,9 @@
 #   included) must therefore differ between the sources of a target;
 # - the standard headers that most sources include are precompiled once:
 #   zpcommon's precompiled header serves every library compiled with the same
-#   flags; zpplatform (SDL's flags) and the tests (their own optimisation
-#   level, and GoogleTest) make their own.
+#   flags; the tests (their own optimisation level, and GoogleTest) make
+#   their own. zpplatform (SDL's flags) compiles as one unity source, where a
+#   header of its own would cost more than it saves.
 # The browser and Windows builds compile each source on its own, which also
 # shows a source that leans on another's includes.
 option(ZP_UNITY "Compile each target as a few unity sources" ON)
