@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,11 +48,6 @@ std::map<std::string, fs::path> keptInputs(const std::string& target) {
         }
     }
     return files;
-}
-
-std::vector<uint8_t> readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool recording() {
@@ -98,7 +92,7 @@ void replay(const std::string& target, const Entry& run) {
     const fixtures::TempDir dir;
     std::map<std::string, std::string> outcomes;
     for (const auto& [name, file] : inputs) {
-        const Outcome outcome = run(readAll(file), dir.path());
+        const Outcome outcome = run(fixtures::fileBytes(file), dir.path());
         EXPECT_TRUE(outcome.passed) << name << " fails the " << target << " fuzzer's check";
         outcomes[name] = outcome.line;
     }

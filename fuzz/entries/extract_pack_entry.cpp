@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -11,6 +10,7 @@
 #include "magazine/archive.h"
 #include "tools/commands/command.h"
 #include "tools/issue/slot_layout.h"
+#include "tools/support/file_io.h"
 
 namespace fuzz_entries {
 
@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// A file's bytes; none when it cannot be read.
+Bytes bytesOf(const fs::path& file) {
+    Result<Bytes> bytes = readFile(file);
+    return bytes ? std::move(*bytes) : Bytes{};
 }
 
 // Every file under `folder` by its path there, in name order, with its bytes.
@@ -33,7 +34,7 @@ std::string folderHash(const fs::path& folder) {
     Fnv1a hash;
     for (const fs::path& file : files) {
         hash.add(file.lexically_relative(folder).generic_string());
-        const std::vector<uint8_t> bytes = readAll(file);
+        const Bytes bytes = bytesOf(file);
         hash.add(static_cast<uint64_t>(bytes.size()));
         hash.add(bytes);
     }
@@ -71,7 +72,7 @@ Outcome runExtractPack(std::span<const uint8_t> input, const fs::path& workDir, 
     const int repacked =
         runZptool({"pack", folder.string(), "-o", packed.string(), "--force"}, out, err);
     if (repacked != 0) return told(false, "pack-refused exit=" + std::to_string(repacked));
-    const std::vector<uint8_t> bytes = readAll(packed);
+    const Bytes bytes = bytesOf(packed);
     const bool same = std::equal(bytes.begin(), bytes.end(), input.begin(), input.end());
     return told(same, same ? "round-trip" : "round-trip-differs");
 }

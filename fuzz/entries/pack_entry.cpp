@@ -1,5 +1,4 @@
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -9,6 +8,7 @@
 #include "fuzz/entries/fuzz_entries.h"
 #include "magazine/archive.h"
 #include "tools/commands/command.h"
+#include "tools/support/file_io.h"
 
 namespace fuzz_entries {
 
@@ -71,11 +71,9 @@ Outcome runPack(std::span<const uint8_t> input, const fs::path& workDir, Want wa
     const bool opens = archive.ripper->fileSize > 0;
     if (want == Want::Checks) return {.passed = opens, .line = {}};
 
-    std::ifstream issue(packed, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(issue),
-                                     std::istreambuf_iterator<char>()};
+    const Result<Bytes> bytes = readFile(packed);
     Fnv1a hash;
-    hash.add(bytes);
+    if (bytes) hash.add(*bytes);
     return {.passed = opens,
             .line = std::string(opens ? "packed" : "packed-unopenable") + " issue=" + hash.hex()};
 }
