@@ -14,6 +14,9 @@ constexpr int32_t kMargin = 16;
 // Fixed colours rather than the issue's: the box must be legible on any palette.
 constexpr uint32_t kText = 0x00FFFFFF;
 constexpr uint32_t kHeading = 0x00FFFF55;
+// Solid, so that no line of the screen underneath runs into the key names.
+constexpr uint32_t kPanel = 0x00101830;
+constexpr uint32_t kBorder = kHeading;
 
 }  // namespace
 
@@ -28,8 +31,10 @@ void drawHelpOverlay(const BitmapFont& font, std::span<const std::string> lines,
     const int32_t top = (kScreenHeight - height) / 2;
     for (int32_t y = top; y < top + height; ++y) {
         uint32_t* row = frame.data() + static_cast<size_t>(y) * kScreenWidth;
-        // A quarter of each channel: the screen stays visible behind the text.
-        for (int32_t x = left; x < left + width; ++x) row[x] = (row[x] >> 2) & 0x003F3F3F;
+        const bool edge = y == top || y == top + height - 1;
+        for (int32_t x = left; x < left + width; ++x) {
+            row[x] = edge || x == left || x == left + width - 1 ? kBorder : kPanel;
+        }
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         drawText(font, frame.data(), left + kMargin,

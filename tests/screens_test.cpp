@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "magazine/magazine.h"
 #include "magazine/text_block.h"
+#include "screens/help_overlay.h"
 #include "screens/palette.h"
 #include "screens/screen.h"
 #include "support/fixtures.h"
@@ -265,4 +267,29 @@ TEST(TitleScreen, ShowsTheTitlePictureElseSlotZero) {
     screen.drawTitleScreen(*plain);
     EXPECT_EQ(pixel(screen, 0, 3), kBackground);
     EXPECT_EQ(pixel(screen, 639, 479), kBackground);
+}
+
+TEST(HelpOverlay, IsASolidCentredBoxThatHidesTheScreenBehindIt) {
+    const Bytes glyphs = font();
+    const BitmapFont issueFont(glyphs.data(), static_cast<int32_t>(glyphs.size()));
+    constexpr uint32_t kBehind = 0x00ABCDEF;
+    std::vector<uint32_t> frame(kScreenPixels, kBehind);
+    const std::vector<std::string> lines = {"Keys", "Enter   open", "M       music"};
+    drawHelpOverlay(issueFont, lines, frame);
+
+    int left = 640, right = -1, top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (frame[y * 640 + x] == kBehind) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_LT(left, right);
+    EXPECT_EQ(left + right, 639);  // centred
+    EXPECT_EQ(top + bottom, 479);
+    // Inside the box nothing of the screen is left, not even in the gaps of the glyphs.
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) ASSERT_NE(frame[y * 640 + x], kBehind) << x << "," << y;
+    }
 }
