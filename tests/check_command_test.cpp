@@ -170,6 +170,9 @@ TEST(CheckCommand, NewFolderPacksCleanAndOpens) {
     EXPECT_EQ(pack.err, "");
     const ToolRun checked = zptool({"check", "--strict", issue.string()});
     EXPECT_EQ(checked.out, issue.string() + ": 0 errors, 0 warnings\n");
+    // The title screen is a picture of its own (which says how to go on), not the background.
+    EXPECT_NE(zptool({"info", "--json", issue.string()}).out.find("\"titlePictureSlot\": 9,"),
+              std::string::npos);
     // The first item opens an article, the third shows the GIF without a word on stderr.
     EXPECT_EQ(
         zptool({"render", issue.string(), "--keys", "Enter,Enter", "-o", (dir / "a.png").string()})

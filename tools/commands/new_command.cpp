@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -39,7 +40,9 @@ const char* const kManifest = R"({
     {"slot": 5, "role": "title", "file": "title.utf8.txt"},
     {"slot": 6, "role": "article", "item": 6, "file": "welcome.utf8.txt"},
     {"slot": 7, "role": "article", "item": 7, "file": "making.utf8.txt"},
-    {"slot": 8, "role": "gif", "item": 508, "file": "picture.gif"}
+    {"slot": 8, "role": "gif", "item": 508, "file": "picture.gif"},
+    {"slot": 9, "role": "title-picture", "file": "title.png"},
+    {"slot": 10, "role": "title-palette", "file": "title.png"}
   ]
 }
 )";
@@ -63,7 +66,7 @@ const char* const kMaking =
     "\n"
     "manifest.json lists the slots in order: 0 the background picture, 1 its\n"
     "palette, 2 spare, 3 the font, 4 the contents, 5 the title, then articles\n"
-    "and GIF pictures.\n"
+    "and GIF pictures, and last the title picture and its palette.\n"
     "\n"
     "A contents line opens something when its item number stands at column 41:\n"
     "an article in the slot of that number, or, from 501 up, the GIF picture in\n"
@@ -106,6 +109,40 @@ std::vector<uint8_t> backgroundPixels() {
     return pixels;
 }
 
+// Text in the starter font, each pixel of a glyph as a scale x scale block,
+// centred on the row at `top`.
+void drawCentredText(std::vector<uint8_t>& pixels, const std::string& text, int top, int scale,
+                     uint8_t colour) {
+    const std::span<const uint8_t, 4096> glyphs = starterFont();
+    const int width = static_cast<int>(text.size()) * 8 * scale;
+    const int left = (kScreenWidth - width) / 2;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* glyph = &glyphs[static_cast<uint8_t>(text[i]) * 16u];
+        for (int row = 0; row < 16; ++row) {
+            for (int bit = 0; bit < 8; ++bit) {
+                if (!(glyph[row] & (0x80 >> bit))) continue;
+                const int x0 = left + (static_cast<int>(i) * 8 + bit) * scale;
+                for (int y = top + row * scale; y < top + (row + 1) * scale; ++y) {
+                    for (int x = x0; x < x0 + scale; ++x) {
+                        pixels[static_cast<size_t>(y) * kScreenWidth + x] = colour;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The title screen: the background with the issue's name and, since nothing
+// else on it says so, the key that goes on.
+std::vector<uint8_t> titlePixels() {
+    std::vector<uint8_t> pixels = backgroundPixels();
+    drawCentredText(pixels, "Zephyrine 1.", 120, 5, slot_map::kHighlightTextEntry);
+    drawCentredText(pixels, "a new issue", 230, 2, slot_map::kNormalTextEntry);
+    drawCentredText(pixels, "Press Enter for the contents", 360, 2, slot_map::kNormalTextEntry);
+    drawCentredText(pixels, "F1: the keys    Escape: quit", 410, 1, slot_map::kNormalTextEntry);
+    return pixels;
+}
+
 // Rings around the middle of a 640x480 picture, in 32 colours.
 void drawPicture(std::vector<uint8_t>& pixels, std::vector<uint8_t>& palette) {
     pixels.assign(kPictureBytes, 0);
@@ -145,6 +182,8 @@ void runNew(const std::string& folder, CommandContext& context) {
     const std::pair<const char*, Status> written[] = {
         {"background.png", writeIndexedPng((dir / "background.png").string(), backgroundPixels(),
                                            kScreenWidth, kScreenHeight, backgroundPalette())},
+        {"title.png", writeIndexedPng((dir / "title.png").string(), titlePixels(), kScreenWidth,
+                                      kScreenHeight, backgroundPalette())},
         {"font.png", FontSheet::write((dir / "font.png").string(), starterFont())},
         {"font-licence.txt", writeTextFile(dir / "font-licence.txt", starterFontLicence())},
         {"contents.utf8.txt", writeTextFile(dir / "contents.utf8.txt", contents)},
@@ -171,9 +210,9 @@ void setUpNewCommand(CommandOptions& command, CommandContext& context) {
     auto folder = std::make_shared<std::string>();
     command.argument("DIR", *folder, "The folder to create (must not exist, or be empty)");
     command.footer(
-        "Writes background.png, font.png (derived from Terminus Font, SIL Open Font License\n"
-        "1.1, see font-licence.txt), contents, title and two articles as .utf8.txt, a GIF\n"
-        "picture and manifest.json. The format: " +
+        "Writes background.png, title.png (the title screen), font.png (derived from\n"
+        "Terminus Font, SIL Open Font License 1.1, see font-licence.txt), contents, title\n"
+        "and two articles as .utf8.txt, a GIF picture and manifest.json. The format: " +
         std::string(kGuide) + ".");
     command.onRun([folder, &context] { runNew(*folder, context); });
 }
