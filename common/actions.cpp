@@ -76,7 +76,7 @@ constexpr ActionKey kKeys[] = {
     {.action = Back, .virtualKey = kVkEscape, .sdlName = "Escape", .domKey = "Escape"},
     {.action = Save, .virtualKey = kVkS, .sdlName = "S"},
     {.action = Mute, .virtualKey = kVkM, .sdlName = "M"},
-    {.action = Help, .virtualKey = kVkF1, .sdlName = "F1"},
+    {.action = Help, .virtualKey = kVkF1, .sdlName = "F1", .domKey = "F1"},
     {.action = Screenshot, .virtualKey = kVkF12, .sdlName = "F12", .domKey = "F12"},
     {.action = Fullscreen, .virtualKey = kVkF11, .sdlName = "F11"},
     {.action = Fullscreen, .virtualKey = kVkReturn, .sdlName = "Return", .withAlt = true},

@@ -36,10 +36,17 @@ std::string jsonString(std::string_view text) {
 
 // The page's key map from the action table: {"codes": {KeyboardEvent.key:
 // virtual key}, "names": {render name in lower case: virtual key}, "list":
-// the render names as zptool render lists them}.
+// the render names as zptool render lists them, "help": the key that shows the
+// key reference, "wheel": {"up": virtual key, "down": virtual key}}.
 std::string keyMapJson() {
-    std::string codes, names;
+    std::string codes, names, help, wheel;
     for (const ActionKey& key : actionKeys()) {
+        if (key.action == Action::Help && help.empty() && key.domKey) help = key.domKey;
+        if (key.notch) {
+            if (!wheel.empty()) wheel += ",";
+            wheel += (key.action == Action::ScrollUp ? "\"up\":" : "\"down\":") +
+                     std::to_string(key.virtualKey);
+        }
         if (!key.domKey) continue;
         if (!codes.empty()) codes += ",";
         codes += jsonString(key.domKey) + ":" + std::to_string(key.virtualKey);
@@ -52,7 +59,8 @@ std::string keyMapJson() {
         names += jsonString(name) + ":" + std::to_string(*renderKeyCode(name));
     }
     return "{\"codes\":{" + codes + "},\"names\":{" + names +
-           "},\"list\":" + jsonString(renderKeyNames()) + "}";
+           "},\"list\":" + jsonString(renderKeyNames()) + ",\"help\":" + jsonString(help) +
+           ",\"wheel\":{" + wheel + "}}";
 }
 
 }  // namespace

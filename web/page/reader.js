@@ -6,9 +6,10 @@
 
 // The reader's keys, from its action table once the module is ready (zp_keys):
 // codes maps KeyboardEvent.key to the virtual-key code the desktop reader
-// receives, names the names zptool render --keys takes (for ?keys=), and list
-// says them as zptool does.
-let keyMap = { codes: {}, names: {}, list: "" };
+// receives, names the names zptool render --keys takes (for ?keys=), list
+// says them as zptool does, help is the key of the key reference and wheel the
+// codes of the mouse wheel's notches.
+let keyMap = { codes: {}, names: {}, list: "", help: "", wheel: {} };
 
 const page = {
   canvas: document.getElementById("screen"),
@@ -92,15 +93,7 @@ function animate() {
   if (!page.running) return;
   const result = Module._zp_frame();
   if (result === 1) blit();
-  // Keys from ?keys= go in once the first frame is on the canvas.
-  if (result === 1 && page.pendingKeys) {
-    for (const code of page.pendingKeys) {
-      Module._zp_key(code, 1);
-      Module._zp_key(code, 0);
-    }
-    page.pendingKeys = null;
-  }
-  page.idle = result === 0 && !page.pendingKeys;
+  page.idle = result === 0;
   if (result === 2) {
     closeIssue("Closed. Open another issue, or press Enter to read this one again.");
     return;
@@ -114,12 +107,41 @@ function closeIssue(text) {
   setStatus(text);
 }
 
+// Keys from ?keys=, after the first frame: each key down and up, one reader
+// pass per event, all run here before the page shows the result, so that the
+// screen never depends on how often (or how late) the browser gives frames.
+// Returns the last frame's result.
+function applyKeys(codes) {
+  let result = Module._zp_frame();
+  for (const code of codes) {
+    Module._zp_key(code, 1);
+    Module._zp_key(code, 0);
+  }
+  // Two events a key and a pass to draw; the bound only guards against a loop.
+  for (let passes = 0; result === 1 && passes < 2 * codes.length + 4; passes++) {
+    result = Module._zp_frame();
+  }
+  return result;
+}
+
+// The previous issue's folder goes with it: reopening must not pile up copies.
+function removeFolder(folder) {
+  if (!folder) return;
+  for (const name of Module.FS.readdir(folder)) {
+    if (name !== "." && name !== "..") Module.FS.unlink(folder + "/" + name);
+  }
+  Module.FS.chdir("/");
+  Module.FS.rmdir(folder);
+}
+
 // Writes the files into a fresh folder of the module's file system, makes it
 // the current folder (where S saves) and starts the reader on them.
-function openFiles(issue, module) {
+function openFiles(issue, module, keys) {
   if (page.running) closeIssue("");
   document.getElementById("message").hidden = true;
+  removeFolder(page.folder);
   const folder = "/open" + ++page.openCount;
+  page.folder = folder;
   Module.FS.mkdir(folder);
   Module.FS.chdir(folder);
   const safe = (name, fallback) => (name || fallback).replace(/[^A-Za-z0-9._-]/g, "_").replace(/^\.+/, "_");
@@ -133,17 +155,25 @@ function openFiles(issue, module) {
   }
   page.lastOpened = { issue, module };
   if (!Module.ccall("zp_open", "number", ["string", "string"], [issueName, moduleName])) {
-    page.pendingKeys = null;
     setStatus("Could not open " + issue.name + ". Open another file.");
     return false;
   }
   page.running = true;
   page.framesDrawn = 0;
   page.idle = false;
-  setStatus(issue.name + (module ? " with " + module.name : "") +
-            ": arrows, Enter, Escape, S saves the article" + (module ? "; music starts with the first key" : ""));
+  setStatus(issue.name + (module ? " with " + module.name : "") + ": keys " + keyMap.list +
+            (keyMap.help ? "; " + keyMap.help + " lists them all" : "") +
+            (module ? "; music starts with the first key" : ""));
   page.canvas.focus();
   fitCanvas();
+  if (keys && keys.length) {
+    const result = applyKeys(keys);
+    blit();
+    if (result === 2) {
+      closeIssue("Closed. Open another issue, or press Enter to read this one again.");
+      return true;
+    }
+  }
   kick();
   return true;
 }
@@ -208,6 +238,7 @@ window.addEventListener("keydown", (event) => {
 window.addEventListener("keyup", (event) => {
   const code = virtualKey(event);
   if (code && page.running) {
+    page.idle = false;
     Module._zp_key(code, 0);
     kick();
   }
@@ -216,6 +247,17 @@ page.canvas.addEventListener("click", () => {
   startAudio();
   page.canvas.focus();
 });
+// A notch of the wheel over the frame, as on the desktop: pages on an
+// article, the selection on the contents.
+page.canvas.addEventListener("wheel", (event) => {
+  if (!page.running || !event.deltaY) return;
+  event.preventDefault();
+  const code = event.deltaY < 0 ? keyMap.wheel.up : keyMap.wheel.down;
+  if (!code) return;
+  page.idle = false;
+  Module._zp_key(code, 1);
+  kick();
+}, { passive: false });
 
 document.getElementById("fullscreen").addEventListener("click", () => {
   const target = document.getElementById("stage");
@@ -293,6 +335,9 @@ window.zpAudioLevel = function () {
 };
 window.zpPage = page;
 
+const DEMO_ISSUE = "demo/zp01.exe";
+const DEMO_MODULE = "demo/zp01.xm";
+
 async function fetchFile(url) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(url + ": " + response.status + " " + response.statusText);
@@ -301,17 +346,23 @@ async function fetchFile(url) {
 }
 
 // ?issue=URL&module=URL opens those files; &keys=Enter,Down,... presses those
-// keys after the first frame, one reader pass each, as zptool render --keys does.
+// keys after the first frame, one reader pass each, as zptool render --keys
+// does. Without an issue, the demo issue beside the page opens, where the site
+// has one.
 async function startFromUrl() {
   const parameters = new URLSearchParams(location.search);
-  const issueUrl = parameters.get("issue");
+  let issueUrl = parameters.get("issue");
+  let moduleUrl = parameters.get("module");
   fitCanvas();
   if (!issueUrl) {
-    page.settled = true;
-    return;
+    if (!(await fetch(DEMO_ISSUE, { method: "HEAD" }).then((r) => r.ok, () => false))) {
+      page.settled = true;
+      return;
+    }
+    issueUrl = DEMO_ISSUE;
+    moduleUrl = DEMO_MODULE;
   }
   try {
-    const moduleUrl = parameters.get("module");
     const [issue, module] = await Promise.all([fetchFile(issueUrl), moduleUrl ? fetchFile(moduleUrl) : null]);
     const codes = [];
     for (const name of (parameters.get("keys") || "").split(",").filter((k) => k.trim())) {
@@ -320,9 +371,8 @@ async function startFromUrl() {
       if (!code) throw new Error("unknown key '" + name + "' (keys: " + keyMap.list + ")");
       codes.push(code);
     }
-    page.pendingKeys = codes.length ? codes : null;
     page.idle = false;
-    openFiles(issue, module);
+    openFiles(issue, module, codes);
   } catch (error) {
     showMessage("Could not load", String(error.message || error));
   }

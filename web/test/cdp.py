@@ -80,12 +80,15 @@ class Browser:
             raise ProtocolError(f"{method}: {reply['error'].get('message')}")
         return reply.get("result", {})
 
-    def open_page(self, url):
+    def open_page(self, url, cpu_slowdown=None):
+        """A new tab at URL; CPU_SLOWDOWN (2 or more) makes its CPU that many times slower."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, session, target)
         page.send("Page.enable")
         page.send("Runtime.enable")
+        if cpu_slowdown:
+            page.send("Emulation.setCPUThrottlingRate", {"rate": cpu_slowdown})
         page.navigate(url)
         return page
 

@@ -40,10 +40,12 @@ try:
     first_frame, reader_cpu, empty_cpu = [], [], []
     for _ in range(repetitions):
         page = browser.open_page(origin + "/")
+        # A bare visit opens the shipped demo first; the measure is the choice after it.
+        page.wait_for("zpPage.openCount === 1 && zpPage.idle")
         document = page.send("DOM.getDocument")["root"]["nodeId"]
         control = page.send("DOM.querySelector", {"nodeId": document, "selector": "#open"})["nodeId"]
         page.send("DOM.setFileInputFiles", {"files": [demo], "nodeId": control})
-        page.wait_for("zpPage.framesDrawn > 0 && zpPage.idle")
+        page.wait_for("zpPage.openCount === 2 && zpPage.framesDrawn > 0 && zpPage.idle")
         first_frame.append(page.evaluate("zpPage.firstFrameAt - zpPage.chosenAt"))
         reader_cpu.append(still_cpu(page))
         browser.send("Target.closeTarget", {"targetId": page.target})

@@ -2,7 +2,8 @@
 localhost, opened in headless Chromium over the DevTools protocol. Each screen
 read back from the canvas must equal `zptool render` for the same keys; S must
 download the bytes the desktop save writes, F12 render's PNG; the module must sound; a file that
-is no issue must bring a message and leave the page usable.
+is no issue must bring a message and leave the page usable; a bare visit opens the demo issue;
+?keys= gives the same screen on a page slowed down; reopening an issue keeps the memory flat.
 
 usage: web_e2e_test.py DIST BUILD_DIR WORK_DIR"""
 import base64
@@ -28,10 +29,11 @@ def fail(text):
     print("web_e2e_test: FAIL: " + text, file=sys.stderr)
 
 
-# The budget: the page's own files at most 1 MB after gzip -9.
+# The budget: the page's own files at most 1 MB after gzip -9 (the demo issue
+# in demo/ is not the page's).
 BUDGET = 1_000_000
 packed = {name: len(gzip.compress(open(os.path.join(dist, name), "rb").read(), 9))
-          for name in sorted(os.listdir(dist))}
+          for name in sorted(os.listdir(dist)) if os.path.isfile(os.path.join(dist, name))}
 if sum(packed.values()) > BUDGET:
     fail(f"web/dist takes {sum(packed.values())} bytes after gzip -9, over {BUDGET}: {packed}")
 else:
@@ -180,6 +182,72 @@ def save_and_escape(browser):
     browser.send("Target.closeTarget", {"targetId": page.target})
 
 
+def bare_visit(browser):
+    """The page with no issue named opens the demo it ships, with its music,
+    and says the keys from the reader's table."""
+    for name in ("zp01.exe", "zp01.xm"):
+        shipped = os.path.join(dist, "demo", name)
+        if not os.path.isfile(shipped) or open(shipped, "rb").read() != open(
+                os.path.join(build, "demo", name), "rb").read():
+            fail(f"bare visit: web/dist/demo/{name} is not the demo's {name}")
+    page = browser.open_page(f"{origin}/")
+    page.wait_for("zpPage.running && zpPage.framesDrawn > 0")
+    status = page.evaluate("document.getElementById('status').textContent")
+    opened = page.evaluate("[zpPage.lastOpened.issue.name, zpPage.lastOpened.module && zpPage.lastOpened.module.name]")
+    if opened != ["zp01.exe", "zp01.xm"] or "F1" not in status or "Enter" not in status:
+        fail(f"bare visit: opened {opened}, status {status!r}")
+    else:
+        print(f"web_e2e_test: a bare visit opens the demo: {status}")
+    compare("bare visit", page, demo, [])
+    browser.send("Target.closeTarget", {"targetId": page.target})
+
+
+def slowed_keys(browser):
+    """?keys= on a page whose CPU runs twenty times slower: every key still
+    counts, in order, once."""
+    keys = DEMO_ARTICLE_PAGE_TWO + ["Left", "Escape", "Down", "Enter"]
+    for attempt in range(3):
+        page = browser.open_page(f"{origin}/?issue=files/zp01.exe&keys=" + ",".join(keys), cpu_slowdown=20)
+        page.wait_for("zpPage.running && zpPage.framesDrawn > 0", timeout=120)
+        compare(f"?keys= on a slowed page, run {attempt + 1}", page, demo, keys)
+        browser.send("Target.closeTarget", {"targetId": page.target})
+
+
+def reopen_memory(browser):
+    """Closing and reopening an issue fifty times leaves one copy of it in the
+    page's file system and the page's memory where it was."""
+    page = browser.open_page(f"{origin}/?issue=files/zp01.exe&module=files/zp01.xm")
+    page.wait_for("zpPage.running && zpPage.idle")
+
+    def heap():
+        """The JS heap, array buffers' storage where Chromium tells it, and the module's memory."""
+        page.send("HeapProfiler.collectGarbage")
+        usage = page.send("Runtime.getHeapUsage")
+        return usage["usedSize"] + usage.get("backingStorageSize", 0) + page.evaluate("Module.HEAPU8.length")
+
+    def cycle():
+        press(page, ["Enter", "Escape"])
+        page.wait_for("!zpPage.running")
+        press(page, ["Enter"])
+        page.wait_for("zpPage.running && zpPage.idle")
+
+    for _ in range(5):
+        cycle()
+    before = heap()
+    for _ in range(50):
+        cycle()
+    after = heap()
+    folders = page.evaluate("Module.FS.readdir('/').filter((name) => name.startsWith('open'))")
+    issue_size = os.path.getsize(demo)
+    if len(folders) != 1 or after - before > 5 * issue_size:
+        fail(f"reopening: {len(folders)} folders of issues, the heap grew by {after - before} bytes "
+             f"over 50 reopenings of a {issue_size}-byte issue")
+    else:
+        print(f"web_e2e_test: 50 reopenings keep one folder; the heap changed by {after - before} bytes")
+    compare("after 55 reopenings", page, demo, [])
+    browser.send("Target.closeTarget", {"targetId": page.target})
+
+
 def malformed_issue(browser):
     """A file that is no issue: a message, and the page still opens the next file."""
     page = browser.open_page(f"{origin}/?issue=files/notes.exe")
@@ -228,7 +296,7 @@ def music(browser):
 
 browser = Browser(os.path.join(work, "chromium.log"))
 try:
-    for section in (screens, save_and_escape, malformed_issue, music):
+    for section in (screens, save_and_escape, bare_visit, slowed_keys, reopen_memory, malformed_issue, music):
         try:
             section(browser)
         except ProtocolError as error:
