@@ -1,6 +1,8 @@
 #include "tools/commands/command_parser.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -65,6 +67,30 @@ CommandOptions& CommandOptions::choice(const std::string& names, std::string& va
 CommandOptions& CommandOptions::flag(const std::string& names, bool& value,
                                      const std::string& help) {
     command_.add_flag(names, value, help);
+    return *this;
+}
+
+CommandOptions& CommandOptions::count(const std::string& names, int32_t& value,
+                                      const std::string& help) {
+    command_.add_option(names, value, help)
+        ->check(CLI::Range(0, std::numeric_limits<int32_t>::max()))
+        ->type_name("NUM");
+    return *this;
+}
+
+CommandOptions& CommandOptions::optionalChoice(const std::string& names, std::string& value,
+                                               const std::string& help,
+                                               std::vector<std::string> choices,
+                                               const std::string& implied) {
+    // A flag with a default value per name takes a value only after '='.
+    std::string flagNames;
+    for (size_t from = 0; from <= names.size();) {
+        const size_t comma = std::min(names.find(',', from), names.size());
+        if (!flagNames.empty()) flagNames += ',';
+        flagNames += names.substr(from, comma - from) + '{' + implied + '}';
+        from = comma + 1;
+    }
+    command_.add_flag(flagNames, value, help)->check(CLI::IsMember(std::move(choices)));
     return *this;
 }
 

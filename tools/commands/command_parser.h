@@ -34,6 +34,13 @@ class CommandOptions {
     CommandOptions& choice(const std::string& names, std::string& value, const std::string& help,
                            std::vector<std::string> choices);
     CommandOptions& flag(const std::string& names, bool& value, const std::string& help);
+    // A number of lines or such: no sign, no fraction.
+    CommandOptions& count(const std::string& names, int32_t& value, const std::string& help);
+    // One of `choices`, given attached ("--color=always"), or `implied` for the
+    // name alone: a word after the name is the next argument, as in grep.
+    CommandOptions& optionalChoice(const std::string& names, std::string& value,
+                                   const std::string& help, std::vector<std::string> choices,
+                                   const std::string& implied);
 
     // Text after the options in --help.
     CommandOptions& footer(const std::string& text);

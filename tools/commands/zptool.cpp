@@ -51,8 +51,10 @@ const Subcommand* subcommandNamed(std::string_view name) {
 
 }  // namespace
 
-int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool outIsTerminal) {
     CommandContext context{out, err};
+    context.outIsTerminal = outIsTerminal;
     CommandParser parser{
         "zptool",
         "Inspect, check, render, extract, pack and start issues of the Zephyrine disk "
