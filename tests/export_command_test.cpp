@@ -56,6 +56,46 @@ TEST(ExportText, OneFilePerArticleEqualToCat) {
     EXPECT_EQ(markup.find('\r'), std::string::npos);
 }
 
+// Several items print one after another as each alone; none lists the items.
+TEST(ExportText, CatTakesSeveralItemsOrListsThem) {
+    const std::string demo = ZP_DEMO_ISSUE;
+    const std::string eight = zptool({"cat", demo, "8"}).out;
+    const std::string ten = zptool({"cat", demo, "10"}).out;
+    ASSERT_FALSE(eight.empty());
+    const ToolRun both = zptool({"cat", demo, "10", "8", "10"});
+    EXPECT_EQ(both.code, 0) << both.err;
+    EXPECT_EQ(both.out, ten + eight + ten);
+
+    // A bad item is an error line; the good ones are printed all the same.
+    const ToolRun mixed = zptool({"cat", demo, "8", "7", "511", "10"});
+    EXPECT_EQ(mixed.out, eight + ten);
+    EXPECT_EQ(mixed.err, "zptool: " + demo + ": the contents name no item 7\nzptool: " + demo +
+                             ": item 511 is a picture, not an article\n");
+    EXPECT_EQ(mixed.code, 1);
+
+    // Titles as the article screen's top line shows them, code page bytes decoded.
+    fixtures::TempDir dir;
+    fixtures::Issue issue;
+    issue.contents = fixtures::crlfLines({"`chNews`cn", fixtures::contentsLine(" First", 7),
+                                          fixtures::contentsLine("  Caf\x82 au lait", 6),
+                                          fixtures::contentsLine(" Again", 7)});
+    issue.extra = {fixtures::crlfLines({"six"}), fixtures::crlfLines({"seven"})};
+    const std::string file = fixtures::write(dir / "zp07.exe", issue.build()).string();
+    const ToolRun list = zptool({"cat", file});
+    EXPECT_EQ(list.out, "7\tAgain\n6\tCaf\u00e9 au lait\n");
+    EXPECT_EQ(list.code, 0) << list.err;
+    const ToolRun demoList = zptool({"cat", demo});
+    EXPECT_EQ(demoList.code, 0) << demoList.err;
+    std::vector<std::string> lines;
+    std::istringstream in(demoList.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, 2), "8\t");
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.starts_with("511\t"); }),
+              lines.end());
+}
+
 TEST(ExportText, CatAndExportFailures) {
     fixtures::TempDir dir;
     const std::string missing = (dir / "zp_missing.exe").string();
@@ -94,7 +134,6 @@ TEST(ExportText, CatAndExportFailures) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(zptool({"cat", ZP_DEMO_ISSUE}).code, 2);
     EXPECT_EQ(zptool({"export", "text", ZP_DEMO_ISSUE, "-o", "x", "--codepage", "cp1"}).code, 2);
     EXPECT_EQ(zptool({"export", ZP_DEMO_ISSUE}).code, 2);
 }

@@ -43,6 +43,13 @@ CommandOptions& CommandOptions::arguments(const std::string& name, std::vector<s
     return *this;
 }
 
+CommandOptions& CommandOptions::optionalArguments(const std::string& name,
+                                                  std::vector<int32_t>& values,
+                                                  const std::string& help) {
+    command_.add_option(name, values, help);
+    return *this;
+}
+
 CommandOptions& CommandOptions::required(const std::string& names, std::string& value,
                                          const std::string& help) {
     command_.add_option(names, value, help)->required();

@@ -24,6 +24,9 @@ class CommandOptions {
     CommandOptions& argument(const std::string& name, int32_t& value, const std::string& help);
     CommandOptions& arguments(const std::string& name, std::vector<std::string>& values,
                               const std::string& help);
+    // Any number of them, none too.
+    CommandOptions& optionalArguments(const std::string& name, std::vector<int32_t>& values,
+                                      const std::string& help);
 
     // An option with a value ("-o,--output"): required, optional, or one of
     // `choices`. The help shows an optional option's default when asked to,
