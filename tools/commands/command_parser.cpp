@@ -80,24 +80,29 @@ CommandOptions& CommandOptions::flag(const std::string& names, bool& value,
 CommandOptions& CommandOptions::count(const std::string& names, int32_t& value,
                                       const std::string& help) {
     command_.add_option(names, value, help)
-        ->check(CLI::Range(0, std::numeric_limits<int32_t>::max()))
+        ->check(CLI::Range(0, std::numeric_limits<int32_t>::max()).description(""))
         ->type_name("NUM");
     return *this;
 }
 
 CommandOptions& CommandOptions::optionalChoice(const std::string& names, std::string& value,
                                                const std::string& help,
-                                               std::vector<std::string> choices,
+                                               const std::map<std::string, std::string>& words,
                                                const std::string& implied) {
-    // A flag with a default value per name takes a value only after '='.
-    std::string flagNames;
-    for (size_t from = 0; from <= names.size();) {
-        const size_t comma = std::min(names.find(',', from), names.size());
-        if (!flagNames.empty()) flagNames += ',';
-        flagNames += names.substr(from, comma - from) + '{' + implied + '}';
-        from = comma + 1;
-    }
-    command_.add_flag(flagNames, value, help)->check(CLI::IsMember(std::move(choices)));
+    // A flag takes a value only after '='; alone it gives "true".
+    std::map<std::string, std::string> accepted = words;
+    accepted["true"] = implied;
+    std::string listed;
+    for (const auto& [word, meaning] : words) listed += (listed.empty() ? "" : ", ") + word;
+    command_.add_flag(names, value, help)
+        ->transform(CLI::Validator(
+            [accepted, listed](std::string& given) {
+                const auto it = accepted.find(given);
+                if (it == accepted.end()) return "'" + given + "' is none of " + listed;
+                given = it->second;
+                return std::string();
+            },
+            ""));
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,10 +40,12 @@ class CommandOptions {
     CommandOptions& flag(const std::string& names, bool& value, const std::string& help);
     // A number of lines or such: no sign, no fraction.
     CommandOptions& count(const std::string& names, int32_t& value, const std::string& help);
-    // One of `choices`, given attached ("--color=always"), or `implied` for the
-    // name alone: a word after the name is the next argument, as in grep.
+    // A value given attached ("--color=always"), one of the keys of `words`,
+    // stored as what it maps to; `implied` for the name alone. A word after the
+    // name is the next argument, as in grep.
     CommandOptions& optionalChoice(const std::string& names, std::string& value,
-                                   const std::string& help, std::vector<std::string> choices,
+                                   const std::string& help,
+                                   const std::map<std::string, std::string>& words,
                                    const std::string& implied);
 
     // Text after the options in --help.

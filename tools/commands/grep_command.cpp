@@ -82,8 +82,7 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
         "line, its LF) takes part in a match. A match may take " +
         std::to_string(kMatchLimit) + " steps and a depth of\n" + std::to_string(kDepthLimit) +
         " backtracking points; a line that needs more is an error naming its article.\n"
-        "With -o, context options are ignored. --color alone means auto: colour when the\n"
-        "output is a terminal, in GNU grep's default colours.\n"
+        "With -o, context options are ignored. The colours are GNU grep's defaults.\n"
         "Exit code 0 when a line was selected, 1 when none was, 2 on an error (also when\n"
         "other issues matched; their lines are printed first): an unreadable file, a file\n"
         "that is no issue, a bad pattern, a line over the limits.");
@@ -107,9 +106,19 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
     command.count("-C,--context", options->context,
                   "Print NUM lines before and after (-A and -B override it)");
     command.optionalChoice("--color,--colour", options->colour,
-                           "Colour matches, names, numbers and separators: never, always or "
-                           "auto (when stdout is a terminal); --color alone is auto",
-                           {"never", "always", "auto"}, "auto");
+                           "--color=WHEN: colour matches, names, numbers and separators, "
+                           "never (the default), always, or auto: when stdout is a terminal; "
+                           "--color alone is auto",
+                           {{"never", "never"},
+                            {"no", "never"},
+                            {"none", "never"},
+                            {"always", "always"},
+                            {"yes", "always"},
+                            {"force", "always"},
+                            {"auto", "auto"},
+                            {"tty", "auto"},
+                            {"if-tty", "auto"}},
+                           "auto");
     command.choice("--codepage", options->codepage, "Code page of the issue's texts",
                    {"cp437", "cp852"});
     command.onRun([options, &context] { runGrep(*options, context); });
