@@ -92,7 +92,8 @@ Result<TextPattern> TextPattern::compile(std::string_view pattern, const Pattern
     pcre2_set_match_limit(c.context, kMatchLimit);
     pcre2_set_depth_limit(c.context, kDepthLimit);
     pcre2_jit_stack_assign(c.context, nullptr, c.jitStack);
-    compiled.seesPastItsLine_ = !options.fixed && patternSeesPastItsLine(pattern);
+    compiled.seesPastItsLine_ =
+        options.lineByLine || (!options.fixed && patternSeesPastItsLine(pattern));
     return compiled;
 }
 

@@ -13,6 +13,9 @@ struct PatternOptions {
     bool ignoreCase = false;
     bool fixed = false;       // a plain string, not a regular expression
     bool wholeWords = false;  // a match neither follows nor precedes a letter, digit or _
+    // Match every line alone, never the article whole: what the whole search
+    // must agree with (the fuzz target compares the two).
+    bool lineByLine = false;
 };
 
 // What a match may cost. A pattern like (a+)+c backtracks exponentially in the
