@@ -171,6 +171,13 @@ TEST(Grep, MatchLimitsAreErrorsNotMismatches) {
     EXPECT_EQ(count.out, line + ":1\n");
     EXPECT_EQ(count.code, 2);
     EXPECT_EQ(grep({"(a+)+c", whole}).code, 0);
+
+    // The line matches, but the matches after its first are past the limits.
+    const std::string rest = writeArticles(dir / "zp03.exe", {{"aac " + forty + "bc"}});
+    const ToolRun only = grep({"-o", "(a+)+c", rest});
+    EXPECT_EQ(only.out, rest + ":6:1: aac\n");
+    EXPECT_EQ(only.err, "zptool: grep: (a+)+c: match limit exceeded in " + rest + ":6\n");
+    EXPECT_EQ(only.code, 2);
 }
 
 // A file that is no issue is an error with info's reason, not "no match".

@@ -117,6 +117,8 @@ struct GrepSearch::Printer {
     size_t printedEnd = 0;  // the start of the line after the last printed one
     int64_t printedNumber = 0;
     int32_t afterLeft = 0;
+    // PCRE2's words for the first search within a printed line that failed.
+    std::string error{};
 
     const GrepOutput& output() const { return search.output_; }
 
@@ -161,6 +163,9 @@ struct GrepSearch::Printer {
     void forEachMatch(std::string_view line, Each each) {
         for (size_t from = 0; from <= line.size();) {
             const TextPattern::Match match = search.compiled_.find(line, from);
+            if (match.kind == TextPattern::Match::Kind::Failed && error.empty()) {
+                error = match.error;
+            }
             if (match.kind != TextPattern::Match::Kind::Found) return;
             if (match.end > match.start) {
                 each(match.start, match.end);
@@ -302,9 +307,10 @@ bool GrepSearch::searchArticle(const std::string& issue, int32_t item, std::stri
         }
     }
     if (!issueDone && !output_.count) printer.printAfter(text.size());
-    if (!matching.error().empty()) {
-        tally.errors.push_back("grep: " + pattern_ + ": " + matching.error() + " in " + issue +
-                               ":" + std::to_string(item));
+    const std::string& error = matching.error().empty() ? printer.error : matching.error();
+    if (!error.empty()) {
+        tally.errors.push_back("grep: " + pattern_ + ": " + error + " in " + issue + ":" +
+                               std::to_string(item));
     }
     return !issueDone;
 }
