@@ -24,10 +24,16 @@ void attachParentConsole() {
     SetConsoleOutputCP(CP_UTF8);
 }
 
+bool stdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+
 #else
+
+#include <unistd.h>
 
 void useUtf8Console() {}
 
 void attachParentConsole() {}
+
+bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 #endif

@@ -12,3 +12,6 @@ void useUtf8Console();
 // it was started from one and its output goes nowhere else, stdout and stderr
 // are attached to that console, so its messages are seen.
 void attachParentConsole();
+
+// Whether stdout is a terminal (a console on Windows), not a file or a pipe.
+bool stdoutIsTerminal();

@@ -1,6 +1,6 @@
 // Writes the seed corpora, one folder per fuzz target, from the fixture writer:
 //   seed_writer OUTDIR  ->  OUTDIR/issue, OUTDIR/gif, OUTDIR/draw_text, OUTDIR/extract_pack,
-//                           OUTDIR/pack, OUTDIR/article_text
+//                           OUTDIR/pack, OUTDIR/article_text, OUTDIR/grep
 // Seeds stay small (no full-screen pictures) so that the fuzzers run fast.
 #include <algorithm>
 #include <cstdio>
@@ -181,6 +181,29 @@ int main(int argc, char** argv) {
                                std::string("nul\0\x01\xe9", 6), "", "last"}));
     write("article_text", "lone_breaks", fixtures::text("ab\ncd\n\tef\rgh\n\r\n`chij\n"));
     write("article_text", "no_line_end", fixtures::text("a\nb\tc"));
+    // grep: [options][pattern] LF [issue]. Patterns that match empty at the
+    // text's end, see past their line or backtrack past the limits.
+    const auto grepInput = [](uint8_t options, const std::string& pattern, const Bytes& image) {
+        Bytes input = {options};
+        input.insert(input.end(), pattern.begin(), pattern.end());
+        input.push_back('\n');
+        input.insert(input.end(), image.begin(), image.end());
+        return input;
+    };
+    fixtures::Issue backtracking;
+    backtracking.background = {};
+    backtracking.contents = fixtures::crlfLines({fixtures::contentsLine("Article", 6)});
+    backtracking.extra = {fixtures::crlfLines({std::string(40, 'a') + "bc", "aac", "aab"})};
+    write("grep", "end_of_text", grepInput(0, "\\z", issue7));
+    write("grep", "line_break_kept", grepInput(0, "\\n\\K", issue7));
+    write("grep", "no_lf_after", grepInput(0x40, "$(?!\\n)", issue7));
+    write("grep", "lookaheads", grepInput(0x80, "(?!.)(?!\\n)", issue7));
+    write("grep", "context", grepInput(0x41, "LINE [0-9]*5", issue7));
+    write("grep", "invert_only_colour", grepInput(8 | 16 | 32, "e", issue7));
+    write("grep", "words_colour", grepInput(4 | 32, "line|high", issue7));
+    write("grep", "fixed_words", grepInput(2 | 4 | 16, "a.b", issue7));
+    write("grep", "limits", grepInput(0, "(a+)+c", backtracking.build()));
+    write("grep", "not_an_issue", grepInput(0, "x", fixtures::text("MZ no trailer")));
     write("draw_text", "plain", drawTextInput(0, 0, 4096, "Hello"));
     write("draw_text", "markup",
           drawTextInput(8, 100, 4096, "A\tB\r\nC`chD`cnE`uF`uG`cqH`cqu`x`c"));

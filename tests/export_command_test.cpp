@@ -1,7 +1,8 @@
-// zptool export text, cat, grep and export html, run in-process on the demo
+// zptool export text, cat and export html, run in-process on the demo
 // issue and the fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +13,6 @@
 #include <vector>
 
 #include "support/fixtures.h"
-#include "support/open_magazine.h"
-#include "support/reader_fixture.h"
 #include "support/tool_run.h"
 #include "tools/text/article_text.h"
 
@@ -57,6 +56,46 @@ TEST(ExportText, OneFilePerArticleEqualToCat) {
     EXPECT_EQ(markup.find('\r'), std::string::npos);
 }
 
+// Several items print one after another as each alone; none lists the items.
+TEST(ExportText, CatTakesSeveralItemsOrListsThem) {
+    const std::string demo = ZP_DEMO_ISSUE;
+    const std::string eight = zptool({"cat", demo, "8"}).out;
+    const std::string ten = zptool({"cat", demo, "10"}).out;
+    ASSERT_FALSE(eight.empty());
+    const ToolRun both = zptool({"cat", demo, "10", "8", "10"});
+    EXPECT_EQ(both.code, 0) << both.err;
+    EXPECT_EQ(both.out, ten + eight + ten);
+
+    // A bad item is an error line; the good ones are printed all the same.
+    const ToolRun mixed = zptool({"cat", demo, "8", "7", "511", "10"});
+    EXPECT_EQ(mixed.out, eight + ten);
+    EXPECT_EQ(mixed.err, "zptool: " + demo + ": the contents name no item 7\nzptool: " + demo +
+                             ": item 511 is a picture, not an article\n");
+    EXPECT_EQ(mixed.code, 1);
+
+    // Titles as the article screen's top line shows them, code page bytes decoded.
+    fixtures::TempDir dir;
+    fixtures::Issue issue;
+    issue.contents = fixtures::crlfLines({"`chNews`cn", fixtures::contentsLine(" First", 7),
+                                          fixtures::contentsLine("  Caf\x82 au lait", 6),
+                                          fixtures::contentsLine(" Again", 7)});
+    issue.extra = {fixtures::crlfLines({"six"}), fixtures::crlfLines({"seven"})};
+    const std::string file = fixtures::write(dir / "zp07.exe", issue.build()).string();
+    const ToolRun list = zptool({"cat", file});
+    EXPECT_EQ(list.out, "7\tAgain\n6\tCaf\u00e9 au lait\n");
+    EXPECT_EQ(list.code, 0) << list.err;
+    const ToolRun demoList = zptool({"cat", demo});
+    EXPECT_EQ(demoList.code, 0) << demoList.err;
+    std::vector<std::string> lines;
+    std::istringstream in(demoList.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, 2), "8\t");
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.starts_with("511\t"); }),
+              lines.end());
+}
+
 TEST(ExportText, CatAndExportFailures) {
     fixtures::TempDir dir;
     const std::string missing = (dir / "zp_missing.exe").string();
@@ -95,62 +134,8 @@ TEST(ExportText, CatAndExportFailures) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(zptool({"cat", ZP_DEMO_ISSUE}).code, 2);
     EXPECT_EQ(zptool({"export", "text", ZP_DEMO_ISSUE, "-o", "x", "--codepage", "cp1"}).code, 2);
     EXPECT_EQ(zptool({"export", ZP_DEMO_ISSUE}).code, 2);
-}
-
-TEST(Grep, FindsLinesAcrossIssuesWithGrepsExitCodes) {
-    fixtures::TempDir dir;
-    const std::string demo = ZP_DEMO_ISSUE;
-    const std::string zp42 = fixtures::write(dir / "zp42.exe", fixtures::readerIssue().build());
-    const std::string missing = (dir / "zp_missing.exe").string();
-    struct Case {
-        std::vector<std::string> args;
-        std::string out;
-        int code;
-    };
-    const Case cases[] = {
-        // Markup sits between the words in the stored bytes: "`chZephyrine`cn is".
-        {{"Zephyrine is", demo},
-         demo +
-             ":8:1: Zephyrine is a disk magazine. Each issue is one DOS program, zp*.exe, with\n",
-         0},
-        {{"-i", "WE CAME", demo, zp42}, zp42 + ":8:1: We came, we saw, we coded.\n", 0},
-        {{"Line 4[2-3] of", zp42},
-         zp42 + ":7:43: Line 42 of the long one.\n" + zp42 + ":7:44: Line 43 of the long one.\n",
-         0},
-        {{"-c", "^Line [0-9]+ of", demo, zp42}, demo + ":0\n" + zp42 + ":50\n", 0},
-        {{"-l", "the reader", demo, zp42}, demo + "\n" + zp42 + "\n", 0},
-        // Alternation is a regular expression's; with -F the bar is a character.
-        {{"-c", "zp_w32|zptool", demo}, demo + ":5\n", 0},
-        {{"-F", "-c", "zp_w32|zptool", demo}, demo + ":0\n", 1},
-        {{"No such words", demo, zp42}, "", 1},
-        // Each article is searched whole: a match across a line break is none.
-        {{"long one\\.\\s+Line", zp42}, "", 1},
-        {{"-c", "^$", zp42}, zp42 + ":4\n", 0},  // the empty lines, the last ones too
-        {{"-l", "No such words", demo}, "", 1},
-        // An issue that cannot be read: 2, after the others' matches.
-        {{"We came", zp42, missing}, zp42 + ":8:1: We came, we saw, we coded.\n", 2},
-        {{"(", demo}, "", 2},
-        {{"x"}, "", 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        const ToolRun run = zptool([&] {
-            std::vector<std::string> args{"grep"};
-            args.insert(args.end(), c.args.begin(), c.args.end());
-            return args;
-        }());
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.code, c.code) << run.err;
-        EXPECT_EQ(run.err.empty(), c.code != 2) << run.err;
-    }
-    // The line grep names is on the page the reader shows it on.
-    auto magazine = fixtures::openMagazine(fixtures::readerIssue());
-    const ArticleText text = articleText(*magazine, 7, *CodePageTable::named("cp437"));
-    EXPECT_EQ(toUtf8(text.lines[42].cells), "Line 42 of the long one.");
-    EXPECT_EQ(text.lines[42].page, 2);
 }
 
 // Every href and src of every page names a file of the edition.

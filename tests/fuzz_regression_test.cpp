@@ -147,6 +147,12 @@ TEST(FuzzRegressions, ArticleTextInputsGiveTheirOutcomes) {
     });
 }
 
+TEST(FuzzRegressions, GrepInputsGiveTheirOutcomes) {
+    replay("grep", [](std::span<const uint8_t> input, const fs::path&) {
+        return fuzz_entries::runGrep(input, Want::Outcome);
+    });
+}
+
 TEST(FuzzRegressions, ExtractPackInputsGiveTheirOutcomes) {
     replay("extract_pack", [](std::span<const uint8_t> input, const fs::path& workDir) {
         return fuzz_entries::runExtractPack(input, workDir, Want::Outcome);

@@ -44,6 +44,15 @@ Outcome runIssue(std::span<const uint8_t> input, const std::filesystem::path& sa
 // and of the grep text.
 Outcome runArticleText(std::span<const uint8_t> input, Want want);
 
+// [options:1][pattern][LF][issue image]: zptool grep over the issue's articles,
+// with the pattern's options in bits 0 to 2 of the options (-i, -F, -w), the
+// output's in bits 3 to 5 (-v, -o, --color=always) and context lines (-C) in
+// bits 6 and 7. False when searching the articles whole selects other lines
+// than searching every line alone (unless a line was over the limits).
+// Outcome: "bad-pattern", "not-an-issue", or the lines selected, the errors
+// and a hash of what grep printed.
+Outcome runGrep(std::span<const uint8_t> input, Want want);
+
 // The whole input as a GIF slot, decoded into a picture buffer and palette.
 // Outcome: "decoded" or "stopped", the picture's size, a hash of the picture
 // buffer and palette, and giflib's or the reader's reason for a stop.

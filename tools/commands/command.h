@@ -17,6 +17,8 @@ struct CommandContext {
     std::ostream& out;
     std::ostream& err;
     int exitCode = 0;
+    // Whether `out` is a terminal: grep's --color=auto colours only then.
+    bool outIsTerminal = false;
 
     // One line on stderr, "zptool: MESSAGE", and the exit code.
     void fail(const std::string& message, int code = 1);
@@ -57,4 +59,5 @@ inline constexpr char kGuide[] =
 void addCodepageOption(CommandOptions& command, std::string& codepage);
 
 // Runs zptool with the arguments after the program name; returns the exit code.
-int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool outIsTerminal = false);

@@ -1,6 +1,8 @@
 #include "tools/commands/command_parser.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -41,6 +43,13 @@ CommandOptions& CommandOptions::arguments(const std::string& name, std::vector<s
     return *this;
 }
 
+CommandOptions& CommandOptions::optionalArguments(const std::string& name,
+                                                  std::vector<int32_t>& values,
+                                                  const std::string& help) {
+    command_.add_option(name, values, help);
+    return *this;
+}
+
 CommandOptions& CommandOptions::required(const std::string& names, std::string& value,
                                          const std::string& help) {
     command_.add_option(names, value, help)->required();
@@ -65,6 +74,35 @@ CommandOptions& CommandOptions::choice(const std::string& names, std::string& va
 CommandOptions& CommandOptions::flag(const std::string& names, bool& value,
                                      const std::string& help) {
     command_.add_flag(names, value, help);
+    return *this;
+}
+
+CommandOptions& CommandOptions::count(const std::string& names, int32_t& value,
+                                      const std::string& help) {
+    command_.add_option(names, value, help)
+        ->check(CLI::Range(0, std::numeric_limits<int32_t>::max()).description(""))
+        ->type_name("NUM");
+    return *this;
+}
+
+CommandOptions& CommandOptions::optionalChoice(const std::string& names, std::string& value,
+                                               const std::string& help,
+                                               const std::map<std::string, std::string>& words,
+                                               const std::string& implied) {
+    // A flag takes a value only after '='; alone it gives "true".
+    std::map<std::string, std::string> accepted = words;
+    accepted["true"] = implied;
+    std::string listed;
+    for (const auto& [word, meaning] : words) listed += (listed.empty() ? "" : ", ") + word;
+    command_.add_flag(names, value, help)
+        ->transform(CLI::Validator(
+            [accepted, listed](std::string& given) {
+                const auto it = accepted.find(given);
+                if (it == accepted.end()) return "'" + given + "' is none of " + listed;
+                given = it->second;
+                return std::string();
+            },
+            ""));
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class CommandOptions {
     CommandOptions& argument(const std::string& name, int32_t& value, const std::string& help);
     CommandOptions& arguments(const std::string& name, std::vector<std::string>& values,
                               const std::string& help);
+    // Any number of them, none too.
+    CommandOptions& optionalArguments(const std::string& name, std::vector<int32_t>& values,
+                                      const std::string& help);
 
     // An option with a value ("-o,--output"): required, optional, or one of
     // `choices`. The help shows an optional option's default when asked to,
@@ -34,6 +38,15 @@ class CommandOptions {
     CommandOptions& choice(const std::string& names, std::string& value, const std::string& help,
                            std::vector<std::string> choices);
     CommandOptions& flag(const std::string& names, bool& value, const std::string& help);
+    // A number of lines or such: no sign, no fraction.
+    CommandOptions& count(const std::string& names, int32_t& value, const std::string& help);
+    // A value given attached ("--color=always"), one of the keys of `words`,
+    // stored as what it maps to; `implied` for the name alone. A word after the
+    // name is the next argument, as in grep.
+    CommandOptions& optionalChoice(const std::string& names, std::string& value,
+                                   const std::string& help,
+                                   const std::map<std::string, std::string>& words,
+                                   const std::string& implied);
 
     // Text after the options in --help.
     CommandOptions& footer(const std::string& text);

@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
     useUtf8Console();
-    return runZptool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return runZptool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                     stdoutIsTerminal());
 }

@@ -20,7 +20,7 @@ struct TextOptions {
     std::string issue;
     std::string folder;
     std::string codepage = "cp437";
-    int32_t item = 0;
+    std::vector<int32_t> items;  // cat's; none: list them
 };
 
 void runExportText(const TextOptions& options, CommandContext& context) {
@@ -43,17 +43,26 @@ void runExportText(const TextOptions& options, CommandContext& context) {
 void runCat(const TextOptions& options, CommandContext& context) {
     const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
     if (!magazine) return;
+    const CodePageTable& codePage = codePageNamed(options.codepage);
     const std::vector<int32_t> items = contentsItems(*magazine);
-    if (std::find(items.begin(), items.end(), options.item) == items.end()) {
-        context.fail(options.issue + ": the contents name no item " + std::to_string(options.item));
+    if (options.items.empty()) {
+        for (const int32_t item : items) {
+            context.out << item << '\t' << itemTitle(*magazine, item, codePage) << '\n';
+        }
         return;
     }
-    if (slot_map::isPictureItem(options.item)) {
-        context.fail(options.issue + ": item " + std::to_string(options.item) +
-                     " is a picture, not an article");
-        return;
+    // As cat(1) does: each item that can be printed is, in turn; one that cannot
+    // is an error line, and the exit code 1 at the end.
+    for (const int32_t item : options.items) {
+        if (std::find(items.begin(), items.end(), item) == items.end()) {
+            context.fail(options.issue + ": the contents name no item " + std::to_string(item));
+        } else if (slot_map::isPictureItem(item)) {
+            context.fail(options.issue + ": item " + std::to_string(item) +
+                         " is a picture, not an article");
+        } else {
+            context.out << plainText(articleText(*magazine, item, codePage));
+        }
     }
-    context.out << plainText(articleText(*magazine, options.item, codePageNamed(options.codepage)));
 }
 
 }  // namespace
@@ -72,8 +81,14 @@ void setUpExportTextCommand(CommandOptions& command, CommandContext& context) {
 
 void setUpCatCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<TextOptions>();
+    command.footer(
+        "Prints the articles one after another, in the order given. An ITEM that the\n"
+        "contents do not name, or a picture, is an error line on stderr and makes the exit\n"
+        "code 1; the other articles are still printed. Without ITEM, lists the contents'\n"
+        "items: one line each, the item number, a TAB and its title as the article's top\n"
+        "line shows it.");
     command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
-    command.argument("ITEM", options->item, "The article's item number in the contents");
+    command.optionalArguments("ITEM", options->items, "The articles' item numbers in the contents");
     addCodepageOption(command, options->codepage);
     command.onRun([options, &context] { runCat(*options, context); });
 }

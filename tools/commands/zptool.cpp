@@ -37,7 +37,7 @@ constexpr Subcommand kSubcommands[] = {
     {"new", "Write a small, complete issue folder to start a new issue from", setUpNewCommand},
     {"export", "Write an issue as a static HTML edition or as UTF-8 text files",
      setUpExportCommand},
-    {"cat", "Print one article as UTF-8 text, markup removed", setUpCatCommand},
+    {"cat", "Print articles as UTF-8 text, markup removed, or list the items", setUpCatCommand},
     {"grep", "Search the articles' text of any number of issues", setUpGrepCommand},
     {"help", "Show the help of zptool or of one command: zptool help [COMMAND]", nullptr},
 };
@@ -51,8 +51,10 @@ const Subcommand* subcommandNamed(std::string_view name) {
 
 }  // namespace
 
-int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool outIsTerminal) {
     CommandContext context{out, err};
+    context.outIsTerminal = outIsTerminal;
     CommandParser parser{
         "zptool",
         "Inspect, check, render, extract, pack and start issues of the Zephyrine disk "
