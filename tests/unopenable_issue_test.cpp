@@ -104,7 +104,7 @@ TEST(UnopenableIssue, AFileItMayNotReadGivesPermissionDenied) {
     expectTheSameLine(locked, "Permission denied", dir.path());
 }
 
-TEST(UnopenableIssue, AnyReadableFileOpensButExtractAndInfoWantAnIssue) {
+TEST(UnopenableIssue, AReadableFileThatIsNoIssueIsRefused) {
     TempDir dir;
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
              {"empty.exe", {}}, {"no trailer.exe", text("MZ no trailer")}}) {
@@ -117,14 +117,14 @@ TEST(UnopenableIssue, AnyReadableFileOpensButExtractAndInfoWantAnIssue) {
                 EXPECT_EQ(run.err, "zptool: " + issue +
                                        ": not an issue (its trailer names no directory inside "
                                        "the file)\n");
-            } else if (args[0] == "info") {
+            } else {
                 EXPECT_EQ(run.code, 1);
                 EXPECT_EQ(run.err.rfind("zptool: " + issue + ": not an issue file: ", 0), 0u)
                     << run.err;
-            } else {
-                EXPECT_EQ(run.code, 0) << run.err;
             }
         }
+        // No empty screen stands in for an issue that is none.
+        EXPECT_FALSE(fs::exists(dir / "screen.png"));
         EXPECT_EQ(zptool({"info", "--raw", issue}).code, 0);
     }
 }
