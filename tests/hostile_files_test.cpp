@@ -17,17 +17,13 @@
 
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
+#include "support/tool_expect.h"
 #include "support/tool_run.h"
 
 using namespace fixtures;
 namespace fs = std::filesystem;
 
 namespace {
-
-void expectOneLine(const ToolRun& run, const std::string& line) {
-    EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_EQ(run.err, "zptool: " + line + "\n");
-}
 
 // A file whose size says `size` while it holds no data.
 void sparseFile(const fs::path& path, off_t size) {
