@@ -34,6 +34,7 @@ void setUpExtractCommand(CommandOptions& command, CommandContext& context);
 void setUpPackCommand(CommandOptions& command, CommandContext& context);
 void setUpCheckCommand(CommandOptions& command, CommandContext& context);
 void setUpNewCommand(CommandOptions& command, CommandContext& context);
+void setUpPaletteCommand(CommandOptions& command, CommandContext& context);
 void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context);
 void setUpExportTextCommand(CommandOptions& command, CommandContext& context);
 void setUpCatCommand(CommandOptions& command, CommandContext& context);
