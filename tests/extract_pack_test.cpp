@@ -405,11 +405,9 @@ TEST(ExtractPack, PackTakesTheEditedTextAndNeverDropsAnEdit) {
     };
     const std::vector<Case> cases = {
         {"nothing edited", [](const fs::path&) {}, "Caf\x82 au lait\r\nline two\r\n", ""},
-        {"the copy edited",
-         [&](const fs::path& f) { replaceIn(f / copy, "au lait", "crème"); },
+        {"the copy edited", [&](const fs::path& f) { replaceIn(f / copy, "au lait", "crème"); },
          "Caf\x82 cr\x8Ame\r\nline two\r\n", ""},
-        {"the stored bytes edited",
-         [&](const fs::path& f) { replaceIn(f / stored, "two", "2"); },
+        {"the stored bytes edited", [&](const fs::path& f) { replaceIn(f / stored, "two", "2"); },
          "Caf\x82 au lait\r\nline 2\r\n", ""},
         {"both edited alike",
          [&](const fs::path& f) {
@@ -427,8 +425,7 @@ TEST(ExtractPack, PackTakesTheEditedTextAndNeverDropsAnEdit) {
         {"the copy deleted", [&](const fs::path& f) { fs::remove(f / copy); },
          "Caf\x82 au lait\r\nline two\r\n", ""},
         {"a character the code page lacks",
-         [&](const fs::path& f) { replaceIn(f / copy, "two", "\xE2\x80\x9Ctwo\xE2\x80\x9D"); },
-         "",
+         [&](const fs::path& f) { replaceIn(f / copy, "two", "\xE2\x80\x9Ctwo\xE2\x80\x9D"); }, "",
          "FOLDER/" + copy + ":2:6: character U+201C has no byte in cp437\nzptool: FOLDER/" + copy +
              ":2:10: character U+201D has no byte in cp437"},
         {"both edited",

@@ -9,8 +9,8 @@
 #include "magazine/issue_writer.h"
 #include "tools/issue/codecs/slot_codec.h"
 #include "tools/issue/codecs/text_codec.h"
-#include "tools/issue/extracted_text.h"
 #include "tools/issue/dos_stub.h"
+#include "tools/issue/extracted_text.h"
 #include "tools/issue/slot_role.h"
 #include "tools/text/code_page_table.h"
 
@@ -185,9 +185,9 @@ class ManifestChecker {
 // ExtractedText). `named` becomes the file a problem is told of, and `code`
 // the finding's code: "cannot-store" for characters of an edited copy that
 // the code page lacks, "both-edited" when pack cannot know which edit to take.
-Result<Bytes> readPair(const fs::path& folder, const std::string& codepage,
-                       const FolderSlot& slot, const ImportContext& context, fs::path& named,
-                       const char*& code, std::vector<TextProblem>& problems) {
+Result<Bytes> readPair(const fs::path& folder, const std::string& codepage, const FolderSlot& slot,
+                       const ImportContext& context, fs::path& named, const char*& code,
+                       std::vector<TextProblem>& problems) {
     Result<ExtractedText> pair = ExtractedText::read(folder, slot, codepage, context.limit, named);
     if (!pair) return Error{pair.error()};
     named = pair->copyPath();

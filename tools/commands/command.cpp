@@ -54,8 +54,7 @@ bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContex
     }
     if (!output.leftover().empty()) {
         context.err << "zptool: warning: " << folder
-                    << ": the old contents could not all be removed: " << output.leftover()
-                    << '\n';
+                    << ": the old contents could not all be removed: " << output.leftover() << '\n';
     }
     return true;
 }

@@ -123,7 +123,8 @@ void setUpExtractCommand(CommandOptions& extract, CommandContext& context) {
         "contents, title and articles their stored bytes (.txt) and UTF-8 copies (.utf8.txt);\n"
         "GIF pictures .gif; other slots .bin; the DOS program stub.exe. 'zptool pack' turns\n"
         "the folder back into the same issue when its slots lie in order without gaps or\n"
-        "overlaps; extract says so when they do not.");
+        "overlaps; extract says so when they do not. Edit either file of a text: pack takes\n"
+        "the one that was edited (the manifest records a CRC-32 of each as written).");
     extract.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
     extract.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");

@@ -45,8 +45,8 @@ void runExportText(const TextOptions& options, CommandContext& context) {
             context.fail((fs::path(options.folder) / name).string() + ": " + written.error());
             return;
         }
-        index += std::to_string(item) + '\t' + itemTitle(*magazine, item, codePage) + '\t' +
-                 name + '\n';
+        index +=
+            std::to_string(item) + '\t' + itemTitle(*magazine, item, codePage) + '\t' + name + '\n';
     }
     if (const Status written = writeTextFile(output->path() / kIndexFile, index); !written) {
         context.fail((fs::path(options.folder) / kIndexFile).string() + ": " + written.error());

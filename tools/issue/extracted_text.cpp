@@ -80,9 +80,9 @@ Result<ExtractedText> ExtractedText::read(const fs::path& folder, const FolderSl
     // What extract writes as the copy of these stored bytes.
     const std::string_view raw(reinterpret_cast<const char*>(text.stored_.data()),
                                text.stored_.size());
-    const std::string decoded =
-        codepage == "raw" ? std::string(raw)
-                          : codepageToUtf8(raw, codepage == "cp852" ? "CP852" : "CP437");
+    const std::string decoded = codepage == "raw"
+                                    ? std::string(raw)
+                                    : codepageToUtf8(raw, codepage == "cp852" ? "CP852" : "CP437");
     const std::string_view copied(reinterpret_cast<const char*>(text.copy_.data()),
                                   text.copy_.size());
     if (copied == decoded) return text;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
-#include <utility>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "tools/support/file_io.h"
 

@@ -32,9 +32,10 @@ Result<PaletteFile> PaletteFile::open(const std::filesystem::path& path) {
     Result<InputFile> input = InputFile::open(path);
     if (!input) return Error{input.error()};
     if (input->size() != kPaletteFileBytes) {
-        return Error{"a .pal holds 768 bytes, 256 entries of red, green and blue from 0 to 63; "
-                     "this one holds " +
-                     std::to_string(input->size())};
+        return Error{
+            "a .pal holds 768 bytes, 256 entries of red, green and blue from 0 to 63; "
+            "this one holds " +
+            std::to_string(input->size())};
     }
     Result<Bytes> bytes = input->readAll(kPaletteFileBytes);
     if (!bytes) return Error{bytes.error()};
@@ -69,8 +70,7 @@ Status PaletteFile::save() const {
         for (size_t i = 0; i < palette.size(); ++i) {
             if ((palette[i] & 0xFC) != rgb_[i]) palette[i] = rgb_[i];
         }
-        return writeIndexedPng(path_.string(), image_.pixels, image_.width, image_.height,
-                               palette);
+        return writeIndexedPng(path_.string(), image_.pixels, image_.width, image_.height, palette);
     }
     Bytes pal(kPaletteFileBytes);
     for (size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<uint8_t>(rgb_[i] >> 2);
