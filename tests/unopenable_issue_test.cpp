@@ -1,5 +1,5 @@
-// info, render and extract open an issue the same way and say why they cannot
-// in the same words: "zptool: PATH: REASON".
+// info, render, extract and export open an issue the same way and say why
+// they cannot in the same words: "zptool: PATH: REASON".
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
@@ -24,6 +24,8 @@ std::vector<std::vector<std::string>> openingRuns(const std::string& issue, cons
         {"info", issue, "--json"},
         {"render", issue, "-o", (out / "screen.png").string()},
         {"extract", issue, "-o", (out / "folder").string()},
+        {"export", "html", issue, "-o", (out / "folder").string()},
+        {"export", "text", issue, "-o", (out / "folder").string()},
     };
 }
 
@@ -123,8 +125,9 @@ TEST(UnopenableIssue, AReadableFileThatIsNoIssueIsRefused) {
                     << run.err;
             }
         }
-        // No empty screen stands in for an issue that is none.
+        // No empty screen or edition stands in for an issue that is none.
         EXPECT_FALSE(fs::exists(dir / "screen.png"));
+        EXPECT_FALSE(fs::exists(dir / "folder"));
         EXPECT_EQ(zptool({"info", "--raw", issue}).code, 0);
     }
 }
