@@ -77,6 +77,20 @@ TEST(OutputFolders, NotEmptyIsRefusedWithoutForceAndReplacedWholeWithIt) {
     }
 }
 
+// An empty folder is filled, not replaced: a shell whose working directory it
+// is ("-o .") sees the files.
+TEST(OutputFolders, AnEmptyFolderStaysItself) {
+    TempDir dir;
+    fs::create_directory(dir / "site");
+    {
+        const InDirectory inSite(dir / "site");
+        const ToolRun run = zptool({"export", "text", ZP_DEMO_ISSUE, "-o", "."});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(fs::is_regular_file("index.txt"));
+    }
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"site"});
+}
+
 TEST(OutputFolders, ForceRemovesNothingOutsideTheTarget) {
     TempDir dir;
     const fs::path outside = dir / "outside";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -70,7 +71,8 @@ Result<OutputFolder> OutputFolder::prepare(const fs::path& target, bool force,
                          "holds)"};
         }
         if (!writable(absolute)) return Error{std::strerror(errno)};
-        folder.replacing_ = true;
+        folder.replacing_ = !empty;
+        folder.fillingEmpty_ = empty;
     }
     Result<fs::path> staging = freshSibling(absolute);
     if (!staging) return Error{"cannot create the folder: " + staging.error()};
@@ -83,6 +85,7 @@ OutputFolder::OutputFolder(OutputFolder&& other) noexcept
       shownAs_(std::move(other.shownAs_)),
       staging_(std::exchange(other.staging_, {})),
       replacing_(other.replacing_),
+      fillingEmpty_(other.fillingEmpty_),
       committed_(other.committed_),
       leftover_(std::move(other.leftover_)) {}
 
@@ -104,6 +107,7 @@ std::string OutputFolder::shown(std::string message) const {
 
 Status OutputFolder::commit() {
     std::error_code ec;
+    if (fillingEmpty_) return fillEmptyTarget();
     if (!replacing_) {
         fs::rename(staging_, target_, ec);
         if (ec) return Error{ec.message()};
@@ -132,5 +136,29 @@ Status OutputFolder::commit() {
     // remove_all takes a link itself away, never what it points to.
     fs::remove_all(*aside, ec);
     if (ec) leftover_ = ec.message() + " (left in " + aside->string() + ")";
+    return {};
+}
+
+Status OutputFolder::fillEmptyTarget() {
+    // The folder itself stays, with its mode and anyone's working directory
+    // in it ("-o ."): only the new files move in, each a rename.
+    std::error_code ec;
+    if (!fs::is_empty(target_, ec) || ec) {
+        return Error{ec ? ec.message() : "no longer empty; nothing written"};
+    }
+    std::vector<fs::path> moved;
+    for (const fs::directory_entry& entry : fs::directory_iterator(staging_, ec)) {
+        const fs::path to = target_ / entry.path().filename();
+        fs::rename(entry.path(), to, ec);
+        if (ec) break;
+        moved.push_back(to);
+    }
+    if (ec) {
+        std::error_code ignored;
+        for (const fs::path& file : moved) fs::rename(file, staging_ / file.filename(), ignored);
+        return Error{ec.message()};
+    }
+    committed_ = true;
+    fs::remove(staging_, ec);
     return {};
 }

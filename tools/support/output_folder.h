@@ -10,7 +10,8 @@
 // new). The files go into a fresh, exclusively created folder beside the
 // target, which takes the target's place only once the command has written
 // everything: a job that fails leaves the target as it was, and a target
-// replaced with --force keeps no stale file from before.
+// replaced with --force keeps no stale file from before. An empty target
+// stays itself, and the files move into it.
 //
 // A target that exists must be a folder, not a link to one, that this process
 // may write to; one that holds anything is taken only with `force`. The old
@@ -44,11 +45,13 @@ class OutputFolder {
 
   private:
     OutputFolder() = default;
+    Status fillEmptyTarget();
 
     std::filesystem::path target_;   // absolute, as renamed
     std::filesystem::path shownAs_;  // as the command line gave it
     std::filesystem::path staging_;
-    bool replacing_ = false;  // the target exists and is put aside on commit
+    bool replacing_ = false;     // the target holds files and is put aside on commit
+    bool fillingEmpty_ = false;  // the target is an empty folder: the files move into it
     bool committed_ = false;
     std::string leftover_;
 };
