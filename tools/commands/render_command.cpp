@@ -103,5 +103,9 @@ void setUpRenderCommand(CommandOptions& command, CommandContext& context) {
         "--keys", options->keys,
         "Comma-separated keys pressed one per pass: " + renderKeyNames() + " (any letter case)");
     command.option("-o,--output", options->output, "The PNG to write", true);
+    command.footer(
+        "S on an article saves cikk_NNN.txt in the current folder, as the reader does; a save\n"
+        "that fails is told and fails the job (exit 1), the screen still written. A file that\n"
+        "is no issue the reader would open is refused, and nothing is written.");
     command.onRun([&context, options] { render(*options, context); });
 }
