@@ -46,8 +46,9 @@ void measureBareLf(RatioTable& table, int repetitions) {
     const fs::path crlfIssue = writeIssue(folder, "zp02.exe", crlf);
 
     const std::vector<Command> commands = {
-        {"export html", {"export", "html", "ISSUE", "-o", "OUT"}},
-        {"export text", {"export", "text", "ISSUE", "-o", "OUT"}},
+        // Each repetition replaces the folder of the one before.
+        {"export html", {"export", "html", "ISSUE", "-o", "OUT", "--force"}},
+        {"export text", {"export", "text", "ISSUE", "-o", "OUT", "--force"}},
         {"cat", {"cat", "ISSUE", "6"}},
         {"grep", {"grep", "z", "ISSUE"}},
     };

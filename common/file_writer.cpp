@@ -1,5 +1,6 @@
 #include "common/file_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <random>
@@ -14,21 +15,8 @@ namespace {
 class TemporaryFile {
   public:
     explicit TemporaryFile(const std::filesystem::path& target) {
-        const std::filesystem::path folder =
-            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        // Six random letters, as mkstemp picks them (Windows has no mkstemp);
-        // creation is exclusive, so a name that is taken only means another try.
-        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        std::random_device seed;
-        std::mt19937 random(seed());
-        std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
         for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
-            std::string suffix(1, '.');
-            for (int i = 0; i < 6; ++i) suffix += kLetters[pick(random)];
-            std::filesystem::path name(".");
-            name += target.filename();
-            name += suffix;
-            name_ = folder / name;
+            name_ = temporarySibling(target, randomLetters(6));
             fd_ = createExclusiveFile(name_, error_);
             if (!fd_ && error_ != EEXIST) break;
         }
@@ -71,6 +59,35 @@ class TemporaryFile {
 };
 
 }  // namespace
+
+std::filesystem::path temporarySibling(const std::filesystem::path& target, std::string_view tag) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    // UTF-8 on Windows too, where the native name is UTF-16.
+    std::u8string name = target.filename().u8string();
+    const size_t room = kMaxNameBytes - std::min(kMaxNameBytes, tag.size() + 2);
+    if (name.size() > room) {
+        size_t cut = room;
+        // Never half a UTF-8 character: continuation bytes are 10xxxxxx.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    std::u8string temporary = u8".";
+    temporary += name;
+    temporary += u8".";
+    for (const char c : tag) temporary += static_cast<char8_t>(c);
+    return folder / std::filesystem::path(temporary);
+}
+
+std::string randomLetters(int count) {
+    // As mkstemp picks them (Windows has no mkstemp).
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string letters;
+    for (int i = 0; i < count; ++i) letters += kLetters[pick(random)];
+    return letters;
+}
 
 bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                         int* reason) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -271,18 +270,19 @@ TEST(CheckCommand, FindsEachProblemOfAFolderAndPackRefusesErrors) {
     }
 }
 
-TEST(CheckCommand, EditedCopyNewerThanThePackedText) {
+// Pack takes whichever of an extracted text's two files was edited; check
+// tells when both were, which pack cannot choose between.
+TEST(CheckCommand, AnExtractedTextEditedTwiceIsAnError) {
     TempDir dir;
     ASSERT_EQ(zptool({"new", (dir / "d").string()}).code, 0);
     ASSERT_EQ(zptool({"pack", (dir / "d").string(), "-o", (dir / "zp.exe").string()}).code, 0);
     ASSERT_EQ(zptool({"extract", (dir / "zp.exe").string(), "-o", (dir / "x").string()}).code, 0);
-    const fs::path copy = dir / "x" / "006-article-6.utf8.txt";
-    writeText(copy, "Edited\n");
-    fs::last_write_time(
-        copy, fs::last_write_time(dir / "x" / "006-article-6.txt") + std::chrono::seconds(5));
+    writeText(dir / "x" / "006-article-6.utf8.txt", "Edited\n");
+    EXPECT_EQ(zptool({"check", (dir / "x").string()}).code, 0);
+    writeText(dir / "x" / "006-article-6.txt", "Edited too\r\n");
     const ToolRun check = zptool({"check", "--json", (dir / "x").string()});
-    EXPECT_EQ(check.code, 0);
-    expectFinding(findingsOf(check), {"warning", "edited-copy", 6});
+    EXPECT_EQ(check.code, 1);
+    expectFinding(findingsOf(check), {"error", "both-edited", 6});
 }
 
 TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
@@ -314,6 +314,10 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
          "manifest.json",
          "{\n  \"slots\": [\n    {\"role\" \"font\"}\n]}\n",
          {"manifest.json: not valid JSON: line 3, column 18: syntax error"}},
+        {"checksum that is none",
+         "manifest.json",
+         R"({"slots": [{"role": "background", "file": "background.png", "utf8Crc32": "12"}]})",
+         {"manifest.json: slot 0: \"utf8Crc32\" must be 8 hex digits (a CRC-32)"}},
     };
     // A text in the wrong encoding: the first thousand problems, then their count.
     Case wrongEncoding{"a problem in every line", "making.utf8.txt", "", {}};

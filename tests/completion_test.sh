@@ -36,7 +36,7 @@ expect() {
 }
 
 # Commands, and export's formats; help names the commands.
-expect "zptool " "cat check export extract grep help info new pack render"
+expect "zptool " "cat check export extract grep help info new pack palette render"
 expect "zptool e" "export extract"
 expect "zptool export " "html text"
 expect "zptool help re" "render"

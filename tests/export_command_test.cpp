@@ -39,8 +39,13 @@ TEST(ExportText, OneFilePerArticleEqualToCat) {
     fixtures::TempDir dir;
     const ToolRun run = zptool({"export", "text", ZP_DEMO_ISSUE, "-o", (dir / "text").string()});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(namesIn(dir / "text"),
-              (std::set<std::string>{"008-article.txt", "009-article.txt", "010-article.txt"}));
+    EXPECT_EQ(namesIn(dir / "text"), (std::set<std::string>{"008-article.txt", "009-article.txt",
+                                                            "010-article.txt", "index.txt"}));
+    // Item, title as the article screen shows it, and file, in contents order.
+    EXPECT_EQ(slurp(dir / "text" / "index.txt"),
+              "8\tThe reader and its keys\t008-article.txt\n"
+              "9\tMarkup: colours, underline, TAB\t009-article.txt\n"
+              "10\tInside an issue (a long article)\t010-article.txt\n");
     for (const int item : {8, 9, 10}) {
         const ToolRun cat = zptool({"cat", ZP_DEMO_ISSUE, std::to_string(item)});
         ASSERT_EQ(cat.code, 0) << cat.err;

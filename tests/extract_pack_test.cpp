@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "magazine/archive.h"
@@ -381,4 +382,94 @@ TEST(ExtractPack, ExtractRefusesWhatIsNoIssue) {
         EXPECT_TRUE(run.err.starts_with("zptool: ")) << run.err;
     }
     EXPECT_EQ(zptool({"extract", (dir / "x.exe").string()}).code, 2);  // no -o
+}
+
+// After extract, a text is there twice: stored bytes and a UTF-8 copy. Pack
+// takes whichever was edited, and refuses rather than drop an edit.
+TEST(ExtractPack, PackTakesTheEditedTextAndNeverDropsAnEdit) {
+    Issue issue;
+    issue.contents = crlfLines({contentsLine("Story", 6)});
+    issue.extra = {text("Caf\x82 au lait\r\nline two\r\n")};
+    const std::string stored = "006-article-6.txt", copy = "006-article-6.utf8.txt";
+    const auto replaceIn = [](const fs::path& file, const std::string& from,
+                              const std::string& to) {
+        std::string contents = fileContents(file);
+        contents.replace(contents.find(from), from.size(), to);
+        writeText(file, contents);
+    };
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& folder)> edit;
+        std::string slot;  // what slot 6 holds then; empty: pack refuses with `err`
+        std::string err;   // after "zptool: ", FOLDER standing for the folder's path
+    };
+    const std::vector<Case> cases = {
+        {"nothing edited", [](const fs::path&) {}, "Caf\x82 au lait\r\nline two\r\n", ""},
+        {"the copy edited", [&](const fs::path& f) { replaceIn(f / copy, "au lait", "crème"); },
+         "Caf\x82 cr\x8Ame\r\nline two\r\n", ""},
+        {"the stored bytes edited", [&](const fs::path& f) { replaceIn(f / stored, "two", "2"); },
+         "Caf\x82 au lait\r\nline 2\r\n", ""},
+        {"both edited alike",
+         [&](const fs::path& f) {
+             replaceIn(f / stored, "two", "2");
+             replaceIn(f / copy, "two", "2");
+         },
+         "Caf\x82 au lait\r\nline 2\r\n", ""},
+        {"the copy edited, the stored bytes deleted",
+         [&](const fs::path& f) {
+             replaceIn(f / copy, "two", "2");
+             replaceIn(f / stored, "two", "3");
+             fs::remove(f / stored);
+         },
+         "Caf\x82 au lait\r\nline 2\r\n", ""},
+        {"the copy deleted", [&](const fs::path& f) { fs::remove(f / copy); },
+         "Caf\x82 au lait\r\nline two\r\n", ""},
+        {"a character the code page lacks",
+         [&](const fs::path& f) { replaceIn(f / copy, "two", "\xE2\x80\x9Ctwo\xE2\x80\x9D"); }, "",
+         "FOLDER/" + copy + ":2:6: character U+201C has no byte in cp437\nzptool: FOLDER/" + copy +
+             ":2:10: character U+201D has no byte in cp437"},
+        {"both edited",
+         [&](const fs::path& f) {
+             replaceIn(f / stored, "two", "2");
+             replaceIn(f / copy, "two", "II");
+         },
+         "", "slot 6: both FOLDER/" + stored + " and FOLDER/" + copy + " were edited; keep one"},
+        {"an edit and a manifest without checksums",
+         [&](const fs::path& f) {
+             replaceIn(f / copy, "two", "2");
+             nlohmann::json manifest = nlohmann::json::parse(fileContents(f / "manifest.json"));
+             for (nlohmann::json& slot : manifest["slots"]) {
+                 slot.erase("fileCrc32");
+                 slot.erase("utf8Crc32");
+             }
+             writeText(f / "manifest.json", manifest.dump(2));
+         },
+         "",
+         "slot 6: both FOLDER/" + stored + " and FOLDER/" + copy +
+             " differ, and the manifest does not say which was edited (it records no "
+             "checksums); keep one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path folder = dir / "f", packed = dir / "packed.exe";
+        ASSERT_EQ(zptool({"extract", write(dir / "zp.exe", issue.build()).string(), "-o",
+                          folder.string()})
+                      .code,
+                  0);
+        c.edit(folder);
+        const ToolRun pack = zptool({"pack", folder.string(), "-o", packed.string(), "--force"});
+        if (c.slot.empty()) {
+            std::string err = c.err;
+            for (size_t at; (at = err.find("FOLDER")) != std::string::npos;)
+                err.replace(at, 6, folder.string());
+            EXPECT_EQ(pack.code, 1);
+            EXPECT_EQ(pack.err, "zptool: " + err + "\n");
+            EXPECT_FALSE(fs::exists(packed));
+            continue;
+        }
+        ASSERT_EQ(pack.code, 0) << pack.err;
+        const Archive archive(std::make_unique<Ripper>(fileBytes(packed)));
+        EXPECT_EQ(slotOf(archive, 6), text(c.slot));
+    }
 }

@@ -17,17 +17,13 @@
 
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
+#include "support/tool_expect.h"
 #include "support/tool_run.h"
 
 using namespace fixtures;
 namespace fs = std::filesystem;
 
 namespace {
-
-void expectOneLine(const ToolRun& run, const std::string& line) {
-    EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_EQ(run.err, "zptool: " + line + "\n");
-}
 
 // A file whose size says `size` while it holds no data.
 void sparseFile(const fs::path& path, off_t size) {
@@ -300,22 +296,28 @@ TEST(HostileFiles, WritesReplaceLinksAndKeepTheOldFileOnFailure) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "out" / "manifest.json")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "screen.png")));
 
-    // A file that cannot be written is named, in one line, and ends the job.
+    // A file that cannot be written is named, in one line, and ends the job;
+    // the folder that --force would replace stays as it was.
     TempDir second;
-    fs::create_directories(second / "out" / "stub.exe");
-    expectOneLine(zptool({"extract", issue, "-o", (second / "out").string(), "--force"}),
-                  (second / "out" / "stub.exe").string() + ": Is a directory");
+    fs::create_directories(second / "out");
+    writeText(second / "out" / "kept.txt", old);
+    {
+        const FileSizeLimit limit(1 << 10);
+        expectOneLine(zptool({"extract", issue, "-o", (second / "out").string(), "--force"}),
+                      (second / "out" / "000-background.png").string() + ": File too large");
+    }
+    EXPECT_EQ(fileContents(second / "out" / "kept.txt"), old);
     EXPECT_FALSE(fs::exists(second / "out" / "manifest.json"));
-    // So is one in a folder this process may not write to.
+    // A folder this process may not write to is not replaced.
     fs::create_directory(second / "locked");
     fs::permissions(second / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     if (::access((second / "locked").c_str(), W_OK) != 0) {  // root writes anywhere
         expectOneLine(zptool({"extract", issue, "-o", (second / "locked").string()}),
-                      (second / "locked" / "stub.exe").string() + ": Permission denied");
+                      (second / "locked").string() + ": Permission denied");
     }
     fs::permissions(second / "locked", fs::perms::owner_all);
     // No temporary file is left behind by any of the failures.
-    for (const fs::path& where : {dir.path(), second / "out"}) {
+    for (const fs::path& where : {dir.path(), second.path(), second / "out"}) {
         for (const auto& entry : fs::directory_iterator(where)) {
             EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
         }

@@ -78,24 +78,37 @@ TEST(RenderCommand, DrawsTheScreenAfterTheKeys) {
 TEST(RenderCommand, SavesArticlesInTheCurrentDirectory) {
     TempDir dir;
     const auto issue = write(dir / "zp7.exe", fixtureIssue().build());
-    const ToolRun run = [&] {
+    const auto renderWithSave = [&] {
         const InDirectory inDir(dir.path());
         return zptool({"render", issue.string(), "--keys", "Enter,Down,Enter,S"});
-    }();
+    };
+    const ToolRun run = renderWithSave();
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "cikk_007.txt"));
     EXPECT_TRUE(std::filesystem::exists(dir / "screen.png"));
+
+    // A save that fails (a folder in the way; root writes anywhere else) is
+    // said and fails the job; the screen is still drawn.
+    std::filesystem::remove(dir / "cikk_007.txt");
+    std::filesystem::remove(dir / "screen.png");
+    std::filesystem::create_directory(dir / "cikk_007.txt");
+    const ToolRun failed = renderWithSave();
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_EQ(failed.err, "zptool: cikk_007.txt: cannot write: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "screen.png"));
 }
 
-TEST(RenderCommand, AnyReadableFileGivesAPicture) {
+TEST(RenderCommand, AFileThatIsNoIssueIsRefusedAndNothingWritten) {
     TempDir dir;
     const auto issue = write(dir / "broken.exe", text("\xff\xff\xff\x7f not an issue"));
     const ToolRun run = zptool({"render", issue.string(), "--keys", "Enter,Enter,Right", "-o",
                                 (dir / "out.png").string()});
-    EXPECT_EQ(run.code, 0) << run.err;
-    const Result<RgbImage> image = readRgbPng((dir / "out.png").string());
-    ASSERT_TRUE(image) << image.error();
-    EXPECT_EQ(image->width, 640);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.rfind("zptool: " + issue.string() + ": not an issue file: its trailer", 0),
+              0u)
+        << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
 }
 
 TEST(RenderCommand, Failures) {

@@ -1,5 +1,5 @@
-// info, render and extract open an issue the same way and say why they cannot
-// in the same words: "zptool: PATH: REASON".
+// info, render, extract and export open an issue the same way and say why
+// they cannot in the same words: "zptool: PATH: REASON".
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
@@ -24,6 +24,8 @@ std::vector<std::vector<std::string>> openingRuns(const std::string& issue, cons
         {"info", issue, "--json"},
         {"render", issue, "-o", (out / "screen.png").string()},
         {"extract", issue, "-o", (out / "folder").string()},
+        {"export", "html", issue, "-o", (out / "folder").string()},
+        {"export", "text", issue, "-o", (out / "folder").string()},
     };
 }
 
@@ -104,7 +106,7 @@ TEST(UnopenableIssue, AFileItMayNotReadGivesPermissionDenied) {
     expectTheSameLine(locked, "Permission denied", dir.path());
 }
 
-TEST(UnopenableIssue, AnyReadableFileOpensButExtractAndInfoWantAnIssue) {
+TEST(UnopenableIssue, AReadableFileThatIsNoIssueIsRefused) {
     TempDir dir;
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
              {"empty.exe", {}}, {"no trailer.exe", text("MZ no trailer")}}) {
@@ -117,14 +119,15 @@ TEST(UnopenableIssue, AnyReadableFileOpensButExtractAndInfoWantAnIssue) {
                 EXPECT_EQ(run.err, "zptool: " + issue +
                                        ": not an issue (its trailer names no directory inside "
                                        "the file)\n");
-            } else if (args[0] == "info") {
+            } else {
                 EXPECT_EQ(run.code, 1);
                 EXPECT_EQ(run.err.rfind("zptool: " + issue + ": not an issue file: ", 0), 0u)
                     << run.err;
-            } else {
-                EXPECT_EQ(run.code, 0) << run.err;
             }
         }
+        // No empty screen or edition stands in for an issue that is none.
+        EXPECT_FALSE(fs::exists(dir / "screen.png"));
+        EXPECT_FALSE(fs::exists(dir / "folder"));
         EXPECT_EQ(zptool({"info", "--raw", issue}).code, 0);
     }
 }

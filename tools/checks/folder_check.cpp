@@ -8,7 +8,9 @@
 #include "magazine/archive.h"
 #include "magazine/issue_writer.h"
 #include "tools/issue/codecs/slot_codec.h"
+#include "tools/issue/codecs/text_codec.h"
 #include "tools/issue/dos_stub.h"
+#include "tools/issue/extracted_text.h"
 #include "tools/issue/slot_role.h"
 #include "tools/text/code_page_table.h"
 
@@ -50,10 +52,8 @@ std::string quoted(SlotRole role) {
 
 class ManifestChecker {
   public:
-    ManifestChecker(const fs::path& folder, const IssueFolder& manifest, const Archive& archive,
-                    CheckReport& report)
-        : folder_(folder),
-          manifest_(manifest),
+    ManifestChecker(const IssueFolder& manifest, const Archive& archive, CheckReport& report)
+        : manifest_(manifest),
           roles_(assignSlotRoles(archive)),
           titlePicture_(archive.findTitlePictureSlot()),
           report_(report) {}
@@ -65,7 +65,6 @@ class ManifestChecker {
             if (!fixedPositions(slot, entry)) continue;
             titlePicture(slot, entry);
             items(slot, entry);
-            editedCopy(slot, entry);
         }
     }
 
@@ -176,28 +175,57 @@ class ManifestChecker {
         }
     }
 
-    // extract writes the stored bytes (.txt) and a UTF-8 copy to edit; pack reads "file".
-    void editedCopy(int64_t slot, const FolderSlot& entry) {
-        if (entry.utf8.empty() || entry.utf8 == entry.file || entry.file.empty()) return;
-        std::error_code a, b;
-        const auto copy = fs::last_write_time(folder_ / entry.utf8, a);
-        const auto packed = fs::last_write_time(folder_ / entry.file, b);
-        if (a || b || copy <= packed) return;
-        add(Severity::Warning, "edited-copy", slot,
-            entry.utf8 + " is newer than " + entry.file +
-                ", which pack reads: to pack the edits, set \"file\": \"" + entry.utf8 + "\"");
-    }
-
-    const fs::path& folder_;
     const IssueFolder& manifest_;
     std::vector<SlotRoleInfo> roles_;
     int64_t titlePicture_;
     CheckReport& report_;
 };
 
+// The slot's bytes from the two files extract wrote for a text (see
+// ExtractedText). `named` becomes the file a problem is told of, and `code`
+// the finding's code: "cannot-store" for characters of an edited copy that
+// the code page lacks, "both-edited" when pack cannot know which edit to take.
+Result<Bytes> readPair(const fs::path& folder, const std::string& codepage, const FolderSlot& slot,
+                       const ImportContext& context, fs::path& named, const char*& code,
+                       std::vector<TextProblem>& problems) {
+    Result<ExtractedText> pair = ExtractedText::read(folder, slot, codepage, context.limit, named);
+    if (!pair) return Error{pair.error()};
+    named = pair->copyPath();
+    switch (pair->take()) {
+        case ExtractedText::Take::Stored:
+            return std::move(pair->bytes());
+        case ExtractedText::Take::Copy:
+            break;
+        case ExtractedText::Take::BothEdited:
+        case ExtractedText::Take::Unknown:
+            code = "both-edited";
+            return Error{"both " + pair->storedPath().string() + " and " +
+                         pair->copyPath().string() +
+                         (pair->take() == ExtractedText::Take::BothEdited
+                              ? " were edited; keep one"
+                              : " differ, and the manifest does not say which was edited (it "
+                                "records no checksums); keep one")};
+    }
+    EncodedText text = encodeText(pair->bytes(), context.codePage, context.translit);
+    if (text.problems.empty()) return std::move(text.bytes);
+    code = "cannot-store";
+    problems = std::move(text.problems);
+    if (text.unlisted > 0) {
+        problems.push_back({0, 0, "... and " + std::to_string(text.unlisted) + " more like these"});
+    }
+    return Error{problems.front().message};
+}
+
 }  // namespace
 
 std::string packProblem(const Finding& f, const FolderBuild& build) {
+    if (f.code == "cannot-store") {
+        // As compilers say where: editors take the reader there.
+        std::string text = f.file + ":";
+        if (f.line > 0) text += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
+        return text + " " + f.message;
+    }
+    if (f.code == "both-edited") return "slot " + std::to_string(f.slot) + ": " + f.message;
     std::string text = f.file + ": ";
     if (f.line > 0) text += "line " + std::to_string(f.line) + ": ";
     std::string where;
@@ -247,9 +275,14 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
             std::vector<TextProblem> problems;
             const uint64_t room = kMaxInputBytes - std::min<uint64_t>(total, kMaxInputBytes);
             const ImportContext context{table ? &*table : nullptr, translit, &problems, room};
-            const Result<fs::path> inside = pathInside(folder, slot.file);
-            Result<Bytes> read = Error{inside ? "" : inside.error()};
-            if (inside) {
+            fs::path named = path;  // the file a problem is told of
+            const char* code = "cannot-pack";
+            Result<Bytes> read = Error{""};
+            if (ExtractedText::isPair(slot)) {
+                read = readPair(folder, manifest.codepage, slot, context, named, code, problems);
+            } else if (const Result<fs::path> inside = pathInside(folder, slot.file); !inside) {
+                read = Error{inside.error()};
+            } else {
                 const Result<const SlotCodec*> codec =
                     importerFor(path.filename().string(), slot.role);
                 read = codec ? (*codec)->importSlot(path, slot.role, context)
@@ -258,14 +291,14 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
             if (!read) {
                 readable = false;
                 // A file that serves two slots (picture and palette) is named once.
-                const bool named =
+                const bool told =
                     std::any_of(report.findings.begin(), report.findings.end(),
-                                [&](const Finding& f) { return f.file == path.string(); });
-                if (named) continue;
+                                [&](const Finding& f) { return f.file == named.string(); });
+                if (told) continue;
                 if (problems.empty()) problems.push_back({0, 0, read.error()});
                 for (const TextProblem& p : problems) {
-                    report.add({Severity::Error, "cannot-pack", static_cast<int64_t>(i), p.line,
-                                p.column, path.string(), p.message});
+                    report.add({Severity::Error, code, static_cast<int64_t>(i), p.line, p.column,
+                                named.string(), p.message});
                 }
                 continue;
             }
@@ -289,7 +322,7 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
     // One copy of the image serves both checks: an issue of a gigabyte or two
     // is held twice at most (the image and this copy).
     auto archive = std::make_unique<Archive>(std::make_unique<Ripper>(build.image));
-    ManifestChecker(folder, manifest, *archive, found).run();
+    ManifestChecker(manifest, *archive, found).run();
     checkIssue(std::move(archive), found);
     for (Finding& f : found.findings) {
         const bool listed = f.slot >= 0 && static_cast<size_t>(f.slot) < manifest.slots.size();

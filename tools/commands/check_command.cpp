@@ -78,11 +78,11 @@ void setUpCheckCommand(CommandOptions& check, CommandContext& context) {
     check.footer(
         "Errors: the reader would show something broken or nothing (roles in the wrong slots,\n"
         "an item naming a missing, fixed or non-GIF slot, a GIF that does not decode, a file\n"
-        "that is no issue). Warnings: text colours hard to read on the background (WCAG 2\n"
-        "contrast below 3), a GIF not 640x480, lines past column 80, a blank last page,\n"
-        "contents lines ending in a number without an item, glyphs the font leaves blank, an\n"
-        "edited .utf8.txt newer than the file packed. Lines and columns count from 1 (bytes\n"
-        "in an issue's texts, characters in a folder's). Exit 0 without errors, 1 with.\n"
+        "that is no issue), or pack could not choose (both files of an extracted text edited).\n"
+        "Warnings: text colours hard to read on the background (WCAG 2 contrast below 3), a\n"
+        "GIF not 640x480, lines past column 80, a blank last page, contents lines ending in a\n"
+        "number without an item, glyphs the font leaves blank. Lines and columns count from 1\n"
+        "(bytes in an issue's texts, characters in a folder's). Exit 0 without errors, 1 with.\n"
         "The format: " +
         std::string(kGuide) + ".");
     check.onRun([options, &context] { runCheck(*options, context); });

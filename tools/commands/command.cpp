@@ -1,12 +1,9 @@
 #include "tools/commands/command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 #include <utility>
 
+#include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "tools/commands/command_parser.h"
 #include "tools/text/issue_text.h"
@@ -38,14 +35,26 @@ std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandCon
     return openedOrFail(openMagazine(path), path, context).value_or(nullptr);
 }
 
-bool createOutputFolder(const std::string& folder, CommandContext& context) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (std::error_code again; !std::filesystem::is_directory(folder, again)) {
-        // create_directories reports nothing for a file of that name.
-        const std::string why = ec ? ec.message() : std::strerror(ENOTDIR);
-        context.fail(folder + ": cannot create the folder: " + why);
+bool isIssueOrFail(const Archive& archive, const std::string& path, CommandContext& context) {
+    const std::optional<std::string> reason = IssueVerdict::of(archive, IssueNeed::Slots).reason();
+    if (reason) context.fail(path + ": not an issue file: " + *reason);
+    return !reason;
+}
+
+std::optional<OutputFolder> prepareOutputFolderOrFail(const std::string& folder, bool force,
+                                                      std::string_view command,
+                                                      CommandContext& context) {
+    return openedOrFail(OutputFolder::prepare(folder, force, command), folder, context);
+}
+
+bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContext& context) {
+    if (const Status done = output.commit(); !done) {
+        context.fail(folder + ": " + done.error());
         return false;
+    }
+    if (!output.leftover().empty()) {
+        context.err << "zptool: warning: " << folder
+                    << ": the old contents could not all be removed: " << output.leftover() << '\n';
     }
     return true;
 }

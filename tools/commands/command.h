@@ -4,10 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/issue/issue_file.h"
+#include "tools/support/output_folder.h"
 
+class Archive;
 class Magazine;
 class CommandOptions;
 
@@ -33,6 +36,7 @@ void setUpExtractCommand(CommandOptions& command, CommandContext& context);
 void setUpPackCommand(CommandOptions& command, CommandContext& context);
 void setUpCheckCommand(CommandOptions& command, CommandContext& context);
 void setUpNewCommand(CommandOptions& command, CommandContext& context);
+void setUpPaletteCommand(CommandOptions& command, CommandContext& context);
 void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context);
 void setUpExportTextCommand(CommandOptions& command, CommandContext& context);
 void setUpCatCommand(CommandOptions& command, CommandContext& context);
@@ -46,9 +50,22 @@ std::optional<OpenIssue> openIssueOrFail(const std::string& path, CommandContext
 // The same issue as the reader opens it, for the commands that read its texts
 // and draw its screens; null after the same failure.
 std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandContext& context);
-// The folder a command writes its files into, created when missing; false
-// after "zptool: FOLDER: cannot create the folder: REASON".
-bool createOutputFolder(const std::string& folder, CommandContext& context);
+// Whether the reader would open the file as an issue; false after "zptool:
+// PATH: not an issue file: REASON", so that no empty edition or screen is
+// written for a file that is none.
+bool isIssueOrFail(const Archive& archive, const std::string& path, CommandContext& context);
+// The folder a command writes whole, by one rule for all (see OutputFolder):
+// new or empty, or replaced with --force. Nothing after "zptool: FOLDER: REASON".
+std::optional<OutputFolder> prepareOutputFolderOrFail(const std::string& folder, bool force,
+                                                      std::string_view command,
+                                                      CommandContext& context);
+// Puts the written folder in place; false after "zptool: FOLDER: REASON". Old
+// contents that could not be removed are a warning.
+bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContext& context);
+// The help of --force for those commands.
+inline constexpr char kForceFolderHelp[] =
+    "Replace the folder when it holds anything: its old contents are removed, once the new "
+    "ones are complete";
 
 // Where the help texts send a reader for the whole format: the maker's guide.
 inline constexpr char kGuide[] =

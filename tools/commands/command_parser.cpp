@@ -63,6 +63,13 @@ CommandOptions& CommandOptions::option(const std::string& names, std::string& va
     return *this;
 }
 
+CommandOptions& CommandOptions::repeated(const std::string& names, std::vector<std::string>& values,
+                                         const std::string& help) {
+    // One value each time it is given, so that it never takes the arguments after it.
+    command_.add_option(names, values, help)->allow_extra_args(false);
+    return *this;
+}
+
 CommandOptions& CommandOptions::choice(const std::string& names, std::string& value,
                                        const std::string& help, std::vector<std::string> choices) {
     command_.add_option(names, value, help)

@@ -35,6 +35,9 @@ class CommandOptions {
     CommandOptions& required(const std::string& names, std::string& value, const std::string& help);
     CommandOptions& option(const std::string& names, std::string& value, const std::string& help,
                            bool showDefault = false);
+    // An option that may be given any number of times, each with one value.
+    CommandOptions& repeated(const std::string& names, std::vector<std::string>& values,
+                             const std::string& help);
     CommandOptions& choice(const std::string& names, std::string& value, const std::string& help,
                            std::vector<std::string> choices);
     CommandOptions& flag(const std::string& names, bool& value, const std::string& help);

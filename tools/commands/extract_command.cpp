@@ -1,10 +1,7 @@
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <span>
-#include <system_error>
 
 #include "magazine/issue_verdict.h"
 #include "tools/commands/command.h"
@@ -14,8 +11,7 @@
 #include "tools/issue/issue_folder.h"
 #include "tools/issue/slot_layout.h"
 #include "tools/issue/slot_role.h"
-
-namespace fs = std::filesystem;
+#include "tools/support/output_folder.h"
 
 namespace {
 
@@ -31,29 +27,6 @@ struct ExtractOptions {
 // or text becomes two files, but slots that overlap could otherwise make a
 // small issue write without end.
 constexpr uint64_t kSizeFactor = 16;
-
-// The folder to write into: created when missing, refused when it is no
-// directory or holds anything and `force` is not given. The reason reads
-// after "FOLDER: ".
-Status prepareFolder(const fs::path& folder, bool force) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(folder, ec);
-    if (status.type() == fs::file_type::not_found) {
-        fs::create_directories(folder, ec);
-        if (ec) return Error{ec.message()};
-        return {};
-    }
-    if (ec) return Error{ec.message()};
-    if (!fs::is_directory(folder, ec)) return Error{std::strerror(ENOTDIR)};
-    fs::directory_iterator entries(folder, ec);
-    if (ec) return Error{ec.message()};
-    if (entries != fs::directory_iterator{} && !force) {
-        return Error{
-            "not empty; extract writes into an empty or new folder (--force writes "
-            "into it all the same, replacing files of the same names)"};
-    }
-    return {};
-}
 
 void runExtract(const ExtractOptions& options, CommandContext& context) {
     const std::optional<OpenIssue> opened = openIssueOrFail(options.issue, context);
@@ -87,11 +60,10 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
         return;
     }
 
-    if (const Status ready = prepareFolder(options.folder, options.force); !ready) {
-        context.fail(options.folder + ": " + ready.error());
-        return;
-    }
-    ExportFolder folder{options.folder, options.codepage, {}};
+    std::optional<OutputFolder> out =
+        prepareOutputFolderOrFail(options.folder, options.force, "extract", context);
+    if (!out) return;
+    ExportFolder folder{out->path(), options.codepage, {}};
 
     IssueFolder manifest;
     manifest.codepage = options.codepage;
@@ -115,20 +87,21 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
             const Status done =
                 exporterFor(entry.role, toExport.bytes).exportSlot(toExport, folder, entry);
             if (!done) {
-                context.fail(done.error());
+                context.fail(out->shown(done.error()));
                 return;
             }
         }
         manifest.slots.push_back(entry);
     }
     if (!folder.failure.empty()) {
-        context.fail(folder.failure);
+        context.fail(out->shown(folder.failure));
         return;
     }
     if (const Status saved = manifest.save(folder.path); !saved) {
-        context.fail(saved.error());
+        context.fail(out->shown(saved.error()));
         return;
     }
+    if (!commitOrFail(*out, options.folder, context)) return;
     context.out << options.issue << ": " << manifest.slots.size() << " slots extracted into "
                 << options.folder << '\n';
     if (!manifest.layout->inOrder) {
@@ -150,12 +123,12 @@ void setUpExtractCommand(CommandOptions& extract, CommandContext& context) {
         "contents, title and articles their stored bytes (.txt) and UTF-8 copies (.utf8.txt);\n"
         "GIF pictures .gif; other slots .bin; the DOS program stub.exe. 'zptool pack' turns\n"
         "the folder back into the same issue when its slots lie in order without gaps or\n"
-        "overlaps; extract says so when they do not.");
+        "overlaps; extract says so when they do not. Edit either file of a text: pack takes\n"
+        "the one that was edited (the manifest records a CRC-32 of each as written).");
     extract.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
     extract.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");
-    extract.flag("--force", options->force,
-                 "Write into a folder that is not empty, replacing files of the same names");
+    extract.flag("--force", options->force, kForceFolderHelp);
     extract.flag("--no-size-limit", options->noSizeLimit,
                  "Write the files even when they would take more than 16 times the "
                  "issue's size (slots that overlap)");

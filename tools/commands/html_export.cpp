@@ -33,6 +33,7 @@ struct HtmlOptions {
     std::string folder;
     std::string codepage = "cp437";
     std::string lang;
+    bool force = false;
 };
 
 std::string escape(std::string_view text) {
@@ -290,10 +291,18 @@ class HtmlEdition {
 
 void runExportHtml(const HtmlOptions& options, CommandContext& context) {
     const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
-    if (!magazine) return;
-    if (!createOutputFolder(options.folder, context)) return;
-    HtmlEdition edition(options, *magazine, context.err);
-    if (const Status s = edition.write(); !s) context.fail(s.error());
+    if (!magazine || !isIssueOrFail(*magazine->archive, options.issue, context)) return;
+    std::optional<OutputFolder> output =
+        prepareOutputFolderOrFail(options.folder, options.force, "export html", context);
+    if (!output) return;
+    HtmlOptions written = options;
+    written.folder = output->path().string();
+    HtmlEdition edition(written, *magazine, context.err);
+    if (const Status s = edition.write(); !s) {
+        context.fail(output->shown(s.error()));
+        return;
+    }
+    commitOrFail(*output, options.folder, context);
 }
 
 }  // namespace
@@ -307,7 +316,9 @@ void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context) {
         "NNN-picture.html with NNN-picture.png for every GIF item. No scripts, no\n"
         "external resources, relative links only.");
     command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
-    command.required("-o,--output", options->folder, "The folder to write (created if missing)");
+    command.required("-o,--output", options->folder,
+                     "The folder to write (created if missing; must be empty)");
+    command.flag("--force", options->force, kForceFolderHelp);
     addCodepageOption(command, options->codepage);
     command.option("--lang", options->lang, "The pages' language tag (e.g. hu); none by default");
     command.onRun([options, &context] { runExportHtml(*options, context); });

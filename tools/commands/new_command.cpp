@@ -5,7 +5,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "common/screen_size.h"
@@ -161,18 +160,17 @@ void drawPicture(std::vector<uint8_t>& pixels, std::vector<uint8_t>& palette) {
     }
 }
 
-void runNew(const std::string& folder, CommandContext& context) {
-    const fs::path dir = folder;
-    std::error_code ec;
-    if (fs::exists(dir, ec) && !(fs::is_directory(dir, ec) && fs::is_empty(dir, ec))) {
-        context.fail(folder + ": already exists and is not an empty folder; nothing written");
-        return;
-    }
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) {
-        context.fail(folder + ": cannot create the folder");
-        return;
-    }
+struct NewOptions {
+    std::string folder;
+    bool force = false;
+};
+
+void runNew(const NewOptions& options, CommandContext& context) {
+    const std::string& folder = options.folder;
+    std::optional<OutputFolder> output =
+        prepareOutputFolderOrFail(folder, options.force, "new", context);
+    if (!output) return;
+    const fs::path dir = output->path();
     std::vector<uint8_t> gifPixels, gifPalette;
     drawPicture(gifPixels, gifPalette);
     const std::string contents = contentsLine("In this issue", 13, 0) + contentsLine("", 0, 0) +
@@ -196,10 +194,11 @@ void runNew(const std::string& folder, CommandContext& context) {
     };
     for (const auto& [name, status] : written) {
         if (!status) {
-            context.fail((dir / name).string() + ": " + status.error());
+            context.fail((fs::path(folder) / name).string() + ": " + status.error());
             return;
         }
     }
+    if (!commitOrFail(*output, folder, context)) return;
     context.out << folder << ": a new issue folder; 'zptool pack " << folder
                 << " -o zp01.exe' builds it\n";
 }
@@ -207,12 +206,13 @@ void runNew(const std::string& folder, CommandContext& context) {
 }  // namespace
 
 void setUpNewCommand(CommandOptions& command, CommandContext& context) {
-    auto folder = std::make_shared<std::string>();
-    command.argument("DIR", *folder, "The folder to create (must not exist, or be empty)");
+    auto options = std::make_shared<NewOptions>();
+    command.argument("DIR", options->folder, "The folder to create (must not exist, or be empty)");
+    command.flag("--force", options->force, kForceFolderHelp);
     command.footer(
         "Writes background.png, title.png (the title screen), font.png (derived from\n"
         "Terminus Font, SIL Open Font License 1.1, see font-licence.txt), contents, title\n"
         "and two articles as .utf8.txt, a GIF picture and manifest.json. The format: " +
         std::string(kGuide) + ".");
-    command.onRun([folder, &context] { runNew(*folder, context); });
+    command.onRun([options, &context] { runNew(*options, context); });
 }

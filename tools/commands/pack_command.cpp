@@ -82,6 +82,8 @@ void setUpPackCommand(CommandOptions& pack, CommandContext& context) {
         "             Unicode table its glyphs are picked in code page order\n"
         "  .utf8.txt  UTF-8 text, stored in the code page with CR LF line ends\n"
         "  any other  taken byte for byte (.txt, .gif, .pal, .bin)\n"
+        "A text that 'zptool extract' wrote twice (\"file\" and \"utf8\") is packed from the\n"
+        "one that was edited since, as the manifest's checksums tell; both edited is an error.\n"
         "The format, the markup codes and a worked example:\n" +
         std::string(kGuide) + ".");
     pack.onRun([options, &context] { runPack(*options, context); });

@@ -50,19 +50,24 @@ void render(const RenderOptions& options, CommandContext& context) {
         keys.push_back(*code);
     }
     std::optional<OpenIssue> opened = openIssueOrFail(options.issue, context);
-    if (!opened) return;
+    if (!opened || !isIssueOrFail(*opened->archive, options.issue, context)) return;
 
     // Every run starts like a fresh reader, with a key table of its own.
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
     const auto session = std::make_unique<ReaderSession>(std::move(opened->archive));
     // S saves the article in the current folder as the reader does; like the
-    // reader, the run goes on whether or not the file could be written.
+    // reader, the run goes on whether or not the file could be written, but a
+    // save that failed fails the job.
     std::optional<GifDecoding> picture;  // the decode of the picture last opened
     const auto pass = [&] {
         PassReport report;
         readerPass(*session, keyDown, quit, &report);
-        if (report.save) (void)writeFile(report.save->name, report.save->bytes);
+        if (report.save) {
+            if (const Status saved = writeFile(report.save->name, report.save->bytes); !saved) {
+                context.fail(report.save->name + ": cannot write: " + saved.error());
+            }
+        }
         if (report.picture) picture = std::move(report.picture);
     };
     pass();
@@ -98,5 +103,9 @@ void setUpRenderCommand(CommandOptions& command, CommandContext& context) {
         "--keys", options->keys,
         "Comma-separated keys pressed one per pass: " + renderKeyNames() + " (any letter case)");
     command.option("-o,--output", options->output, "The PNG to write", true);
+    command.footer(
+        "S on an article saves cikk_NNN.txt in the current folder, as the reader does; a save\n"
+        "that fails is told and fails the job (exit 1), the screen still written. A file that\n"
+        "is no issue the reader would open is refused, and nothing is written.");
     command.onRun([&context, options] { render(*options, context); });
 }

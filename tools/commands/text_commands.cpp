@@ -16,28 +16,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The list of the articles written, beside them.
+constexpr char kIndexFile[] = "index.txt";
+
 struct TextOptions {
     std::string issue;
     std::string folder;
     std::string codepage = "cp437";
     std::vector<int32_t> items;  // cat's; none: list them
+    bool force = false;
 };
 
 void runExportText(const TextOptions& options, CommandContext& context) {
     const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
-    if (!magazine) return;
-    if (!createOutputFolder(options.folder, context)) return;
+    if (!magazine || !isIssueOrFail(*magazine->archive, options.issue, context)) return;
+    std::optional<OutputFolder> output =
+        prepareOutputFolderOrFail(options.folder, options.force, "export text", context);
+    if (!output) return;
     const CodePageTable& codePage = codePageNamed(options.codepage);
+    // Item, title and file of every article, tab separated, in contents order.
+    std::string index;
     for (const int32_t item : contentsItems(*magazine)) {
         if (slot_map::isPictureItem(item)) continue;
-        const fs::path file = fs::path(options.folder) / (itemFileStem(item) + ".txt");
+        const std::string name = itemFileStem(item) + ".txt";
         const Status written =
-            writeTextFile(file, plainText(articleText(*magazine, item, codePage)));
+            writeTextFile(output->path() / name, plainText(articleText(*magazine, item, codePage)));
         if (!written) {
-            context.fail(file.string() + ": " + written.error());
+            context.fail((fs::path(options.folder) / name).string() + ": " + written.error());
             return;
         }
+        index +=
+            std::to_string(item) + '\t' + itemTitle(*magazine, item, codePage) + '\t' + name + '\n';
     }
+    if (const Status written = writeTextFile(output->path() / kIndexFile, index); !written) {
+        context.fail((fs::path(options.folder) / kIndexFile).string() + ": " + written.error());
+        return;
+    }
+    commitOrFail(*output, options.folder, context);
 }
 
 void runCat(const TextOptions& options, CommandContext& context) {
@@ -72,9 +87,13 @@ void setUpExportTextCommand(CommandOptions& command, CommandContext& context) {
     command.footer(
         "Writes NNN-article.txt for every article the contents name: UTF-8, LF line ends,\n"
         "markup removed, TABs expanded to the columns where the reader draws, every stored\n"
-        "line whole. A lone CR or LF inside a stored line starts a new line.");
+        "line whole. A lone CR or LF inside a stored line starts a new line.\n"
+        "index.txt lists them in contents order, one line each: item number, title and\n"
+        "file name, separated by TABs.");
     command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
-    command.required("-o,--output", options->folder, "The folder to write (created if missing)");
+    command.required("-o,--output", options->folder,
+                     "The folder to write (created if missing; must be empty)");
+    command.flag("--force", options->force, kForceFolderHelp);
     addCodepageOption(command, options->codepage);
     command.onRun([options, &context] { runExportText(*options, context); });
 }

@@ -35,6 +35,8 @@ constexpr Subcommand kSubcommands[] = {
      setUpExtractCommand},
     {"pack", "Build an issue from a folder made by 'zptool extract' or by hand", setUpPackCommand},
     {"new", "Write a small, complete issue folder to start a new issue from", setUpNewCommand},
+    {"palette", "Show or set palette entries of a folder, such as the text colours 254 and 255",
+     setUpPaletteCommand},
     {"export", "Write an issue as a static HTML edition or as UTF-8 text files",
      setUpExportCommand},
     {"cat", "Print articles as UTF-8 text, markup removed, or list the items", setUpCatCommand},

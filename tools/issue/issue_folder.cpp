@@ -1,13 +1,32 @@
 #include "tools/issue/issue_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "tools/support/file_io.h"
 
 using nlohmann::json;
+
+namespace {
+
+// A CRC-32 as eight hex digits, in lower case; nothing for anything else.
+std::optional<std::string> checksumIn(const json& value) {
+    if (!value.is_string()) return std::nullopt;
+    std::string text = value.get<std::string>();
+    if (text.size() != 8) return std::nullopt;
+    for (char& c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+}  // namespace
 
 nlohmann::ordered_json IssueFolder::toJson() const {
     using ojson = nlohmann::ordered_json;
@@ -33,6 +52,8 @@ nlohmann::ordered_json IssueFolder::toJson() const {
         if (!s.file.empty()) entry["file"] = s.file;
         if (s.length >= 0) entry["length"] = s.length;
         if (!s.utf8.empty()) entry["utf8"] = s.utf8;
+        if (!s.fileChecksum.empty()) entry["fileCrc32"] = s.fileChecksum;
+        if (!s.utf8Checksum.empty()) entry["utf8Crc32"] = s.utf8Checksum;
         if (!s.sheet.empty()) entry["sheet"] = s.sheet;
         list.push_back(entry);
     }
@@ -97,6 +118,15 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
         }
         if (entry.contains("utf8") && entry["utf8"].is_string()) {
             slot.utf8 = entry["utf8"].get<std::string>();
+        }
+        for (const auto& [key, field] : {std::pair{"fileCrc32", &slot.fileChecksum},
+                                         std::pair{"utf8Crc32", &slot.utf8Checksum}}) {
+            if (!entry.contains(key)) continue;
+            const std::optional<std::string> checksum = checksumIn(entry[key]);
+            if (!checksum) {
+                return Error{where + ": \"" + key + "\" must be 8 hex digits (a CRC-32)"};
+            }
+            *field = *checksum;
         }
         folder.slots.push_back(std::move(slot));
     }

@@ -21,6 +21,10 @@ struct FolderSlot {
     int64_t length = -1;   // as extracted, for the reader of the manifest only
     std::string utf8;      // the text's UTF-8 copy, for browsing and editing
     std::string sheet;     // the font's PNG sheet, for browsing
+    // What extract wrote as "file" and "utf8", as ExtractedText::checksum
+    // gives it: how pack tells which of the two was edited. Empty when unknown.
+    std::string fileChecksum;
+    std::string utf8Checksum;
 };
 
 // The manifest.json of a folder that `zptool extract` writes and `zptool pack`

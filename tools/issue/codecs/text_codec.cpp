@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/codepage.h"
+#include "tools/issue/extracted_text.h"
 
 namespace {
 
@@ -38,8 +39,13 @@ class TextCodec final : public SlotCodec {
             folder.codepage == "raw"
                 ? std::string(raw)
                 : codepageToUtf8(raw, folder.codepage == "cp852" ? "CP852" : "CP437");
-        folder.copy(entry.utf8, {reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()});
+        const std::span<const uint8_t> copy(reinterpret_cast<const uint8_t*>(utf8.data()),
+                                            utf8.size());
+        folder.copy(entry.utf8, copy);
         folder.copy(entry.file, slot.bytes);
+        // So that pack can tell later which of the two the maker edited.
+        entry.fileChecksum = ExtractedText::checksum(slot.bytes);
+        entry.utf8Checksum = ExtractedText::checksum(copy);
         return {};
     }
 
