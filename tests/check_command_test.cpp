@@ -311,6 +311,15 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
          "manifest.json",
          "{\n  \"slots\": [\n    {\"role\" \"font\"}\n]}\n",
          {"manifest.json: not valid JSON: line 3, column 18: syntax error"}},
+        // Deep enough to overflow the stack of anything that recurses into it.
+        {"nested past the bound",
+         "manifest.json",
+         R"({"slots":[{"slot":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         {"manifest.json: objects and arrays nested more than 32 deep (a manifest needs 3)"}},
+        {"nested past the bound before a syntax error",
+         "manifest.json",
+         std::string(33, '[') + std::string(33, ']') + "x",
+         {"manifest.json: objects and arrays nested more than 32 deep"}},
     };
     // A text in the wrong encoding: the first thousand problems, then their count.
     Case wrongEncoding{"a problem in every line", "making.utf8.txt", "", {}};

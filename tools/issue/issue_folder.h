@@ -29,6 +29,8 @@ struct FolderSlot {
 // the program and each slot's role and file; everything else is for people.
 struct IssueFolder {
     static constexpr const char* kManifest = "manifest.json";
+    // Objects and arrays inside one another; a manifest has 3 levels.
+    static constexpr int kMaxManifestDepth = 32;
 
     std::string codepage = "cp437";  // cp437, cp852 or raw
     std::string stub;                // the DOS program's file; empty: zptool's own
