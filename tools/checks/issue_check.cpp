@@ -63,6 +63,9 @@ class Checker {
 
     void run() {
         if (!trailerNamesData()) return;
+        // Found once: every contents line asks whether its slot is this one,
+        // and the search walks the whole directory.
+        titlePicture_ = archive_.findTitlePictureSlot();
         fixedSlots();
         textColours();
         contentsItems();
@@ -108,7 +111,7 @@ class Checker {
                   "the background and every text show as black");
         fixedSlot(slot_map::kFont, "font", kFontBytes, "text shows without glyphs");
         fixedSlot(slot_map::kContents, "contents", 1, "there is nothing to open");
-        if (const int32_t t = archive_.findTitlePictureSlot(); t != 0) {
+        if (const int32_t t = titlePicture_; t != 0) {
             fixedSlot(t + 1, "title picture's palette", kPaletteBytes,
                       "the title picture shows as black");
         }
@@ -142,7 +145,7 @@ class Checker {
     }
 
     bool isFixed(int64_t slot) const {
-        const int64_t t = archive_.findTitlePictureSlot();
+        const int64_t t = titlePicture_;
         return slot == slot_map::kBackground || slot == slot_map::kBackgroundPalette ||
                slot == slot_map::kFont || slot == slot_map::kContents || slot == slot_map::kTitle ||
                (t != 0 && (slot == t || slot == t + 1));
@@ -304,6 +307,7 @@ class Checker {
     Magazine& magazine_;
     const Archive& archive_;
     CheckReport& report_;
+    int32_t titlePicture_ = 0;
     std::set<std::pair<int64_t, uint8_t>> blankReported_;
 };
 
