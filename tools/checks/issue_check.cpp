@@ -16,6 +16,7 @@
 #include "screens/gif_loader.h"
 #include "screens/palette.h"
 #include "screens/screen_layout.h"
+#include "tools/formats/picture_decoder.h"
 #include "tools/issue/background_colour.h"
 
 namespace {
@@ -222,10 +223,16 @@ class Checker {
                     ", which holds no GIF picture (items from 501 up are pictures)");
             return;
         }
-        std::vector<uint8_t> scratch(kPictureBytes), palette(kPaletteBytes);
-        const GifDecoding decoded = LoadGif(bytes.data(), static_cast<int32_t>(bytes.size()),
-                                            scratch.data(), palette.data());
-        if (!decoded.ok) {
+        const DecodedPicture& picture =
+            gifs_.decode(bytes.data(), static_cast<int32_t>(bytes.size()));
+        const GifDecoding& decoded = picture.decoding;
+        if (picture.tooCostly) {
+            add(Severity::Warning, "gif-not-checked", slot, 0, 0,
+                "the GIF picture was not decoded: the pictures before it took the " +
+                    std::to_string(gifs_.budget()) + " pixels (" +
+                    std::to_string(gifs_.budget() / kPictureBytes) +
+                    " full screens) one check decodes");
+        } else if (!decoded.ok) {
             add(Severity::Error, "gif-broken", slot, 0, 0,
                 "the GIF picture does not decode: " + decoded.reason);
         } else if (decoded.width != kScreenWidth || decoded.height != kScreenHeight) {
@@ -308,6 +315,7 @@ class Checker {
     const Archive& archive_;
     CheckReport& report_;
     int32_t titlePicture_ = 0;
+    PictureDecoder gifs_{false};
     std::set<std::pair<int64_t, uint8_t>> blankReported_;
 };
 
