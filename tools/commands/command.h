@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -47,6 +48,12 @@ std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandCon
 // The folder a command writes its files into, created when missing; false
 // after "zptool: FOLDER: cannot create the folder: REASON".
 bool createOutputFolder(const std::string& folder, CommandContext& context);
+
+// What extract and export html may write: this many times the issue's bytes.
+// A picture or text becomes a file or two, but slots that overlap, or many
+// items on the same bytes, could otherwise make a small issue write without
+// end. Their --no-size-limit writes it all the same.
+inline constexpr uint64_t kOutputSizeFactor = 16;
 
 // Where the help texts send a reader for the whole format: the maker's guide.
 inline constexpr char kGuide[] =
