@@ -19,8 +19,9 @@ class TemporaryFile {
         // Six random letters, as mkstemp picks them (Windows has no mkstemp);
         // creation is exclusive, so a name that is taken only means another try.
         static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        std::random_device seed;
-        std::mt19937 random(seed());
+        // Seeded once a thread: opening the system's random source and seeding
+        // the engine cost more than the rest of writing a small file.
+        thread_local std::mt19937 random(std::random_device{}());
         std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
         for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
             std::string suffix(1, '.');

@@ -20,19 +20,19 @@ const DecodedPicture& PictureDecoder::decode(const uint8_t* data, int32_t length
                                  std::to_string(budget_) + " pixels one run decodes";
         return *entry;
     }
-    // The picture in full while decoding; kept only as far as the decode wrote.
-    std::vector<uint8_t> picture(kPictureBytes, 0);
-    entry->decoding = LoadGif(data, length, picture.data(), entry->palette.data());
+    // Left unset: a decode lays its whole screen before it writes a pixel, and
+    // only that part is kept (zeroing the rest cost more than most decodes).
+    if (!scratch_) scratch_ = std::make_unique_for_overwrite<uint8_t[]>(kPictureBytes);
+    entry->decoding = LoadGif(data, length, scratch_.get(), entry->palette.data());
     ++decodes_;
     spent_ += entry->decoding.pixels;
     // A decode that wrote anything laid the whole screen first (counted in its
     // pixels); one that wrote nothing keeps nothing, so what is kept stays
     // within the budget.
     if (keepPictures_ && entry->decoding.pixels > 0) {
-        const int64_t screen =
-            int64_t{entry->decoding.width} * std::max(entry->decoding.height, 1);
-        picture.resize(static_cast<size_t>(std::clamp<int64_t>(screen, 0, kPictureBytes)));
-        entry->written = std::move(picture);
+        const int64_t screen = int64_t{entry->decoding.width} * std::max(entry->decoding.height, 1);
+        entry->written.assign(scratch_.get(),
+                              scratch_.get() + std::clamp<int64_t>(screen, 0, kPictureBytes));
     }
     return *entry;
 }

@@ -53,4 +53,5 @@ class PictureDecoder {
     int64_t spent_ = 0;
     int64_t decodes_ = 0;
     std::map<std::pair<const uint8_t*, int32_t>, std::unique_ptr<DecodedPicture>> done_;
+    std::unique_ptr<uint8_t[]> scratch_;  // the 640x480 picture a decode writes into
 };
