@@ -177,6 +177,12 @@ Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
     const Result<Bytes> bytes = readFile(path, kMaxManifest);
     if (!bytes) return Error{path.string() + ": " + bytes.error()};
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    Result<IssueFolder> read = parse(text);
+    if (!read) return Error{path.string() + ": " + read.error()};
+    return read;
+}
+
+Result<IssueFolder> IssueFolder::parse(std::string_view text) {
     // Nesting is refused before anything else reads the values: code that walks
     // a value recurses, and a hundred thousand brackets would take the stack.
     bool tooDeep = false;
@@ -190,13 +196,9 @@ Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
         },
         false);
     if (tooDeep) {
-        return Error{path.string() + ": objects and arrays nested more than " +
-                     std::to_string(kMaxManifestDepth) + " deep (a manifest needs 3)"};
+        return Error{"objects and arrays nested more than " + std::to_string(kMaxManifestDepth) +
+                     " deep (a manifest needs 3)"};
     }
-    if (manifest.is_discarded()) {
-        return Error{path.string() + ": not valid JSON: " + jsonErrorAt(text)};
-    }
-    Result<IssueFolder> read = fromJson(manifest);
-    if (!read) return Error{path.string() + ": " + read.error()};
-    return read;
+    if (manifest.is_discarded()) return Error{"not valid JSON: " + jsonErrorAt(text)};
+    return fromJson(manifest);
 }

@@ -46,6 +46,8 @@ struct IssueFolder {
     Status save(const std::filesystem::path& folder) const;
     // The reason starts with the manifest's path.
     static Result<IssueFolder> load(const std::filesystem::path& folder);
+    // The manifest's text as load reads it, from memory.
+    static Result<IssueFolder> parse(std::string_view text);
 };
 
 // Where a text that is not valid JSON goes wrong: "line L, column C: what".
