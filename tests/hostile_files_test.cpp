@@ -61,8 +61,9 @@ Bytes overlappingIssue(size_t count) {
 
 // An issue whose slots 6 to 6 + count - 1 all hold `gif`, one copy of its
 // bytes, each the picture item of a contents line "Picture N".
-Bytes picturesOnOneGif(const Bytes& gif, int count) {
+Bytes picturesOnOneGif(const Bytes& gif, int count, Bytes background = picture(1)) {
     Issue issue;
+    issue.background = std::move(background);
     std::vector<std::string> lines;
     for (int n = 0; n < count; ++n) {
         lines.push_back(contentsLine("Picture " + std::to_string(n), 506 + n));
@@ -402,15 +403,16 @@ TEST(HostileFiles, SlotsOnOneCostlyGifDecodeItOnce) {
 // export html stops at extract's bound, 16 times the issue's size.
 TEST(HostileFiles, ExportHtmlOutputIsBoundedByTheIssueSize) {
     TempDir dir;
-    // Noise: a PNG of it is about as large as the GIF itself.
-    Gif noise{.colours = std::vector<GifColour>(256)};
+    // A band of noise, whose PNG is about as large as the GIF itself, in an
+    // issue without a background picture: a few pages reach the bound.
+    Gif noise{.width = 640, .height = 64, .colours = std::vector<GifColour>(256)};
     for (int i = 0; i < 256; ++i) noise.colours[i] = {uint8_t(i), uint8_t(7 * i), uint8_t(13 * i)};
     uint32_t seed = 1;
-    noise.images = {gifImage(640, 480, [&seed](int, int) {
+    noise.images = {gifImage(640, 64, [&seed](int, int) {
         seed = seed * 1103515245 + 12345;
         return (seed >> 16) & 0xFF;
     })};
-    const fs::path issue = write(dir / "zp.exe", picturesOnOneGif(gif(noise), 100));
+    const fs::path issue = write(dir / "zp.exe", picturesOnOneGif(gif(noise), 100, {}));
     const uint64_t allowed = 16 * fs::file_size(issue);
     const ToolRun html = zptool({"export", "html", issue.string(), "-o", (dir / "site").string()});
     EXPECT_EQ(html.code, 1);
