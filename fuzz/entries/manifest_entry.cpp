@@ -56,9 +56,8 @@ Outcome runManifest(std::span<const uint8_t> input, Want want) {
     const bool same = again && sameForPack(*read, *again);
     if (want == Want::Checks) return {.passed = same, .line = {}};
     return {.passed = same,
-            .line = std::string(same ? "read" : "read-differs") +
-                    " slots=" + std::to_string(read->slots.size()) +
-                    " manifest=" + manifestHash(*read)};
+            .line = std::string(same ? "read" : "read-differs") + " slots=" +
+                    std::to_string(read->slots.size()) + " manifest=" + manifestHash(*read)};
 }
 
 }  // namespace fuzz_entries
