@@ -15,10 +15,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<std::string> pickIssueFile(std::span<const std::string> entries) {
-    if (entries.empty()) return std::nullopt;
-    if (!equalsIgnoringCase(entries[0], kReaderFileName)) return entries[0];
-    // Only the first entry is compared: the next one is taken as it is.
-    if (entries.size() < 2) return std::nullopt;
-    return entries[1];
+std::optional<std::string> pickIssueFile(std::span<const std::string> entries,
+                                         const std::function<bool(const std::string&)>& isIssue) {
+    // Only the first entry is compared: the next one is judged like any other.
+    if (!entries.empty() && equalsIgnoringCase(entries[0], kReaderFileName)) {
+        entries = entries.subspan(1);
+    }
+    // A file of the same pattern that is no issue (an empty zp00.exe, a copy cut
+    // short) would otherwise open as an empty window and hide the issue after it.
+    for (const std::string& entry : entries) {
+        if (isIssue(entry)) return entry;
+    }
+    return std::nullopt;
 }

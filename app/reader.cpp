@@ -64,17 +64,21 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
     if (kind == Host::PathKind::Folder) folder = path;
     const std::vector<std::string> entries =
         folder.empty() ? host_.findFiles("zp*.exe") : host_.findFilesIn(folder, "zp*.exe");
-    const std::optional<std::string> issue = pickIssueFile(entries);
+    // Each file is read once: the one that is an issue is the one opened.
+    std::unique_ptr<Archive> archive;
+    const std::optional<std::string> issue = pickIssueFile(entries, [&](const std::string& name) {
+        const std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(
+            folder.empty() ? name : (std::filesystem::path(folder) / name).string(),
+            kMaxIssueBytes);
+        if (!bytes) return false;
+        archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
+        return isIssue(*archive);
+    });
     if (!issue) {
         host_.showMessageBox(kNoIssueMessage, nullptr, kMbOk | kMbIconError);
         return 1;
     }
-    // A file that cannot be read opens as an empty issue, every slot missing.
-    const std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(
-        folder.empty() ? *issue : (std::filesystem::path(folder) / *issue).string(),
-        kMaxIssueBytes);
-    session_ = std::make_unique<ReaderSession>(
-        std::make_unique<Archive>(bytes ? std::make_unique<Ripper>(*bytes) : nullptr));
+    session_ = std::make_unique<ReaderSession>(std::move(archive));
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // Writes the seed corpora, one folder per fuzz target, from the fixture writer:
 //   seed_writer OUTDIR  ->  OUTDIR/issue, OUTDIR/gif, OUTDIR/draw_text, OUTDIR/extract_pack,
-//                           OUTDIR/pack, OUTDIR/article_text, OUTDIR/grep
+//                           OUTDIR/pack, OUTDIR/article_text, OUTDIR/grep,
+//                           OUTDIR/manifest
 // Seeds stay small (no full-screen pictures) so that the fuzzers run fast.
 #include <algorithm>
 #include <cstdio>
@@ -172,8 +173,12 @@ int main(int argc, char** argv) {
     const fixtures::TempDir scratch;
     write("pack", "new", packInput(0, toolFolder(scratch, "new", {"new"})));
     const fs::path issueFile = fixtures::write(scratch / "zp07.exe", issue7);
-    write("pack", "extracted",
-          packInput(1, toolFolder(scratch, "extracted", {"extract", issueFile.string(), "-o"})));
+    const fs::path extracted =
+        toolFolder(scratch, "extracted", {"extract", issueFile.string(), "-o"});
+    write("pack", "extracted", packInput(1, extracted));
+    // Manifests: the two folders' own.
+    write("manifest", "new", fixtures::fileBytes(scratch / "new" / "manifest.json"));
+    write("manifest", "extracted", fixtures::fileBytes(extracted / "manifest.json"));
 
     // Articles: markup, TABs and breaks, and short runs of lone LF and CR.
     write("article_text", "markup",

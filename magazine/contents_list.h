@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "magazine/text_block.h"
 
@@ -17,6 +19,18 @@ class ContentsList {
     // 32 bits saturates to the nearest 32-bit value.
     int32_t itemNumber(int32_t line);
 
+    // The line whose first columns title the item's article: the last line
+    // below lineCount that carries the item, else line 0. The first call reads
+    // every line once and keeps the answers; reading blanks a line's NULs for
+    // good, so a later pass would read the same numbers.
+    int32_t titleLine(int32_t item);
+
     std::unique_ptr<TextBlock> textBlock;
     int32_t lineCount;
+
+  private:
+    // (item, its title line) for every item a line carries, by item.
+    std::vector<std::pair<int32_t, int32_t>> titleLines_;
+    int32_t lastLineWithoutItem_ = 0;  // item 0's answer, as the lines' own rule gives it
+    bool titleLinesRead_ = false;
 };

@@ -2,10 +2,8 @@
 
 #include <cstdint>
 
-#include "magazine/contents_list.h"
-
-// How the reader pages the contents and an article, and which contents line
-// titles an article: shared by the screens, the navigation and the exports.
+// How the reader pages the contents and an article: shared by the screens, the
+// navigation and the exports (ContentsList::titleLine says which line titles it).
 namespace page_layout {
 
 // An article page shows `perPage` stored lines from this one on, up to and
@@ -30,9 +28,5 @@ inline constexpr int64_t firstContentsLine(int32_t page, int32_t column, int32_t
 inline constexpr int32_t lastContentsPage(int32_t lineCount, int32_t perColumn) {
     return perColumn > 0 ? lineCount / perColumn / 2 : 0;
 }
-
-// The contents line whose first columns title the article: the last line that
-// carries the item, else line 0.
-int32_t articleTitleLine(ContentsList& contents, int32_t item);
 
 }  // namespace page_layout

@@ -21,7 +21,9 @@ void Screen::drawArticleScreen(Magazine& magazine, TextBlock* article, int32_t c
     const BitmapFont& font = *magazine.font;
     const int32_t textLeft = magazine.textLeft;
 
-    const int32_t titleLine = page_layout::articleTitleLine(*magazine.contents, currentItem);
+    // Found on the first article shown and kept: each key on an article draws
+    // it again, and the contents may hold millions of lines.
+    const int32_t titleLine = magazine.contents->titleLine(currentItem);
     char buffer[kLineBuffer] = {};
     magazine.contents->textBlock->getLine(titleLine, buffer, kLineBuffer);
     std::memset(buffer + kContentsColumns, 0, kLineBuffer - kContentsColumns);

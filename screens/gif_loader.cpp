@@ -127,6 +127,7 @@ bool decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* p
     // The first row is laid even for a screen without rows.
     const int64_t rows = height > 0 ? height : 1;
     std::memset(picture, gif->SBackGroundColor & 0xFF, static_cast<size_t>(width * rows));
+    outcome.pixels = width * rows;
 
     int64_t budget = kMaxDecodedPixels;
     GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -156,9 +157,11 @@ bool decodeGif(const uint8_t* data, int32_t length, uint8_t* picture, uint8_t* p
                 outcome.reason = "an image reaches outside the GIF's screen";
                 return false;
             }
+            const int64_t before = budget;
             const RowsRead read = image.Width == 0 || image.Height == 0
                                       ? (skipImageData(gif.get()) ? RowsRead::All : RowsRead::Error)
                                       : decodeRows(gif.get(), picture, width, budget);
+            outcome.pixels += before - budget;
             if (read == RowsRead::Error) {
                 failWith(outcome, gif->Error);
                 return false;

@@ -15,6 +15,9 @@ struct GifDecoding {
     // own limits and a missing slot stop it without one).
     std::optional<int> giflibError;
     std::string reason;  // giflib's text ("Data is not in GIF format") or the reader's limit
+    // Pixels written: the screen laid in its background colour, then each row
+    // decoded; what the decode cost, for callers that bound many of them.
+    int64_t pixels = 0;
 };
 
 // Decodes a GIF held in memory (a slot of the issue image) into the 640x480

@@ -158,6 +158,28 @@ TEST(CheckCommand, FindsEachProblemOfAnIssue) {
     EXPECT_EQ(clean.out, (dir / "zp.exe").string() + ": 0 errors, 0 warnings\n");
 }
 
+// Every contents line asks whether its item names the title picture, which lies
+// past a long directory: found once, 128,000 lines over 128,000 slots check in
+// a moment (asking the directory each time took 43 s).
+TEST(CheckCommand, ManyItemLinesOverALongDirectory) {
+    constexpr int kSlots = 128000;
+    Issue issue = cleanIssue();
+    issue.extra.resize(kSlots - 6);
+    issue.extra[0] = text("Hello\r\n");
+    const int titlePicture = kSlots - 2;
+    issue.extra[titlePicture - 6] = picture(3);
+    issue.extra[titlePicture - 5] = palette();
+    std::vector<std::string> lines(kSlots - 1, contentsLine("Article", 6));
+    lines.push_back(contentsLine("Title picture", titlePicture + 500));
+    issue.contents = crlfLines(lines);
+    TempDir dir;
+    const ToolRun run = zptool({"check", "--json", write(dir / "zp.exe", issue.build()).string()});
+    EXPECT_EQ(run.code, 1);
+    const json findings = findingsOf(run);
+    ASSERT_EQ(findings.size(), 1u) << findings.dump(1);
+    expectFinding(findings, {"error", "item-fixed-slot", 4, kSlots, 41});
+}
+
 TEST(CheckCommand, NewFolderPacksCleanAndOpens) {
     TempDir dir;
     const fs::path folder = dir / "d", issue = dir / "zp01.exe";
@@ -318,6 +340,15 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
          "manifest.json",
          R"({"slots": [{"role": "background", "file": "background.png", "utf8Crc32": "12"}]})",
          {"manifest.json: slot 0: \"utf8Crc32\" must be 8 hex digits (a CRC-32)"}},
+        // Deep enough to overflow the stack of anything that recurses into it.
+        {"nested past the bound",
+         "manifest.json",
+         R"({"slots":[{"slot":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         {"manifest.json: objects and arrays nested more than 32 deep (a manifest needs 3)"}},
+        {"nested past the bound before a syntax error",
+         "manifest.json",
+         std::string(33, '[') + std::string(33, ']') + "x",
+         {"manifest.json: objects and arrays nested more than 32 deep"}},
     };
     // A text in the wrong encoding: the first thousand problems, then their count.
     Case wrongEncoding{"a problem in every line", "making.utf8.txt", "", {}};

@@ -349,6 +349,16 @@ TEST(ExtractPack, PackErrorsAreOneLineAndExitCodeOne) {
         {"slots out of order",
          [](const fs::path& f) { writeText(f / "manifest.json", R"({"slots": [{"slot": 1}]})"); },
          "slot 0: listed as slot 1"},
+        {"slot number not a number",
+         [](const fs::path& f) {
+             writeText(f / "manifest.json", R"({"slots": [{"slot": [[0]]}]})");
+         },
+         "slot 0: listed as slot of type array"},
+        {"role not a name",
+         [](const fs::path& f) {
+             writeText(f / "manifest.json", R"({"slots": [{"role": {"a": [1]}}]})");
+         },
+         "slot 0: unknown role of type object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -164,3 +164,9 @@ TEST(FuzzRegressions, PackInputsGiveTheirOutcomes) {
         return fuzz_entries::runPack(input, workDir, Want::Outcome);
     });
 }
+
+TEST(FuzzRegressions, ManifestInputsGiveTheirOutcomes) {
+    replay("manifest", [](std::span<const uint8_t> input, const fs::path&) {
+        return fuzz_entries::runManifest(input, Want::Outcome);
+    });
+}

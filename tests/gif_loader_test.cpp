@@ -12,6 +12,7 @@
 
 #include "magazine/archive.h"
 #include "support/gif_writer.h"
+#include "tools/formats/picture_decoder.h"
 
 using namespace fixtures;
 
@@ -363,4 +364,103 @@ TEST(LoadGif, ScreenLargerThanTheBufferFailsUntouched) {
         EXPECT_EQ(loaded.palette, Bytes(kPaletteBytes, kOldPalette));
         EXPECT_EQ(loaded.errors, "");
     }
+}
+
+namespace {
+
+// A full screen in one colour, `frames` times over.
+Bytes framesGif(int frames, uint8_t colour = 1) {
+    Gif description{.colours = rampColours(4)};
+    for (int f = 0; f < frames; ++f) description.images.push_back(solid(640, 480, colour));
+    return gif(description);
+}
+
+}  // namespace
+
+// The cost a decode reports: the screen laid once, then each row decoded, up
+// to the 16 screens one decode is allowed.
+TEST(LoadGif, CountsThePixelsItWrites) {
+    const struct {
+        const char* name;
+        Bytes file;
+        int64_t pixels;
+    } cases[] = {
+        {"one frame", framesGif(1), 2 * int64_t{kPictureBytes}},
+        {"three frames", framesGif(3), 4 * int64_t{kPictureBytes}},
+        {"past the bound", framesGif(20), 17 * int64_t{kPictureBytes}},
+        {"small screen, small image",
+         gif({.width = 8, .height = 4, .colours = rampColours(4), .images = {solid(2, 2, 1)}}),
+         32 + 4},
+        {"no GIF", text("not a GIF at all"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes picture(kPictureBytes), palette(kPaletteBytes);
+        EXPECT_EQ(LoadGif(c.file.data(), static_cast<int32_t>(c.file.size()), picture.data(),
+                          palette.data())
+                      .pixels,
+                  c.pixels);
+    }
+}
+
+TEST(PictureDecoder, DecodesEachByteRangeOnce) {
+    const Bytes file = framesGif(20, 2);
+    const Bytes copy = file;  // the same bytes elsewhere: another range
+    PictureDecoder decoder(true);
+    const DecodedPicture& first = decoder.decode(file.data(), static_cast<int32_t>(file.size()));
+    for (int n = 0; n < 200; ++n) {
+        EXPECT_EQ(&decoder.decode(file.data(), static_cast<int32_t>(file.size())), &first);
+    }
+    EXPECT_EQ(decoder.decodes(), 1);
+    EXPECT_EQ(decoder.pixelsSpent(), 17 * int64_t{kPictureBytes});
+    decoder.decode(copy.data(), static_cast<int32_t>(copy.size()));
+    EXPECT_EQ(decoder.decodes(), 2);
+
+    // What LoadGif leaves in zeroed buffers, byte for byte.
+    Bytes picture(kPictureBytes), palette(kPaletteBytes);
+    const GifDecoding direct =
+        LoadGif(file.data(), static_cast<int32_t>(file.size()), picture.data(), palette.data());
+    EXPECT_TRUE(first.decoding.ok);
+    EXPECT_FALSE(first.tooCostly);
+    Bytes copied(kPictureBytes, 0xEE);
+    first.copyTo(copied.data());
+    EXPECT_EQ(copied, picture);
+    EXPECT_EQ(Bytes(first.palette.begin(), first.palette.end()), palette);
+    EXPECT_EQ(first.decoding.pixels, direct.pixels);
+}
+
+TEST(PictureDecoder, KeepsOnlyWhatADecodeWrote) {
+    const Bytes small = gif({.width = 8,
+                             .height = 4,
+                             .background = 3,
+                             .colours = rampColours(4),
+                             .images = {solid(2, 2, 1)}});
+    Bytes screen(32, 3);
+    for (const size_t at : {0, 1, 8, 9}) screen[at] = 1;
+    PictureDecoder keeping(true), checking(false);
+    EXPECT_EQ(keeping.decode(small.data(), static_cast<int32_t>(small.size())).written, screen);
+    EXPECT_TRUE(checking.decode(small.data(), static_cast<int32_t>(small.size())).written.empty());
+    const Bytes broken = text("GIF89a and no more");
+    EXPECT_TRUE(keeping.decode(broken.data(), static_cast<int32_t>(broken.size())).written.empty());
+    Bytes picture(kPictureBytes, 0xEE);
+    keeping.decode(nullptr, 0).copyTo(picture.data());
+    EXPECT_EQ(picture, Bytes(kPictureBytes, 0));
+}
+
+// Past the run's budget a picture is not decoded at all; the ones decoded
+// before stay as they were.
+TEST(PictureDecoder, OneBudgetForTheWholeRun) {
+    const Bytes a = framesGif(3), b = framesGif(3, 2), c = framesGif(1);
+    PictureDecoder decoder(true, 6 * int64_t{kPictureBytes});
+    EXPECT_TRUE(decoder.decode(a.data(), static_cast<int32_t>(a.size())).decoding.ok);
+    EXPECT_TRUE(decoder.decode(b.data(), static_cast<int32_t>(b.size())).decoding.ok);
+    EXPECT_EQ(decoder.pixelsSpent(), 8 * int64_t{kPictureBytes});
+    const DecodedPicture& late = decoder.decode(c.data(), static_cast<int32_t>(c.size()));
+    EXPECT_TRUE(late.tooCostly);
+    EXPECT_FALSE(late.decoding.ok);
+    EXPECT_EQ(late.decoding.reason,
+              "not decoded: the GIF pictures before it took the 1843200 pixels one run decodes");
+    EXPECT_EQ(decoder.decodes(), 2);
+    EXPECT_EQ(decoder.pixelsSpent(), 8 * int64_t{kPictureBytes});
+    EXPECT_TRUE(decoder.decode(a.data(), static_cast<int32_t>(a.size())).decoding.ok);
 }

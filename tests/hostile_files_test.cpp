@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "magazine/issue_writer.h"
 #include "support/fixtures.h"
+#include "support/gif_writer.h"
 #include "support/tool_expect.h"
 #include "support/tool_run.h"
 
@@ -51,6 +53,37 @@ Bytes overlappingIssue(size_t count) {
         image[directory + 8 * slot + 5] = 0x01;
     }
     return image;
+}
+
+// An issue whose slots 6 to 6 + count - 1 all hold `gif`, one copy of its
+// bytes, each the picture item of a contents line "Picture N".
+Bytes picturesOnOneGif(const Bytes& gif, int count, Bytes background = picture(1)) {
+    Issue issue;
+    issue.background = std::move(background);
+    std::vector<std::string> lines;
+    for (int n = 0; n < count; ++n) {
+        lines.push_back(contentsLine("Picture " + std::to_string(n), 506 + n));
+    }
+    issue.contents = crlfLines(lines);
+    issue.extra.resize(static_cast<size_t>(count));
+    issue.extra[0] = gif;
+    Bytes image = issue.build();
+    const size_t directory = image.size() - 8 * (6 + static_cast<size_t>(count) + 1);
+    for (size_t slot = 7; slot < 6 + static_cast<size_t>(count); ++slot) {
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(directory + 8 * 6), 8,
+                    image.begin() + static_cast<std::ptrdiff_t>(directory + 8 * slot));
+    }
+    return image;
+}
+
+// A GIF of `frames` full screens in one colour each: a few hundred bytes a
+// frame, each costing a full screen of pixels to decode.
+Bytes costlyGif(int frames) {
+    Gif description{.colours = {{0, 0, 0}, {255, 255, 255}}};
+    for (int f = 0; f < frames; ++f) {
+        description.images.push_back(gifImage(640, 480, [f](int, int) { return f & 1; }));
+    }
+    return gif(description);
 }
 
 // Sets the largest file this process may write, and restores it at the end.
@@ -340,6 +373,63 @@ TEST(HostileFiles, ExtractOutputIsBoundedByTheIssueSize) {
         zptool({"extract", issue.string(), "-o", (dir / "f").string(), "--no-size-limit"});
     EXPECT_EQ(forced.code, 0) << forced.err;
     EXPECT_EQ(fs::file_size(dir / "f" / "099-other.bin"), 256u);
+}
+
+// Two hundred slots on one GIF of more frames than a decode reads: check and
+// export html decode those bytes once, not once a slot (8.6 s when they did).
+TEST(HostileFiles, SlotsOnOneCostlyGifDecodeItOnce) {
+    TempDir dir;
+    const Bytes gif = costlyGif(20);
+    ASSERT_FALSE(gif.empty());
+    const fs::path issue = write(dir / "zp.exe", picturesOnOneGif(gif, 200));
+    const ToolRun check = zptool({"check", issue.string()});
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, issue.string() + ": 0 errors, 0 warnings\n");
+
+    const ToolRun html = zptool({"export", "html", issue.string(), "-o", (dir / "site").string()});
+    ASSERT_EQ(html.code, 0) << html.err;
+    EXPECT_EQ(html.err, "");
+    const std::string first = fileContents(dir / "site" / "506-picture.png");
+    EXPECT_FALSE(first.empty());
+    for (const int item : {507, 600, 705}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(fileContents(dir / "site" / (std::to_string(item) + "-picture.png")), first);
+        // Each page titled by its own contents line.
+        EXPECT_NE(fileContents(dir / "site" / (std::to_string(item) + "-picture.html"))
+                      .find("<title>Picture " + std::to_string(item - 506) + "</title>"),
+                  std::string::npos);
+    }
+}
+
+// Many picture items on the same bytes would write a page and a PNG each:
+// export html stops at extract's bound, 16 times the issue's size.
+TEST(HostileFiles, ExportHtmlOutputIsBoundedByTheIssueSize) {
+    TempDir dir;
+    // A band of noise, whose PNG is about as large as the GIF itself, in an
+    // issue without a background picture: a few pages reach the bound.
+    Gif noise{.width = 640, .height = 64, .colours = std::vector<GifColour>(256)};
+    for (int i = 0; i < 256; ++i) noise.colours[i] = {uint8_t(i), uint8_t(7 * i), uint8_t(13 * i)};
+    uint32_t seed = 1;
+    noise.images = {gifImage(640, 64, [&seed](int, int) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 16) & 0xFF;
+    })};
+    const fs::path issue = write(dir / "zp.exe", picturesOnOneGif(gif(noise), 100, {}));
+    const uint64_t allowed = 16 * fs::file_size(issue);
+    const ToolRun html = zptool({"export", "html", issue.string(), "-o", (dir / "site").string()});
+    EXPECT_EQ(html.code, 1);
+    EXPECT_EQ(html.err, "zptool: " + issue.string() + ": would write more than " +
+                            std::to_string(allowed) +
+                            " bytes, 16 times its size (many items on the same bytes; "
+                            "--no-size-limit writes them all the same)\n");
+    uint64_t written = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "site")) {
+        written += entry.file_size();
+    }
+    EXPECT_LE(written, allowed);
+    EXPECT_GT(written, allowed / 2);
+    EXPECT_TRUE(fs::exists(dir / "site" / "506-picture.html"));
+    EXPECT_FALSE(fs::exists(dir / "site" / "605-picture.html"));
 }
 
 TEST(HostileFiles, InfoListsAThousandOfEachUnlessAll) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,7 +31,7 @@ TEST_P(IssueDiscovery, PicksTheIssueFromTheDirectory) {
     const fixtures::TempDir dir;
     for (const std::string& name : GetParam().files) fixtures::write(dir / name, {});
     const std::vector<std::string> entries = findFiles("zp*.exe", dir.path());
-    EXPECT_EQ(pickIssueFile(entries), GetParam().issue);
+    EXPECT_EQ(pickIssueFile(entries, [](const std::string&) { return true; }), GetParam().issue);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,6 +45,40 @@ INSTANTIATE_TEST_SUITE_P(
                     DiscoveryCase{{"ZP9.EXE", "zp10.exe"}, "zp10.exe"},   // order ignores case
                     DiscoveryCase{{"xzp1.exe", "zp1.exe.bak", "zp.exe"}, "zp.exe"}  // pattern
                     ));
+
+// Files of the pattern that are no issue are passed over, each judged once and
+// in the search's order, up to the first that is one.
+TEST(IssueDiscovery, PassesOverFilesThatAreNoIssue) {
+    struct Case {
+        std::vector<std::string> entries;
+        std::vector<std::string> issues;  // the entries that are issues
+        std::optional<std::string> picked;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {{"zp00.exe", "zp01.exe", "zp02.exe"},
+         {"zp01.exe", "zp02.exe"},
+         "zp01.exe",
+         {"zp00.exe", "zp01.exe"}},
+        {{"zp_w32.exe", "zp00.exe", "zp01.exe"},
+         {"zp_w32.exe", "zp01.exe"},
+         "zp01.exe",
+         {"zp00.exe", "zp01.exe"}},
+        {{"zp00.exe", "zp_w32.exe"}, {"zp_w32.exe"}, "zp_w32.exe", {"zp00.exe", "zp_w32.exe"}},
+        {{"zp00.exe", "zp01.exe"}, {}, std::nullopt, {"zp00.exe", "zp01.exe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.entries));
+        std::vector<std::string> asked;
+        const std::optional<std::string> picked =
+            pickIssueFile(c.entries, [&](const std::string& name) {
+                asked.push_back(name);
+                return std::ranges::find(c.issues, name) != c.issues.end();
+            });
+        EXPECT_EQ(picked, c.picked);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
 
 // Entries that are no regular files go before the rule applies, so that one
 // sorting first can neither be opened as the issue or module (a FIFO would
@@ -61,7 +96,7 @@ TEST(FileSearch, PassesOverEntriesThatAreNotRegularFiles) {
 
     const std::vector<std::string> issues = findFiles("zp*.exe", dir.path());
     EXPECT_EQ(issues, (std::vector<std::string>{"zp02.exe", "zp03.exe"}));
-    EXPECT_EQ(pickIssueFile(issues), "zp02.exe");
+    EXPECT_EQ(pickIssueFile(issues, [](const std::string&) { return true; }), "zp02.exe");
     EXPECT_EQ(findFiles("zp*.xm", dir.path()), std::vector<std::string>{"zp02.xm"});
 }
 

@@ -375,22 +375,62 @@ TEST(ReaderPath, AFileIsTheIssueAFolderIsSearchedAndTheModuleIsBesideTheIssue) {
     }
 }
 
-TEST(ReaderPath, AnUnreadableModuleLeavesTheReaderSilentAndAnUnreadableIssueEmpty) {
+TEST(ReaderPath, AnUnreadableModuleLeavesTheReaderSilent) {
     TempDir dir;
     ReaderRun run;
     const std::string issue = writeIssue(dir);
     run.host.issues = {issue};
     run.host.modules = {"zp07.xm"};
-    run.host.unreadable = {issue, "zp07.xm"};
+    run.host.unreadable = {"zp07.xm"};
     Reader reader(run.host, run.keys, run.quit);
     ASSERT_FALSE(reader.start("").has_value());
     EXPECT_EQ(run.host.calls,
               (std::vector<std::string>{"find zp*.exe", readIssue(issue), "open display", "caption",
                                         "find zp*.xm", readModule("zp07.xm")}));
-    EXPECT_EQ(run.host.caption, "");
-    EXPECT_EQ(reader.session()->magazine.archive->slotCount(), 0);
+    EXPECT_EQ(run.host.caption, "Zephyrine 7.");
     EXPECT_EQ(reader.stop(), 0);
     EXPECT_EQ(run.host.calls[run.host.calls.size() - 2], "stop music 0");
+}
+
+// A zp*.exe that is no issue (empty, cut short, unreadable) sorting first would
+// open as an empty window with an empty caption: the search passes over it.
+TEST(ReaderPath, TheSearchOpensTheFirstFileThatIsAnIssue) {
+    TempDir dir;
+    const std::string issue = writeIssue(dir);
+    const std::string empty = write(dir / "zp00.exe", {}).string();
+    const std::string cut = write(dir / "zp01.exe", text("MZ and no trailer")).string();
+    const std::string unreadable = (dir / "zp02.exe").string();
+    const std::string box = "box (default) / No ZP*.exe found! :( / 16";
+    struct Case {
+        std::string name;
+        std::vector<std::string> issues;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"the issue after files that are none",
+         {empty, cut, unreadable, issue},
+         {"find zp*.exe", readIssue(empty), readIssue(cut), readIssue(unreadable), readIssue(issue),
+          "open display", "caption", "find zp*.xm"}},
+        {"none is an issue",
+         {empty, cut, unreadable},
+         {"find zp*.exe", readIssue(empty), readIssue(cut), readIssue(unreadable), box}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderRun run;
+        run.host.issues = c.issues;
+        run.host.unreadable = {unreadable};
+        Reader reader(run.host, run.keys, run.quit);
+        const std::optional<int> code = reader.start("");
+        EXPECT_EQ(run.host.calls, c.calls);
+        if (code) {
+            EXPECT_EQ(*code, 1);
+        } else {
+            EXPECT_EQ(run.host.caption, "Zephyrine 7.");
+            EXPECT_GT(reader.session()->magazine.archive->slotCount(), 0);
+            EXPECT_EQ(reader.stop(), 0);
+        }
+    }
 }
 
 TEST(ReaderPath, TheKeywordCheckComesFirst) {

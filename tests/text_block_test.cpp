@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "magazine/contents_list.h"
@@ -182,6 +183,38 @@ TEST(ContentsList, LinesOutOfRangeNameNoItemAndChangeNothing) {
 
     EXPECT_EQ(contents.itemNumber(1), 5);
     EXPECT_EQ(storage.block(), line + "\r\n" + std::string(40, '.') + " 5");
+}
+
+TEST(ContentsList, TitleLineIsTheLastLineOfTheItemBelowTheLineCount) {
+    const std::string label(40, '.');
+    // Lines 0 to 4 count; the text after the last CR LF (line 5) titles nothing.
+    const std::string text =
+        "head\r\n" + label + "6\r\n" + label + "7\r\n" + label + "6\r\nplain\r\n" + label + "8";
+    Storage storage(text);
+    ContentsList contents(storage.data(), storage.size());
+    ASSERT_EQ(contents.lineCount, 5);
+    for (const auto& [item, line] : std::vector<std::pair<int32_t, int32_t>>{
+             {6, 3}, {7, 2}, {8, 0}, {9, 0}, {kMax, 0}, {kMin, 0}, {0, 4}}) {
+        EXPECT_EQ(contents.titleLine(item), line) << item;
+    }
+}
+
+// The lines are read on the first question only: a contents of a million lines
+// and one item, asked on every draw of an article, would take seconds a key.
+TEST(ContentsList, TitleLinesAreReadOnce) {
+    const std::string label(40, '.');
+    std::string text = label + "6\r\n";
+    for (int n = 0; n < 1000000; ++n) text += "\r\n";
+    text += label + "7\r\n";
+    Storage storage(text);
+    ContentsList contents(storage.data(), storage.size());
+    EXPECT_EQ(contents.titleLine(6), 0);
+    EXPECT_EQ(contents.titleLine(7), 1000001);
+    // A line that names item 6 now, written behind the list's back, is not read.
+    storage.bytes[text.size() - 3] = '6';
+    EXPECT_EQ(contents.itemNumber(1000001), 6);
+    EXPECT_EQ(contents.titleLine(6), 0);
+    EXPECT_EQ(contents.titleLine(7), 1000001);
 }
 
 TEST(ContentsList, MissingContentsHasNoItems) {

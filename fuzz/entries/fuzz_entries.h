@@ -77,4 +77,12 @@ Outcome runExtractPack(std::span<const uint8_t> input, const std::filesystem::pa
 // it wrote.
 Outcome runPack(std::span<const uint8_t> input, const std::filesystem::path& workDir, Want want);
 
+// The input as a folder's manifest.json, parsed and checked as pack reads it
+// (IssueFolder::parse, what IssueFolder::load does after reading the file).
+// False when a refusal's reason is more than one line, or when a manifest
+// read, written back as extract writes it and read again, gives pack another
+// folder. Outcome: "refused" with a hash of the reason, or "read", the slots
+// and a hash of what pack takes from them.
+Outcome runManifest(std::span<const uint8_t> input, Want want);
+
 }  // namespace fuzz_entries

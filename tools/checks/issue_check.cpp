@@ -16,6 +16,7 @@
 #include "screens/gif_loader.h"
 #include "screens/palette.h"
 #include "screens/screen_layout.h"
+#include "tools/formats/picture_decoder.h"
 #include "tools/issue/background_colour.h"
 
 namespace {
@@ -63,6 +64,9 @@ class Checker {
 
     void run() {
         if (!trailerNamesData()) return;
+        // Found once: every contents line asks whether its slot is this one,
+        // and the search walks the whole directory.
+        titlePicture_ = archive_.findTitlePictureSlot();
         fixedSlots();
         textColours();
         contentsItems();
@@ -108,7 +112,7 @@ class Checker {
                   "the background and every text show as black");
         fixedSlot(slot_map::kFont, "font", kFontBytes, "text shows without glyphs");
         fixedSlot(slot_map::kContents, "contents", 1, "there is nothing to open");
-        if (const int32_t t = archive_.findTitlePictureSlot(); t != 0) {
+        if (const int32_t t = titlePicture_; t != 0) {
             fixedSlot(t + 1, "title picture's palette", kPaletteBytes,
                       "the title picture shows as black");
         }
@@ -142,7 +146,7 @@ class Checker {
     }
 
     bool isFixed(int64_t slot) const {
-        const int64_t t = archive_.findTitlePictureSlot();
+        const int64_t t = titlePicture_;
         return slot == slot_map::kBackground || slot == slot_map::kBackgroundPalette ||
                slot == slot_map::kFont || slot == slot_map::kContents || slot == slot_map::kTitle ||
                (t != 0 && (slot == t || slot == t + 1));
@@ -219,10 +223,16 @@ class Checker {
                     ", which holds no GIF picture (items from 501 up are pictures)");
             return;
         }
-        std::vector<uint8_t> scratch(kPictureBytes), palette(kPaletteBytes);
-        const GifDecoding decoded = LoadGif(bytes.data(), static_cast<int32_t>(bytes.size()),
-                                            scratch.data(), palette.data());
-        if (!decoded.ok) {
+        const DecodedPicture& picture =
+            gifs_.decode(bytes.data(), static_cast<int32_t>(bytes.size()));
+        const GifDecoding& decoded = picture.decoding;
+        if (picture.tooCostly) {
+            add(Severity::Warning, "gif-not-checked", slot, 0, 0,
+                "the GIF picture was not decoded: the pictures before it took the " +
+                    std::to_string(gifs_.budget()) + " pixels (" +
+                    std::to_string(gifs_.budget() / kPictureBytes) +
+                    " full screens) one check decodes");
+        } else if (!decoded.ok) {
             add(Severity::Error, "gif-broken", slot, 0, 0,
                 "the GIF picture does not decode: " + decoded.reason);
         } else if (decoded.width != kScreenWidth || decoded.height != kScreenHeight) {
@@ -304,6 +314,8 @@ class Checker {
     Magazine& magazine_;
     const Archive& archive_;
     CheckReport& report_;
+    int32_t titlePicture_ = 0;
+    PictureDecoder gifs_{false};
     std::set<std::pair<int64_t, uint8_t>> blankReported_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -66,6 +67,12 @@ bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContex
 inline constexpr char kForceFolderHelp[] =
     "Replace the folder when it holds anything: its old contents are removed, once the new "
     "ones are complete";
+
+// What extract and export html may write: this many times the issue's bytes.
+// A picture or text becomes a file or two, but slots that overlap, or many
+// items on the same bytes, could otherwise make a small issue write without
+// end. Their --no-size-limit writes it all the same.
+inline constexpr uint64_t kOutputSizeFactor = 16;
 
 // Where the help texts send a reader for the whole format: the maker's guide.
 inline constexpr char kGuide[] =

@@ -23,10 +23,6 @@ struct ExtractOptions {
     bool noSizeLimit = false;
 };
 
-// An extracted folder may hold this many times the issue's bytes: a picture
-// or text becomes two files, but slots that overlap could otherwise make a
-// small issue write without end.
-constexpr uint64_t kSizeFactor = 16;
 
 void runExtract(const ExtractOptions& options, CommandContext& context) {
     const std::optional<OpenIssue> opened = openIssueOrFail(options.issue, context);
@@ -51,10 +47,10 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
         const std::span<const uint8_t> bytes = archive.slot(slot);
         if (!bytes.empty()) output += exporterFor(roles[slot].role, bytes).exportedBytes(bytes);
     }
-    const uint64_t allowed = kSizeFactor * static_cast<uint64_t>(fileSize);
+    const uint64_t allowed = kOutputSizeFactor * static_cast<uint64_t>(fileSize);
     if (output > allowed && !options.noSizeLimit) {
         context.fail(options.issue + ": would write about " + std::to_string(output) +
-                     " bytes, more than " + std::to_string(kSizeFactor) +
+                     " bytes, more than " + std::to_string(kOutputSizeFactor) +
                      " times its size (its slots overlap; --no-size-limit writes them all "
                      "the same)");
         return;

@@ -2,10 +2,12 @@
 // file:// or any web server, without scripts or anything from elsewhere.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,12 @@
 #include "magazine/page_layout.h"
 #include "screens/gif_loader.h"
 #include "screens/palette.h"
+#include "screens/png_encoder.h"
 #include "screens/screen.h"
 #include "screens/screen_layout.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
-#include "tools/formats/png_io.h"
+#include "tools/formats/picture_decoder.h"
 #include "tools/issue/background_colour.h"
 #include "tools/support/file_io.h"
 #include "tools/text/article_text.h"
@@ -34,6 +37,7 @@ struct HtmlOptions {
     std::string codepage = "cp437";
     std::string lang;
     bool force = false;
+    bool noSizeLimit = false;
 };
 
 std::string escape(std::string_view text) {
@@ -170,6 +174,8 @@ class HtmlEdition {
     }
 
     Status write() {
+        const uint64_t issueBytes = static_cast<uint64_t>(magazine_.archive->ripper->fileSize);
+        allowed_ = options_.noSizeLimit ? UINT64_MAX : kOutputSizeFactor * issueBytes;
         if (Status s = writeIndex(); !s) return s;
         for (size_t i = 0; i < items_.size(); ++i) {
             const Status s = slot_map::isPictureItem(items_[i]) ? writePicture(i) : writeArticle(i);
@@ -180,20 +186,38 @@ class HtmlEdition {
 
   private:
     Status save(const std::string& name, const std::string& text) {
+        return store(name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    }
+
+    // Every file goes through here, counted against what the issue's size allows.
+    Status store(const std::string& name, std::span<const uint8_t> bytes) {
         const fs::path path = fs::path(options_.folder) / name;
-        const Status s = writeTextFile(path, text);
+        if (bytes.size() > allowed_ - std::min(written_, allowed_)) {
+            return Error{options_.issue + ": would write more than " + std::to_string(allowed_) +
+                         " bytes, " + std::to_string(kOutputSizeFactor) +
+                         " times its size (many items on the same bytes; --no-size-limit writes "
+                         "them all the same)"};
+        }
+        written_ += bytes.size();
+        const Status s = writeFile(path, bytes);
         if (!s) return Error{path.string() + ": " + s.error()};
         return {};
+    }
+
+    Status storePng(const std::string& name, const std::vector<uint8_t>& encoded) {
+        if (encoded.empty()) {
+            return Error{(fs::path(options_.folder) / name).string() + ": cannot write PNG"};
+        }
+        return store(name, encoded);
     }
 
     Status writeIndex() {
         Screen screen;
         screen.drawTitleScreen(magazine_);
-        const fs::path picture = fs::path(options_.folder) / "title.png";
-        if (Status s = writeRgbPng(picture.string(), screen.framebuffer.get(), kScreenWidth,
-                                   kScreenHeight);
+        if (Status s =
+                storePng("title.png", encodeRgbPng(screen.pixels(), kScreenWidth, kScreenHeight));
             !s) {
-            return Error{picture.string() + ": " + s.error()};
+            return s;
         }
         std::string body = "<header>\n<img src=\"title.png\" width=\"640\" height=\"480\" alt=\"" +
                            escape("Title picture: " + issueTitle_) + "\">\n<h1>" +
@@ -248,15 +272,16 @@ class HtmlEdition {
 
     Status writePicture(size_t index) {
         const int32_t item = items_[index];
-        // Decoded as the reader decodes, but into zeroed buffers.
-        std::vector<uint8_t> picture(kPictureBytes, 0);
-        std::array<uint8_t, kPaletteBytes> palette{};
+        // Decoded as the reader decodes, but into zeroed buffers; once for all
+        // the items on the same bytes.
         const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
-        const GifDecoding decoded =
-            LoadGif(magazine_.archive->slotData(slot), magazine_.archive->slotLength(slot),
-                    picture.data(), palette.data());
-        if (!decoded.ok) {
-            warnings_ << "zptool: warning: slot " << slot << ": " << decoded.reason
+        const DecodedPicture& decoded =
+            gifs_.decode(magazine_.archive->slotData(slot), magazine_.archive->slotLength(slot));
+        std::vector<uint8_t> picture(kPictureBytes);
+        decoded.copyTo(picture.data());
+        const std::array<uint8_t, kPaletteBytes>& palette = decoded.palette;
+        if (!decoded.decoding.ok) {
+            warnings_ << "zptool: warning: slot " << slot << ": " << decoded.decoding.reason
                       << " (the GIF picture of item " << item << ")\n";
         }
         std::array<uint8_t, kPaletteBytes> rgb{};
@@ -267,11 +292,13 @@ class HtmlEdition {
             rgb[3 * i + 2] = static_cast<uint8_t>(colour);
         }
         const std::string png = itemFileStem(item) + ".png";
-        const fs::path path = fs::path(options_.folder) / png;
-        if (Status s = writeIndexedPng(path.string(), picture, kScreenWidth, kScreenHeight, rgb);
-            !s) {
-            return Error{path.string() + ": " + s.error()};
+        std::string failure;
+        const std::vector<uint8_t> encoded =
+            encodeIndexedPng(picture, kScreenWidth, kScreenHeight, rgb, &failure);
+        if (encoded.empty() && !failure.empty()) {
+            return Error{(fs::path(options_.folder) / png).string() + ": " + failure};
         }
+        if (Status s = storePng(png, encoded); !s) return s;
         const std::string title = itemTitle(magazine_, item, codePage_);
         const std::string body =
             navigation(items_, index) + "<main>\n<h1>" + escape(title) + "</h1>\n<img src=\"" +
@@ -287,6 +314,9 @@ class HtmlEdition {
     Colours colours_;
     std::string issueTitle_;
     std::vector<int32_t> items_;
+    PictureDecoder gifs_{true};
+    uint64_t allowed_ = 0;
+    uint64_t written_ = 0;
 };
 
 void runExportHtml(const HtmlOptions& options, CommandContext& context) {
@@ -314,12 +344,16 @@ void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context) {
         "reader lays them out, each item a link), NNN-article.html for every article\n"
         "(its text in the issue's colours, the reader's page breaks marked) and\n"
         "NNN-picture.html with NNN-picture.png for every GIF item. No scripts, no\n"
-        "external resources, relative links only.");
+        "external resources, relative links only. Stops with an error before the files\n"
+        "would take more than 16 times the issue's size (--no-size-limit).");
     command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
     command.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");
     command.flag("--force", options->force, kForceFolderHelp);
     addCodepageOption(command, options->codepage);
     command.option("--lang", options->lang, "The pages' language tag (e.g. hu); none by default");
+    command.flag("--no-size-limit", options->noSizeLimit,
+                 "Write the files even when they would take more than 16 times the "
+                 "issue's size (many items on the same bytes)");
     command.onRun([options, &context] { runExportHtml(*options, context); });
 }

@@ -90,7 +90,12 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
         FolderSlot slot;
         if (entry.contains("slot") &&
             (!entry["slot"].is_number_integer() || entry["slot"] != folder.slots.size())) {
-            return Error{where + ": listed as slot " + entry["slot"].dump() +
+            // The value's type, not the value: a dump of a nested one would recurse.
+            const json& listed = entry["slot"];
+            return Error{where + ": listed as slot " +
+                         (listed.is_number_integer()
+                              ? listed.dump()
+                              : std::string("of type ") + listed.type_name()) +
                          "; slots must be listed in order from 0"};
         }
         if (entry.contains("role")) {
@@ -98,7 +103,10 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
                                   ? roleNamed(entry["role"].get<std::string>())
                                   : std::nullopt;
             if (!role) {
-                return Error{where + ": unknown role " + entry["role"].dump()};
+                return Error{where + ": unknown role " +
+                             (entry["role"].is_string()
+                                  ? entry["role"].dump()
+                                  : std::string("of type ") + entry["role"].type_name())};
             }
             slot.role = *role;
             slot.hasRole = true;
@@ -199,11 +207,28 @@ Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
     const Result<Bytes> bytes = readFile(path, kMaxManifest);
     if (!bytes) return Error{path.string() + ": " + bytes.error()};
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    const json manifest = json::parse(text, nullptr, false);
-    if (manifest.is_discarded()) {
-        return Error{path.string() + ": not valid JSON: " + jsonErrorAt(text)};
-    }
-    Result<IssueFolder> read = fromJson(manifest);
+    Result<IssueFolder> read = parse(text);
     if (!read) return Error{path.string() + ": " + read.error()};
     return read;
+}
+
+Result<IssueFolder> IssueFolder::parse(std::string_view text) {
+    // Nesting is refused before anything else reads the values: code that walks
+    // a value recurses, and a hundred thousand brackets would take the stack.
+    bool tooDeep = false;
+    const json manifest = json::parse(
+        text,
+        [&tooDeep](int depth, json::parse_event_t event, json&) {
+            const bool opens = event == json::parse_event_t::object_start ||
+                               event == json::parse_event_t::array_start;
+            if (opens && depth >= kMaxManifestDepth) tooDeep = true;
+            return !tooDeep;
+        },
+        false);
+    if (tooDeep) {
+        return Error{"objects and arrays nested more than " + std::to_string(kMaxManifestDepth) +
+                     " deep (a manifest needs 3)"};
+    }
+    if (manifest.is_discarded()) return Error{"not valid JSON: " + jsonErrorAt(text)};
+    return fromJson(manifest);
 }

@@ -33,6 +33,8 @@ struct FolderSlot {
 // the program and each slot's role and file; everything else is for people.
 struct IssueFolder {
     static constexpr const char* kManifest = "manifest.json";
+    // Objects and arrays inside one another; a manifest has 3 levels.
+    static constexpr int kMaxManifestDepth = 32;
 
     std::string codepage = "cp437";  // cp437, cp852 or raw
     std::string stub;                // the DOS program's file; empty: zptool's own
@@ -48,6 +50,8 @@ struct IssueFolder {
     Status save(const std::filesystem::path& folder) const;
     // The reason starts with the manifest's path.
     static Result<IssueFolder> load(const std::filesystem::path& folder);
+    // The manifest's text as load reads it, from memory.
+    static Result<IssueFolder> parse(std::string_view text);
 };
 
 // Where a text that is not valid JSON goes wrong: "line L, column C: what".

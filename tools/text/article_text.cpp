@@ -70,7 +70,7 @@ ArticleText articleText(Magazine& magazine, int32_t item, const CodePageTable& c
 }
 
 std::string itemTitle(Magazine& magazine, int32_t item, const CodePageTable& codePage) {
-    const int32_t titleLine = page_layout::articleTitleLine(*magazine.contents, item);
+    const int32_t titleLine = magazine.contents->titleLine(item);
     std::string title = toUtf8(contentsRow(magazine, titleLine, codePage));
     title.erase(title.find_last_not_of(' ') + 1);
     title.erase(0, std::min(title.find_first_not_of(' '), title.size()));
