@@ -422,14 +422,18 @@ TEST(HostileFiles, ExportHtmlOutputIsBoundedByTheIssueSize) {
                             std::to_string(allowed) +
                             " bytes, 16 times its size (many items on the same bytes; "
                             "--no-size-limit writes them all the same)\n");
-    uint64_t written = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "site")) {
-        written += entry.file_size();
+    // The edition is built beside the target and swapped in only when whole:
+    // a refused one leaves nothing, not even its half-written folder.
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        left.push_back(entry.path().filename().string());
     }
-    EXPECT_LE(written, allowed);
-    EXPECT_GT(written, allowed / 2);
-    EXPECT_TRUE(fs::exists(dir / "site" / "506-picture.html"));
-    EXPECT_FALSE(fs::exists(dir / "site" / "605-picture.html"));
+    EXPECT_EQ(left, std::vector<std::string>{"zp.exe"});
+    // Lifted, the same issue writes every page.
+    const ToolRun all = zptool(
+        {"export", "html", issue.string(), "-o", (dir / "site").string(), "--no-size-limit"});
+    EXPECT_EQ(all.code, 0) << all.err;
+    EXPECT_TRUE(fs::exists(dir / "site" / "605-picture.html"));
 }
 
 TEST(HostileFiles, InfoListsAThousandOfEachUnlessAll) {
