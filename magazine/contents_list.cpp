@@ -28,14 +28,14 @@ int32_t ContentsList::titleLine(int32_t item) {
             }
         }
         // By item, a later line after an earlier one; then the last of each item.
-        std::ranges::sort(titleLines_);
+        std::sort(titleLines_.begin(), titleLines_.end());
         const auto last =
             std::unique(titleLines_.rbegin(), titleLines_.rend(),
                         [](const auto& a, const auto& b) { return a.first == b.first; });
         titleLines_.erase(titleLines_.begin(), last.base());
     }
     if (item == 0) return lastLineWithoutItem_;
-    const auto found =
-        std::ranges::lower_bound(titleLines_, std::pair{item, std::numeric_limits<int32_t>::min()});
+    const auto found = std::lower_bound(titleLines_.begin(), titleLines_.end(),
+                                        std::pair{item, std::numeric_limits<int32_t>::min()});
     return found != titleLines_.end() && found->first == item ? found->second : 0;
 }
