@@ -436,8 +436,10 @@ TEST(ExtractPack, PackTakesTheEditedTextAndNeverDropsAnEdit) {
          "Caf\x82 au lait\r\nline two\r\n", ""},
         {"a character the code page lacks",
          [&](const fs::path& f) { replaceIn(f / copy, "two", "\xE2\x80\x9Ctwo\xE2\x80\x9D"); }, "",
-         "FOLDER/" + copy + ":2:6: character U+201C has no byte in cp437\nzptool: FOLDER/" + copy +
-             ":2:10: character U+201D has no byte in cp437"},
+         "FOLDER/" + copy +
+             ": line 2: character U+201C has no byte in cp437 (column 6, slot 6, article)\nzptool: "
+             "FOLDER/" +
+             copy + ": line 2: character U+201D has no byte in cp437 (column 10, slot 6, article)"},
         {"both edited",
          [&](const fs::path& f) {
              replaceIn(f / stored, "two", "2");

@@ -219,12 +219,6 @@ Result<Bytes> readPair(const fs::path& folder, const std::string& codepage, cons
 }  // namespace
 
 std::string packProblem(const Finding& f, const FolderBuild& build) {
-    if (f.code == "cannot-store") {
-        // As compilers say where: editors take the reader there.
-        std::string text = f.file + ":";
-        if (f.line > 0) text += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
-        return text + " " + f.message;
-    }
     if (f.code == "both-edited") return "slot " + std::to_string(f.slot) + ": " + f.message;
     std::string text = f.file + ": ";
     if (f.line > 0) text += "line " + std::to_string(f.line) + ": ";
