@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The maker's guide, followed as its reader would: the commands of its quick
-start, then its worked example, with the edits the example asks for made here
-from the guide's own snippets. Every command is taken from the guide as it
+start, every other command it gives in full, then its worked example, with the
+edits the example asks for made here from the guide's own snippets. Every command is taken from the guide as it
 stands, so a guide that drifts from what zptool does fails here."""
 
 import re
@@ -47,11 +47,23 @@ def main():
     try:
         # The short way: its indented block (the editor's line is the reader's).
         quick = section(guide, "## The short way")
-        commands = [line.split("#")[0].strip() for line in quick.splitlines()
+        commands = [re.split(r"\s+# ", line)[0].strip() for line in quick.splitlines()
                     if line.startswith("    zptool ")]
         if len(commands) < 4:
             fail(f"the quick start names {len(commands)} commands")
         for command in commands:
+            run(zptool, command, work)
+
+        # Every other command the guide gives in full (placeholders such as
+        # ISSUE are templates, not commands), on the short way's folder.
+        rest = guide.replace(quick, "").replace(section(guide, "## A worked example"), "")
+        given = [re.split(r"\s+# ", line)[0].strip() for line in rest.splitlines()
+                 if line.startswith("    zptool ")]
+        given += [" ".join(s.split()) for s in re.findall(r"`(zptool [^`]+)`", rest)]
+        given = [c for c in given if len(c.split()) > 2 and not re.search(r"\b[A-Z]{3,}\b", c)]
+        if not given:
+            fail("the guide gives no command outside the short way and the example")
+        for command in given:
             run(zptool, command, work)
 
         # The worked example: its commands in backquotes, its snippets, in order.
