@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Cell = std::array<uint8_t, PixelGlyph::kHeight>;
+using GlyphCell = std::array<uint8_t, PixelGlyph::kHeight>;
 
 struct FreeTypeLibraryDone {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -53,13 +53,13 @@ class LoadedFont {
     // The glyph of `c` drawn into the 8x16 cell, the baseline 13 rows down;
     // nothing when FreeType fails, draws outside the cell, advances other than
     // 8 pixels or, in grey, draws a pixel neither black nor white.
-    std::optional<Cell> draw(char32_t c, FT_Int32 loadFlags) const {
+    std::optional<GlyphCell> draw(char32_t c, FT_Int32 loadFlags) const {
         FT_Face f = face_.get();
         if (FT_Load_Char(f, c, FT_LOAD_RENDER | loadFlags) != 0) return std::nullopt;
         const FT_GlyphSlot slot = f->glyph;
         if (slot->advance.x != PixelGlyph::kWidth * 64) return std::nullopt;
         const FT_Bitmap& bitmap = slot->bitmap;
-        Cell cell{};
+        GlyphCell cell{};
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             for (unsigned col = 0; col < bitmap.width; ++col) {
                 const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
@@ -98,7 +98,7 @@ constexpr FT_Int32 kHintings[] = {
 // Each character's glyph drawn back equals its bitmap, in every hinting and
 // through each of the font's character maps, and the line is the 16-pixel cell.
 void expectDrawnAsBitmaps(const std::vector<uint8_t>& ttf,
-                          const std::vector<std::pair<char32_t, Cell>>& expected) {
+                          const std::vector<std::pair<char32_t, GlyphCell>>& expected) {
     const LoadedFont font(ttf);
     ASSERT_NE(font.face(), nullptr);
     const FT_Size_Metrics& metrics = font.face()->size->metrics;
@@ -116,7 +116,7 @@ void expectDrawnAsBitmaps(const std::vector<uint8_t>& ttf,
             SCOPED_TRACE(testing::Message() << "U+" << std::hex << uint32_t{c} << " map " << map);
             ASSERT_NE(FT_Get_Char_Index(font.face(), c), 0u);
             for (const FT_Int32 hinting : kHintings) {
-                const std::optional<Cell> drawn = font.draw(c, hinting);
+                const std::optional<GlyphCell> drawn = font.draw(c, hinting);
                 ASSERT_TRUE(drawn) << "hinting " << hinting;
                 EXPECT_EQ(*drawn, bitmap) << "hinting " << hinting;
             }
@@ -124,31 +124,30 @@ void expectDrawnAsBitmaps(const std::vector<uint8_t>& ttf,
     }
 }
 
-Cell filled(uint8_t row) {
-    Cell cell;
+GlyphCell rowsOf(uint8_t row) {
+    GlyphCell cell;
     cell.fill(row);
     return cell;
 }
 
 TEST(TrueTypeWriter, EdgeCaseGlyphsDrawBackAsTheirBitmaps) {
-    Cell topLeft{}, bottomRight{}, checks{}, stairs{}, split{};
+    GlyphCell topLeft{}, bottomRight{}, checks{}, stairs{}, split{};
     topLeft[0] = 0x80;
     bottomRight[15] = 0x01;
     for (size_t r = 0; r < checks.size(); ++r) {
         checks[r] = r % 2 ? 0x55 : 0xAA;  // the most separate squares a cell has
         stairs[r] = static_cast<uint8_t>(0xFF >> (r / 2));
-        split[r] = r < 8 ? 0xF0 : 0xF3;  // one block ending where another begins beside it
+        split[r] = r < 8 ? 0xF0 : 0xF3;  // a block going on beside one that begins halfway
     }
-    const std::vector<std::pair<char32_t, Cell>> glyphs = {
-        {U'A', filled(0xFF)},    {U'B', Cell{}},      {U'C', topLeft},
-        {U'D', bottomRight},     {U'E', filled(0x01)}, {U'F', checks},
-        {U'G', stairs},          {U'H', split},        {U'\u263A', filled(0x3C)},
-        {U'\U0001F600', checks},
+    const std::vector<std::pair<char32_t, GlyphCell>> glyphs = {
+        {U'A', rowsOf(0xFF)},      {U'B', GlyphCell{}},     {U'C', topLeft}, {U'D', bottomRight},
+        {U'E', rowsOf(0x01)},      {U'F', checks},          {U'G', stairs},  {U'H', split},
+        {U'\u263A', rowsOf(0x3C)}, {U'\U0001F600', checks},
     };
     PixelFontSpec spec{.family = "Edge Cases", .glyphs = {}};
     for (const auto& [c, rows] : glyphs) spec.glyphs.push_back({c, rows});
     // A second glyph for a character already given is dropped.
-    spec.glyphs.push_back({U'A', Cell{}});
+    spec.glyphs.push_back({U'A', GlyphCell{}});
     const Result<std::vector<uint8_t>> ttf = writeTrueType(spec);
     ASSERT_TRUE(ttf) << ttf.error();
     expectDrawnAsBitmaps(*ttf, glyphs);
@@ -172,20 +171,21 @@ TEST(TrueTypeWriter, RefusesWhatNoFontHolds) {
     // Every other character: a range each, more than the BMP's map can list.
     for (char32_t c = 0x100; c < 0x100 + 2 * 8200; c += 2) scattered.push_back(c);
     const Case cases[] = {
-        {"", {U'a'}},          {"Say \"hi\"", {U'a'}},   {std::string(64, 'x'), {U'a'}},
-        {"Tab\tbed", {U'a'}},  {"Fine", {0}},            {"Fine", {0xD800}},
-        {"Fine", {0xFFFF}},    {"Fine", {0x110000}},     {"Fine", tooMany},
+        {"", {U'a'}},         {"Say \"hi\"", {U'a'}}, {std::string(64, 'x'), {U'a'}},
+        {"Tab\tbed", {U'a'}}, {"Fine", {0}},          {"Fine", {0xD800}},
+        {"Fine", {0xFFFF}},   {"Fine", {0x110000}},   {"Fine", tooMany},
         {"Fine", scattered},
     };
     for (const Case& c : cases) {
         PixelFontSpec spec{.family = c.family, .glyphs = {}};
-        for (const char32_t point : c.codePoints) spec.glyphs.push_back({point, filled(0x18)});
+        for (const char32_t point : c.codePoints) spec.glyphs.push_back({point, rowsOf(0x18)});
         const Result<std::vector<uint8_t>> ttf = writeTrueType(spec);
         EXPECT_FALSE(ttf) << c.family << " " << c.codePoints.size();
     }
     // One glyph fewer than too many is a font; so are no glyphs at all.
     PixelFontSpec most{.family = "Most", .glyphs = {}};
-    for (size_t i = 0; i + 1 < tooMany.size(); ++i) most.glyphs.push_back({tooMany[i], Cell{}});
+    for (size_t i = 0; i + 1 < tooMany.size(); ++i)
+        most.glyphs.push_back({tooMany[i], GlyphCell{}});
     const Result<std::vector<uint8_t>> full = writeTrueType(most);
     ASSERT_TRUE(full) << full.error();
     EXPECT_EQ(LoadedFont(*full).face()->num_glyphs, 0xFFFF);
@@ -196,15 +196,16 @@ TEST(TrueTypeWriter, RefusesWhatNoFontHolds) {
 
 // The issue's glyph of each byte at the character the export gives that byte,
 // the first byte winning; none for a byte whose glyph the issue lacks.
-std::vector<std::pair<char32_t, Cell>> issueGlyphs(const std::vector<uint8_t>& font,
-                                                   const CodePageTable& codePage) {
-    std::vector<std::pair<char32_t, Cell>> glyphs;
+std::vector<std::pair<char32_t, GlyphCell>> issueGlyphs(const std::vector<uint8_t>& font,
+                                                        const CodePageTable& codePage) {
+    std::vector<std::pair<char32_t, GlyphCell>> glyphs;
     for (size_t byte = 1; byte < 256 && (byte + 1) * 16 <= font.size(); ++byte) {
         const char32_t c = codePage.toUnicode(static_cast<uint8_t>(byte));
-        if (c == 0 || std::any_of(glyphs.begin(), glyphs.end(), [c](const auto& g) { return g.first == c; })) {
+        if (c == 0 || std::any_of(glyphs.begin(), glyphs.end(),
+                                  [c](const auto& g) { return g.first == c; })) {
             continue;
         }
-        Cell cell;
+        GlyphCell cell;
         std::copy_n(font.begin() + static_cast<ptrdiff_t>(16 * byte), 16, cell.begin());
         glyphs.emplace_back(c, cell);
     }

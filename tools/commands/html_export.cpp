@@ -111,7 +111,8 @@ std::string page(const HtmlOptions& options, const Colours& colours, const std::
            "\") format(\"truetype\"); }\n"
            "body { background: " +
            colours.background + "; color: " + colours.normal + "; font-family: \"" +
-           std::string(kFontFamily) + "\", monospace; font-size: 16px; margin: 1em; }\n"
+           std::string(kFontFamily) +
+           "\", monospace; font-size: 16px; margin: 1em; }\n"
            "a { color: " +
            colours.highlight +
            "; }\n"
@@ -241,7 +242,8 @@ class HtmlEdition {
     Status writeFont() {
         const Result<std::vector<uint8_t>> font =
             writeTrueType(webFont(magazine_.font.get(), codePage_));
-        if (!font) return Error{(fs::path(options_.folder) / kFontFile).string() + ": " + font.error()};
+        if (!font)
+            return Error{(fs::path(options_.folder) / kFontFile).string() + ": " + font.error()};
         return store(std::string(kFontFile), *font);
     }
 
@@ -376,10 +378,12 @@ void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context) {
     command.footer(
         "Writes index.html (the title picture, the title and the contents pages as the\n"
         "reader lays them out, each item a link), NNN-article.html for every article\n"
-        "(its text in the issue's colours, the reader's page breaks marked) and\n"
-        "NNN-picture.html with NNN-picture.png for every GIF item. No scripts, no\n"
-        "external resources, relative links only. Stops with an error before the files\n"
-        "would take more than 16 times the issue's size (--no-size-limit).");
+        "(its text in the issue's colours, the reader's page breaks marked),\n"
+        "NNN-picture.html with NNN-picture.png for every GIF item, and font.ttf, the\n"
+        "issue's font as a web font that the pages draw their text with (16 pixels a\n"
+        "line: at 100% zoom, the reader's glyphs). No scripts, no external resources,\n"
+        "relative links only. Stops with an error before the files would take more\n"
+        "than 16 times the issue's size (--no-size-limit).");
     command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
     command.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");

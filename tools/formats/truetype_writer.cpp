@@ -158,9 +158,8 @@ Outline outline(const PixelGlyph& glyph) {
 
 bool validFamily(std::string_view family) {
     if (family.empty() || family.size() > 63) return false;
-    return std::all_of(family.begin(), family.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    });
+    return std::all_of(family.begin(), family.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
 }
 
 bool validCodePoint(char32_t c) {
@@ -223,8 +222,8 @@ std::vector<uint8_t> nameTable(const std::string& family) {
     }
     if (postScript.empty()) postScript = "PixelFont";
     const std::pair<int, std::string> names[] = {
-        {1, family},           {2, "Regular"},       {3, postScript + "-Regular;1.000"},
-        {4, family},           {5, "Version 1.000"}, {6, postScript},
+        {1, family}, {2, "Regular"},       {3, postScript + "-Regular;1.000"},
+        {4, family}, {5, "Version 1.000"}, {6, postScript},
     };
     constexpr size_t kCount = std::size(names);
     FontBytes table, strings;
@@ -312,12 +311,13 @@ Result<std::vector<uint8_t>> writeTrueType(const PixelFontSpec& spec) {
     head.u32(0x5F0F3CF5);  // magic
     head.u16(0x000B);      // baseline and left side bearing at 0, integer scaling
     head.u16(kPixelFontUnitsPerEm);
-    head.u32(0), head.u32(0), head.u32(0), head.u32(0);  // no dates: the same glyphs, the same bytes
+    // No dates, so that the same glyphs give the same bytes.
+    for (int i = 0; i < 4; ++i) head.u32(0);
     head.s16(xMin), head.s16(yMin), head.s16(xMax), head.s16(yMax);
-    head.u16(0);                             // macStyle: regular
-    head.u16(8);                             // lowestRecPPEM
-    head.s16(2);                             // fontDirectionHint
-    head.s16(1), head.s16(0);                // long loca offsets, glyphDataFormat
+    head.u16(0);               // macStyle: regular
+    head.u16(8);               // lowestRecPPEM
+    head.s16(2);               // fontDirectionHint
+    head.s16(1), head.s16(0);  // long loca offsets, glyphDataFormat
 
     FontBytes hhea;
     hhea.u32(0x00010000);
@@ -357,11 +357,11 @@ Result<std::vector<uint8_t>> writeTrueType(const PixelFontSpec& spec) {
     };
     FontBytes os2;
     os2.u16(4), os2.s16(kAdvance), os2.u16(400), os2.u16(5), os2.u16(0);
-    os2.s16(kAdvance), os2.s16(kAdvance), os2.s16(0), os2.s16(2 * kUnit);   // subscript
-    os2.s16(kAdvance), os2.s16(kAdvance), os2.s16(0), os2.s16(7 * kUnit);   // superscript
-    os2.s16(kUnit), os2.s16(5 * kUnit), os2.s16(0);                          // strikeout, class
+    os2.s16(kAdvance), os2.s16(kAdvance), os2.s16(0), os2.s16(2 * kUnit);  // subscript
+    os2.s16(kAdvance), os2.s16(kAdvance), os2.s16(0), os2.s16(7 * kUnit);  // superscript
+    os2.s16(kUnit), os2.s16(5 * kUnit), os2.s16(0);                        // strikeout, class
     for (const int p : {2, 0, 0, 9, 0, 0, 0, 0, 0, 0}) os2.u8(static_cast<uint32_t>(p));  // mono
-    for (int i = 0; i < 4; ++i) os2.u32(0);                                    // Unicode ranges
+    for (int i = 0; i < 4; ++i) os2.u32(0);  // Unicode ranges
     os2.tag("NONE");
     os2.u16(0x00C0);  // regular, and the typo metrics are the line's
     const char32_t firstCode = glyphs.empty() ? 0 : glyphs.front()->codePoint;
@@ -382,9 +382,9 @@ Result<std::vector<uint8_t>> writeTrueType(const PixelFontSpec& spec) {
     const std::vector<uint8_t> name = nameTable(spec.family);
     // In the order of their tags, as the directory lists them.
     const std::pair<std::string_view, const std::vector<uint8_t>*> tables[] = {
-        {"OS/2", &os2.bytes}, {"cmap", &cmap},       {"glyf", &glyf.bytes}, {"head", &head.bytes},
+        {"OS/2", &os2.bytes},  {"cmap", &cmap},       {"glyf", &glyf.bytes}, {"head", &head.bytes},
         {"hhea", &hhea.bytes}, {"hmtx", &hmtx.bytes}, {"loca", &loca.bytes}, {"maxp", &maxp.bytes},
-        {"name", &name},      {"post", &post.bytes}, {"prep", &prep},
+        {"name", &name},       {"post", &post.bytes}, {"prep", &prep},
     };
     constexpr uint32_t kTables = std::size(tables);
     uint64_t total = 12 + 16 * kTables;
