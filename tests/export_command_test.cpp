@@ -151,7 +151,7 @@ TEST(ExportHtml, LinksResolveTitlesFollowTheReaderAndTidyAccepts) {
         zptool({"export", "html", ZP_DEMO_ISSUE, "-o", site.string(), "--lang", "en"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(namesIn(site),
-              (std::set<std::string>{"index.html", "title.png", "008-article.html",
+              (std::set<std::string>{"index.html", "title.png", "font.ttf", "008-article.html",
                                      "009-article.html", "010-article.html", "511-picture.html",
                                      "511-picture.png", "512-picture.html", "512-picture.png"}));
 
@@ -169,6 +169,13 @@ TEST(ExportHtml, LinksResolveTitlesFollowTheReaderAndTidyAccepts) {
             EXPECT_TRUE(fs::is_regular_file(site / target)) << target;
         }
         EXPECT_GT(links, 0);
+        // The issue's font, one em a 16-pixel line, the browser's monospace after it.
+        EXPECT_NE(page.find("@font-face { font-family: \"ZP Issue\"; src: url(\"font.ttf\") "
+                            "format(\"truetype\"); }"),
+                  std::string::npos);
+        EXPECT_NE(page.find("font-family: \"ZP Issue\", monospace; font-size: 16px;"),
+                  std::string::npos);
+        EXPECT_NE(page.find("line-height: 16px;"), std::string::npos);
         // Errors and warnings alike fail (tidy exits 1 on warnings, 2 on errors).
         const std::string tidy =
             "tidy -q -e --show-warnings yes '" + (site / name).string() + "' 2>&1";

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The HTML edition of the demo issue in a real browser: headless Chromium
 # renders the index and an article page (screenshots that must show the
-# issue's colours), and the article's text read back from the rendered DOM
-# (page marks and links left out) must equal `zptool cat` of that article.
+# issue's colours, the article's text in the issue's font, drawn on the pixel
+# grid without smoothing), and the article's text read back from the rendered
+# DOM (page marks and links left out) must equal `zptool cat` of that article.
 set -euo pipefail
 
 build="$(cd "${1:?usage: export_e2e_test.sh BUILD_DIR}" && pwd)"
@@ -50,6 +51,10 @@ for page in index 009-article; do
   "$helper" colours "$work/$page.png" "$background" "$highlight" ||
     fail "$page.html does not show the issue's colours"
 done
+# The browser's own fonts are smoothed, hundreds of shades on a page of text;
+# the edition's font.ttf at 16 pixels a line leaves the page's few colours.
+"$helper" crisp "$work/009-article.png" 16 ||
+  fail "009-article.html does not draw its text with the issue's font at 100%"
 
 for item in 8 9 10; do
   page="$(printf '%03d-article.html' "$item")"
@@ -89,4 +94,4 @@ PYTHON
   cmp -s "$work/dom.txt" "$work/cat.txt" ||
     fail "$page: the rendered text differs from zptool cat: $(diff "$work/cat.txt" "$work/dom.txt" | head -n 5)"
 done
-echo "export_e2e_test: index and article render; the text read back equals zptool cat"
+echo "export_e2e_test: index and article render, in the issue's font; the text read back equals zptool cat"

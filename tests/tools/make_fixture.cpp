@@ -12,6 +12,8 @@
 //   make_fixture silent FILE [FROM]          exit 0 when the audio from byte FROM on is silent
 //   make_fixture colours PNG RRGGBB...       exit 0 when a PNG shows every colour given
 //                                            (each on at least 50 pixels), else 1
+//   make_fixture crisp PNG MAX               exit 0 when a PNG has at most MAX colours
+//                                            (no smoothed edges), else 1
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -31,7 +33,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_fixture issue DIR | compare SHOT REF.png [565|framed] |\n"
                  "       scaled SHOT REF.png N X Y | audible FILE | silent FILE [FROM] |\n"
-                 "       colours PNG RRGGBB...\n");
+                 "       colours PNG RRGGBB... | crisp PNG MAX\n");
     return 2;
 }
 
@@ -234,6 +236,23 @@ int colours(const std::string& path, const std::vector<std::string>& wanted) {
     return missing == 0 && counts.size() > 1 ? 0 : 1;
 }
 
+// Text smoothed by the browser brings in shades between ink and paper at every
+// edge; glyphs drawn on the pixel grid show only the page's few colours.
+int crisp(const std::string& path, size_t most) {
+    const Result<RgbImage> image = readRgbPng(path);
+    if (!image) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), image.error().c_str());
+        return 1;
+    }
+    std::map<uint32_t, size_t> counts;
+    for (size_t n = 0; n + 2 < image->rgb.size(); n += 3) {
+        ++counts[uint32_t{image->rgb[n]} << 16 | uint32_t{image->rgb[n + 1]} << 8 |
+                 image->rgb[n + 2]];
+    }
+    std::printf("%s: %zu colours\n", path.c_str(), counts.size());
+    return counts.size() <= most ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +273,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() >= 3 && args[0] == "colours") {
         return colours(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    }
+    if (args.size() == 3 && args[0] == "crisp") {
+        return crisp(args[1], static_cast<size_t>(std::atol(args[2].c_str())));
     }
     return usage();
 }

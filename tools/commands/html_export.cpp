@@ -22,6 +22,7 @@
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/formats/picture_decoder.h"
+#include "tools/formats/truetype_writer.h"
 #include "tools/issue/background_colour.h"
 #include "tools/support/file_io.h"
 #include "tools/text/article_text.h"
@@ -70,6 +71,28 @@ std::string cssColour(uint32_t rgb) {
     return text;
 }
 
+// The issue's font as a web font: one em is the 16-pixel cell, so at 16px a
+// line and 100% zoom the text shows the reader's glyphs pixel for pixel.
+constexpr std::string_view kFontFamily = "ZP Issue";
+constexpr std::string_view kFontFile = "font.ttf";
+
+// The glyphs the issue holds, each at the character the export writes for its
+// byte (bytes below 32 as the PC's symbols); a glyph the issue lacks is left
+// out, so the browser's monospace font shows that character.
+PixelFontSpec webFont(const BitmapFont* font, const CodePageTable& codePage) {
+    PixelFontSpec spec{.family = std::string(kFontFamily), .glyphs = {}};
+    if (!font || !font->glyphs) return spec;
+    constexpr int kGlyphBytes = PixelGlyph::kHeight;
+    for (int byte = 0; byte < 256 && (byte + 1) * kGlyphBytes <= font->glyphBytes; ++byte) {
+        const char32_t c = codePage.toUnicode(static_cast<uint8_t>(byte));
+        if (c == 0) continue;  // NUL reads as a space
+        PixelGlyph glyph{.codePoint = c, .rows = {}};
+        std::copy_n(font->glyphs + byte * kGlyphBytes, kGlyphBytes, glyph.rows.begin());
+        spec.glyphs.push_back(glyph);
+    }
+    return spec;
+}
+
 struct Colours {
     std::string normal, highlight, background;
 };
@@ -83,13 +106,17 @@ std::string page(const HtmlOptions& options, const Colours& colours, const std::
            "<title>" +
            escape(title) +
            "</title>\n<style>\n"
+           "@font-face { font-family: \"" +
+           std::string(kFontFamily) + "\"; src: url(\"" + std::string(kFontFile) +
+           "\") format(\"truetype\"); }\n"
            "body { background: " +
-           colours.background + "; color: " + colours.normal +
-           "; font-family: monospace; margin: 1em; }\n"
+           colours.background + "; color: " + colours.normal + "; font-family: \"" +
+           std::string(kFontFamily) +
+           "\", monospace; font-size: 16px; margin: 1em; }\n"
            "a { color: " +
            colours.highlight +
            "; }\n"
-           "pre { font-family: monospace; line-height: 1.2; margin: 0; }\n"
+           "pre { font-family: inherit; line-height: 16px; margin: 0; }\n"
            ".h { color: " +
            colours.highlight +
            "; }\n"
@@ -176,6 +203,7 @@ class HtmlEdition {
     Status write() {
         const uint64_t issueBytes = static_cast<uint64_t>(magazine_.archive->ripper->fileSize);
         allowed_ = options_.noSizeLimit ? UINT64_MAX : kOutputSizeFactor * issueBytes;
+        if (Status s = writeFont(); !s) return s;
         if (Status s = writeIndex(); !s) return s;
         for (size_t i = 0; i < items_.size(); ++i) {
             const Status s = slot_map::isPictureItem(items_[i]) ? writePicture(i) : writeArticle(i);
@@ -209,6 +237,14 @@ class HtmlEdition {
             return Error{(fs::path(options_.folder) / name).string() + ": cannot write PNG"};
         }
         return store(name, encoded);
+    }
+
+    Status writeFont() {
+        const Result<std::vector<uint8_t>> font =
+            writeTrueType(webFont(magazine_.font.get(), codePage_));
+        if (!font)
+            return Error{(fs::path(options_.folder) / kFontFile).string() + ": " + font.error()};
+        return store(std::string(kFontFile), *font);
     }
 
     Status writeIndex() {
@@ -342,10 +378,12 @@ void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context) {
     command.footer(
         "Writes index.html (the title picture, the title and the contents pages as the\n"
         "reader lays them out, each item a link), NNN-article.html for every article\n"
-        "(its text in the issue's colours, the reader's page breaks marked) and\n"
-        "NNN-picture.html with NNN-picture.png for every GIF item. No scripts, no\n"
-        "external resources, relative links only. Stops with an error before the files\n"
-        "would take more than 16 times the issue's size (--no-size-limit).");
+        "(its text in the issue's colours, the reader's page breaks marked),\n"
+        "NNN-picture.html with NNN-picture.png for every GIF item, and font.ttf, the\n"
+        "issue's font as a web font that the pages draw their text with (16 pixels a\n"
+        "line: at 100% zoom, the reader's glyphs). No scripts, no external resources,\n"
+        "relative links only. Stops with an error before the files would take more\n"
+        "than 16 times the issue's size (--no-size-limit).");
     command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
     command.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");
