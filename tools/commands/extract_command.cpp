@@ -23,7 +23,6 @@ struct ExtractOptions {
     bool noSizeLimit = false;
 };
 
-
 void runExtract(const ExtractOptions& options, CommandContext& context) {
     const std::optional<OpenIssue> opened = openIssueOrFail(options.issue, context);
     if (!opened) return;
