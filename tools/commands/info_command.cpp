@@ -1,5 +1,6 @@
 // zptool info: what an issue holds, as an aligned report or as one JSON object.
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -71,6 +72,13 @@ class Table {
     std::vector<std::vector<std::string>> rows_;
 };
 
+// A code page guess's score as the report shows it: two decimals.
+std::string score(double value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
 // The one line after a list that stops at the limit.
 std::string andMore(int64_t count, const char* what) {
     return "  \u2026 and " + std::to_string(count) + " more " + what + (count == 1 ? "" : "s") +
@@ -105,6 +113,8 @@ void printText(const IssueInfo& info, std::ostream& out) {
                                ? std::string("none, the background serves")
                                : "slot " + n(info.titlePictureSlot) + ", palette in slot " +
                                      n(int64_t{info.titlePictureSlot} + 1));
+    field("Code page", info.codePage.name + " (score " + score(info.codePage.score) +
+                           "; runner-up " + info.codePage.runnerUp + ")");
 
     if (!info.slots.empty()) {
         out << '\n';
@@ -182,6 +192,10 @@ json toJson(const IssueInfo& info) {
         {"linesPerColumn", info.linesPerColumn},
         {"textTop", info.textTop},
         {"titlePictureSlot", info.titlePictureSlot},
+        {"codepage",
+         {{"name", info.codePage.name},
+          {"score", std::stod(score(info.codePage.score))},
+          {"runnerUp", info.codePage.runnerUp}}},
         {"contents", contents},
         {"slotLayout",
          {{"inOrder", info.slotsInOrder},
