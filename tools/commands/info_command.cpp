@@ -224,7 +224,9 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
               "Report what the bytes claim even when the file is no issue (exit 0)");
     info.footer(
         "A file that is no issue (its trailer does not describe one, as 'zptool check' says)\n"
-        "fails with the reason and exit code 1, unless --raw.");
+        "fails with the reason and exit code 1, unless --raw.\n"
+        "\"Code page\" names the code page the issue's font and texts show, the one the text\n"
+        "commands' --codepage auto takes: its score from 0 to 1 and the runner-up.");
     info.onRun([&context, options] {
         std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
         if (!opened) return;
