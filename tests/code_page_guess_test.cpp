@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/tool_run.h"
 #include "tools/formats/psf_font.h"
 #include "tools/issue/codecs/text_codec.h"
 #include "tools/text/code_page_table.h"
@@ -105,6 +106,20 @@ std::optional<PsfFont> consoleFont(const std::string& family) {
 }
 
 using Glyph = std::array<uint8_t, 16>;
+
+// An issue in Hungarian whose font and texts are in `page`: one article,
+// item 6, and its contents line.
+std::optional<Bytes> hungarianIssue(const PsfFont& psf, const CodePageTable& page) {
+    fixtures::Issue issue;
+    issue.fontBytes = psf.issueFont(&page);
+    const auto line = [&page](const char* utf8) {
+        const Bytes bytes = encodeIn(utf32(utf8), page);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    issue.contents = fixtures::crlfLines({fixtures::contentsLine(line("\u0150szi h\u00EDrek"), 6)});
+    issue.extra = {fixtures::crlfLines({line(kSampleTexts[0].utf8), line(kSampleTexts[2].utf8)})};
+    return issue.build();
+}
 
 Glyph glyphAt(const Bytes& font, uint8_t byte) {
     Glyph g;
@@ -237,4 +252,52 @@ TEST(CodePageGuess, WeakEvidenceKeepsCp437) {
         }
     }
     checkCase({"font cut to 128 glyphs, cp852 articles", asciiOnly, articles, "cp852", "cp852"});
+}
+
+// The commands decide per issue: cat, grep, extract and info on an issue in
+// code page 852 and one in CWI-2, and a code page named instead.
+TEST(CodePageAuto, CommandsReadEachIssueInItsOwnCodePage) {
+    const std::optional<PsfFont> psf = consoleFont("Uni2-Fixed16");
+    if (!psf) GTEST_SKIP() << "no console fonts in " << kConsoleFonts;
+    fixtures::TempDir dir;
+    const std::string cp852 =
+        fixtures::write(dir / "zp1.exe", *hungarianIssue(*psf, *CodePageTable::known("cp852")))
+            .string();
+    const std::string cwi2 =
+        fixtures::write(dir / "zp2.exe", *hungarianIssue(*psf, *CodePageTable::known("cwi2")))
+            .string();
+
+    for (const std::string& issue : {cp852, cwi2}) {
+        const ToolRun cat = zptool({"cat", issue, "6"});
+        ASSERT_EQ(cat.code, 0) << cat.err;
+        EXPECT_NE(cat.out.find("K\u0151m\u0171ves, t\u0171zolt\u00F3"), std::string::npos)
+            << cat.out;
+        const ToolRun list = zptool({"cat", issue});
+        EXPECT_EQ(list.out, "6\t\u0150szi h\u00EDrek\n");
+    }
+    // Named, the code page is taken as it is: ő is ï in 437's table, and byte
+    // 0xFB (ű in 852) its square root sign.
+    EXPECT_NE(zptool({"cat", cp852, "6", "--codepage", "cp437"}).out.find("K\u00EFm\u221Aves"),
+              std::string::npos);
+
+    const ToolRun grep = zptool({"grep", "-c", "gy\u0171jt\u0151", cp852, cwi2});
+    EXPECT_EQ(grep.code, 0) << grep.err;
+    EXPECT_EQ(grep.out, cp852 + ":1\n" + cwi2 + ":1\n");
+
+    const ToolRun info = zptool({"info", cwi2});
+    EXPECT_NE(info.out.find("\nCode page       cwi2 (score 1.00; runner-up cp437)\n"),
+              std::string::npos)
+        << info.out;
+
+    // extract names the code page it read the texts in; pack reads them back.
+    const std::filesystem::path folder = dir / "folder";
+    ASSERT_EQ(zptool({"extract", cp852, "-o", folder.string()}).code, 0);
+    const Bytes manifest = fixtures::fileBytes(folder / "manifest.json");
+    EXPECT_NE(std::string(manifest.begin(), manifest.end()).find("\"codepage\": \"cp852\""),
+              std::string::npos);
+    const Bytes article = fixtures::fileBytes(folder / "006-article-6.utf8.txt");
+    EXPECT_NE(std::string(article.begin(), article.end()).find("gy\u0171jt\u0151"),
+              std::string::npos);
+    ASSERT_EQ(zptool({"pack", folder.string(), "-o", (dir / "back.exe").string()}).code, 0);
+    EXPECT_EQ(fixtures::fileBytes(dir / "back.exe"), fixtures::fileBytes(cp852));
 }
