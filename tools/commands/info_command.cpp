@@ -1,5 +1,6 @@
 // zptool info: what an issue holds, as an aligned report or as one JSON object.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -194,7 +195,7 @@ json toJson(const IssueInfo& info) {
         {"titlePictureSlot", info.titlePictureSlot},
         {"codepage",
          {{"name", info.codePage.name},
-          {"score", std::stod(score(info.codePage.score))},
+          {"score", std::round(info.codePage.score * 100) / 100},
           {"runnerUp", info.codePage.runnerUp}}},
         {"contents", contents},
         {"slotLayout",

@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "common/slot_map.h"
 #include "tools/issue/slot_role.h"
@@ -36,6 +38,7 @@ constexpr char kMarksAbove[] =
     "22--110011111100"
     "110010--11111111"
     "220011112111111-";
+static_assert(sizeof kMarksAbove == 0x17F - 0xC0 + 2);
 
 // Box-drawing characters by the cell edges their lines reach.
 constexpr uint8_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
