@@ -303,10 +303,15 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
         const auto byte = static_cast<uint8_t>(b);
         const std::optional<GlyphRows> glyph = agreed[b - 0x80] ? std::nullopt : glyphs.inked(byte);
         if (!glyph) continue;
+        std::array<double, kCandidates> likeness{};
         for (size_t c = 0; c < kCandidates; ++c) {
             const char32_t shown = tables[c]->toUnicode(byte);
+            // Candidates that name the same character here share its judgement.
+            size_t same = 0;
+            while (same < c && tables[same]->toUnicode(byte) != shown) ++same;
             const double weight = isBox(shown) ? trust.boxes : trust.letters;
-            evidence[c] += weight * glyphLikeness(glyphs, *glyph, shown);
+            likeness[c] = same < c ? likeness[same] : weight * glyphLikeness(glyphs, *glyph, shown);
+            evidence[c] += likeness[c];
         }
     }
 
