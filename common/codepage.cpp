@@ -23,6 +23,7 @@ UpperHalf buildUpperHalf(const std::string& codepage) {
     table.fill("\xEF\xBF\xBD");
     UINT number = 0;
     if (codepage == "CP437") number = 437;
+    if (codepage == "CP850") number = 850;
     if (codepage == "CP852") number = 852;
     if (number == 0) return table;
     for (int b = 0; b < 128; ++b) {

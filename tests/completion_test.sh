@@ -45,7 +45,7 @@ expect "zptool grep --" "--after-context --before-context --codepage --color --c
 expect "zptool --v" "--version"
 expect "zptool export html --l" "--lang"
 # Option values: choices, key names (the last of a list), files.
-expect "zptool cat --codepage " "cp437 cp852"
+expect "zptool cat --codepage " "auto cp437 cp850 cp852 cwi2"
 expect "zptool extract zp01.exe --codepage=r" "raw"
 expect "zptool render zp01.exe --keys " "Down Enter Escape Left Right S Up"
 expect "zptool render zp01.exe --keys Enter,Down,E" "Enter,Down,Enter Enter,Down,Escape"

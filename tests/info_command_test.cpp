@@ -69,6 +69,7 @@ TEST(InfoCommand, TextReport) {
     ASSERT_EQ(run.code, 0) << run.err;
     for (const char* line : {
              "\nTitle           Zephyrine 7. Ünnep\n",
+             "\nCode page       cp437 (score 0.25; runner-up cp850)\n",
              "\n  Slot  Offset    Length  Role\n",
              "\n     0       0    307200  background\n",
              "\n     7  310260    307200  title picture\n",

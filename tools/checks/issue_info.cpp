@@ -5,16 +5,14 @@
 #include <memory>
 #include <string_view>
 
-#include "common/codepage.h"
 #include "common/slot_map.h"
 #include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "tools/checks/issue_check.h"
 #include "tools/issue/slot_layout.h"
+#include "tools/text/code_page_table.h"
 
 namespace {
-
-std::string utf8(std::string_view bytes) { return codepageToUtf8(bytes); }
 
 std::string rightTrimmed(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
@@ -46,6 +44,8 @@ class Inspector {
         : info_(info), magazine_(magazine), archive_(*magazine.archive), limit_(limit) {}
 
     void run() {
+        info_.codePage = CodePageGuess::of(archive_);
+        codePage_ = CodePageTable::known(info_.codePage.name);
         readTrailer();
         listSlots();
         readTitleAndLayout();
@@ -54,6 +54,10 @@ class Inspector {
     }
 
   private:
+    std::string utf8(std::string_view bytes) const {
+        return codePage_->toUtf8KeepingControls(bytes);
+    }
+
     void warn(std::string message) {
         if (info_.warningCount++ < limit_) info_.warnings.push_back(std::move(message));
     }
@@ -227,6 +231,7 @@ class Inspector {
     Magazine& magazine_;
     const Archive& archive_;
     int64_t limit_;
+    const CodePageTable* codePage_ = nullptr;
 };
 
 }  // namespace

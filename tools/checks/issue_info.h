@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/issue/issue_file.h"
+#include "tools/text/code_page_guess.h"
 
 // One directory entry as the issue stores it, with what the reader uses it for.
 struct SlotInfo {
@@ -23,7 +24,8 @@ struct ContentsLineInfo {
 };
 
 // What a person inspecting an issue wants to know, read the way the reader reads it.
-// Texts are converted from code page 437 to UTF-8; control bytes are kept.
+// Texts are converted to UTF-8 through the code page the issue shows
+// (CodePageGuess); control bytes are kept.
 struct IssueInfo {
     std::string file;
     std::string notAnIssue;  // why the file is no issue at all; empty for an issue
@@ -41,6 +43,7 @@ struct IssueInfo {
     int32_t linesPerColumn = 0;
     int32_t textTop = 0;
     int32_t titlePictureSlot = 0;  // 0: the background picture serves
+    CodePageGuess codePage;
 
     std::vector<ContentsLineInfo> contents;  // up to the limit
     int64_t contentsLineCount = 0;           // all of them

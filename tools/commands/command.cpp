@@ -61,7 +61,8 @@ bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContex
 
 void addCodepageOption(CommandOptions& command, std::string& codepage) {
     command.choice("--codepage", codepage,
-                   "Code page of the issue's texts; bytes 1-31 and 127 show as the glyphs the PC "
-                   "font draws for them",
-                   {"cp437", "cp852"});
+                   "Code page of the issue's texts; auto (the default): the one the issue's "
+                   "font and texts show (see 'zptool info'). Bytes 1-31 and 127 show as the "
+                   "glyphs the PC font draws for them",
+                   {"auto", "cp437", "cp850", "cp852", "cwi2"});
 }

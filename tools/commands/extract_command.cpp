@@ -12,13 +12,14 @@
 #include "tools/issue/slot_layout.h"
 #include "tools/issue/slot_role.h"
 #include "tools/support/output_folder.h"
+#include "tools/text/code_page_guess.h"
 
 namespace {
 
 struct ExtractOptions {
     std::string issue;
     std::string folder;
-    std::string codepage = "cp437";
+    std::string codepage = "auto";
     bool force = false;
     bool noSizeLimit = false;
 };
@@ -58,10 +59,14 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
     std::optional<OutputFolder> out =
         prepareOutputFolderOrFail(options.folder, options.force, "extract", context);
     if (!out) return;
-    ExportFolder folder{out->path(), options.codepage, {}};
+    // The manifest names the code page decided on, so that pack reads the
+    // UTF-8 copies back through the same one.
+    const std::string codepage =
+        options.codepage == "auto" ? CodePageGuess::of(archive).name : options.codepage;
+    ExportFolder folder{out->path(), codepage, {}};
 
     IssueFolder manifest;
-    manifest.codepage = options.codepage;
+    manifest.codepage = codepage;
     manifest.appendedSize = archive.appendedSize;
     manifest.directorySize = archive.directorySize;
     manifest.layout = SlotLayout::of(archive);
@@ -128,7 +133,9 @@ void setUpExtractCommand(CommandOptions& extract, CommandContext& context) {
                  "Write the files even when they would take more than 16 times the "
                  "issue's size (slots that overlap)");
     extract.choice("--codepage", options->codepage,
-                   "Code page of the texts, for their UTF-8 copies (raw: bytes unchanged)",
-                   {"cp437", "cp852", "raw"});
+                   "Code page of the texts, for their UTF-8 copies and the manifest; auto (the "
+                   "default): the one the issue's font and texts show (see 'zptool info'); raw: "
+                   "bytes unchanged",
+                   {"auto", "cp437", "cp850", "cp852", "cwi2", "raw"});
     extract.onRun([options, &context] { runExtract(*options, context); });
 }

@@ -23,7 +23,7 @@ struct GrepOptions {
     int32_t before = -1;
     int32_t context = 0;
     std::string colour = "never";
-    std::string codepage = "cp437";
+    std::string codepage = "auto";
 };
 
 void runGrep(GrepOptions& options, CommandContext& context) {
@@ -37,6 +37,7 @@ void runGrep(GrepOptions& options, CommandContext& context) {
     output.before = options.before >= 0 ? options.before : options.context;
     output.colour =
         options.colour == "always" || (options.colour == "auto" && context.outIsTerminal);
+    // Each issue's own code page is set before it is searched.
     GrepSearch search(options.pattern, std::move(*compiled), output,
                       codePageNamed(options.codepage));
     bool anySelected = false;
@@ -56,6 +57,7 @@ void runGrep(GrepOptions& options, CommandContext& context) {
             continue;
         }
         Magazine magazine(std::move(opened->archive));
+        search.useCodePage(codePageFor(options.codepage, *magazine.archive));
         const GrepTally tally = search.searchIssue(issue, magazine, context.out);
         if (output.count && !output.filesWithMatches) {
             search.printCount(issue, tally.selected, context.out);
@@ -119,7 +121,6 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
                             {"tty", "auto"},
                             {"if-tty", "auto"}},
                            "auto");
-    command.choice("--codepage", options->codepage, "Code page of the issue's texts",
-                   {"cp437", "cp852"});
+    addCodepageOption(command, options->codepage);
     command.onRun([options, &context] { runGrep(*options, context); });
 }

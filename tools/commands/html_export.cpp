@@ -35,7 +35,7 @@ namespace {
 struct HtmlOptions {
     std::string issue;
     std::string folder;
-    std::string codepage = "cp437";
+    std::string codepage = "auto";
     std::string lang;
     bool force = false;
     bool noSizeLimit = false;
@@ -190,7 +190,7 @@ class HtmlEdition {
         : options_(options),
           magazine_(magazine),
           warnings_(warnings),
-          codePage_(codePageNamed(options.codepage)) {
+          codePage_(codePageFor(options.codepage, *magazine.archive)) {
         colours_ = {cssColour(magazine.normalColour()), cssColour(magazine.highlightColour()),
                     cssColour(backgroundColour(*magazine.archive).rgb)};
         std::string title;

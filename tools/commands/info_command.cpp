@@ -1,5 +1,7 @@
 // zptool info: what an issue holds, as an aligned report or as one JSON object.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -71,6 +73,13 @@ class Table {
     std::vector<std::vector<std::string>> rows_;
 };
 
+// A code page guess's score as the report shows it: two decimals.
+std::string score(double value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
 // The one line after a list that stops at the limit.
 std::string andMore(int64_t count, const char* what) {
     return "  \u2026 and " + std::to_string(count) + " more " + what + (count == 1 ? "" : "s") +
@@ -105,6 +114,8 @@ void printText(const IssueInfo& info, std::ostream& out) {
                                ? std::string("none, the background serves")
                                : "slot " + n(info.titlePictureSlot) + ", palette in slot " +
                                      n(int64_t{info.titlePictureSlot} + 1));
+    field("Code page", info.codePage.name + " (score " + score(info.codePage.score) +
+                           "; runner-up " + info.codePage.runnerUp + ")");
 
     if (!info.slots.empty()) {
         out << '\n';
@@ -182,6 +193,10 @@ json toJson(const IssueInfo& info) {
         {"linesPerColumn", info.linesPerColumn},
         {"textTop", info.textTop},
         {"titlePictureSlot", info.titlePictureSlot},
+        {"codepage",
+         {{"name", info.codePage.name},
+          {"score", std::round(info.codePage.score * 100) / 100},
+          {"runnerUp", info.codePage.runnerUp}}},
         {"contents", contents},
         {"slotLayout",
          {{"inOrder", info.slotsInOrder},
@@ -210,7 +225,9 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
               "Report what the bytes claim even when the file is no issue (exit 0)");
     info.footer(
         "A file that is no issue (its trailer does not describe one, as 'zptool check' says)\n"
-        "fails with the reason and exit code 1, unless --raw.");
+        "fails with the reason and exit code 1, unless --raw.\n"
+        "\"Code page\" names the code page the issue's font and texts show, the one the text\n"
+        "commands' --codepage auto takes: its score from 0 to 1 and the runner-up.");
     info.onRun([&context, options] {
         std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
         if (!opened) return;

@@ -22,7 +22,7 @@ constexpr char kIndexFile[] = "index.txt";
 struct TextOptions {
     std::string issue;
     std::string folder;
-    std::string codepage = "cp437";
+    std::string codepage = "auto";
     std::vector<int32_t> items;  // cat's; none: list them
     bool force = false;
 };
@@ -33,7 +33,7 @@ void runExportText(const TextOptions& options, CommandContext& context) {
     std::optional<OutputFolder> output =
         prepareOutputFolderOrFail(options.folder, options.force, "export text", context);
     if (!output) return;
-    const CodePageTable& codePage = codePageNamed(options.codepage);
+    const CodePageTable& codePage = codePageFor(options.codepage, *magazine->archive);
     // Item, title and file of every article, tab separated, in contents order.
     std::string index;
     for (const int32_t item : contentsItems(*magazine)) {
@@ -58,7 +58,7 @@ void runExportText(const TextOptions& options, CommandContext& context) {
 void runCat(const TextOptions& options, CommandContext& context) {
     const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
     if (!magazine) return;
-    const CodePageTable& codePage = codePageNamed(options.codepage);
+    const CodePageTable& codePage = codePageFor(options.codepage, *magazine->archive);
     const std::vector<int32_t> items = contentsItems(*magazine);
     if (options.items.empty()) {
         for (const int32_t item : items) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "common/codepage.h"
+#include "tools/text/code_page_table.h"
 
 namespace fs = std::filesystem;
 
@@ -80,9 +80,11 @@ Result<ExtractedText> ExtractedText::read(const fs::path& folder, const FolderSl
     // What extract writes as the copy of these stored bytes.
     const std::string_view raw(reinterpret_cast<const char*>(text.stored_.data()),
                                text.stored_.size());
-    const std::string decoded = codepage == "raw"
-                                    ? std::string(raw)
-                                    : codepageToUtf8(raw, codepage == "cp852" ? "CP852" : "CP437");
+    const CodePageTable* codePage = CodePageTable::known(codepage);
+    const std::string decoded = codepage == "raw" ? std::string(raw)
+                                : codePage
+                                    ? codePage->toUtf8KeepingControls(raw)
+                                    : CodePageTable::known("cp437")->toUtf8KeepingControls(raw);
     const std::string_view copied(reinterpret_cast<const char*>(text.copy_.data()),
                                   text.copy_.size());
     if (copied == decoded) return text;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tools/support/file_io.h"
+#include "tools/text/code_page_table.h"
 
 using nlohmann::json;
 
@@ -68,8 +69,10 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
     }
     if (manifest.contains("codepage")) {
         const json& cp = manifest["codepage"];
-        if (!cp.is_string() || (cp != "cp437" && cp != "cp852" && cp != "raw")) {
-            return Error{"\"codepage\" must be \"cp437\", \"cp852\" or \"raw\""};
+        if (!cp.is_string() ||
+            (cp != "raw" && !CodePageTable::known(cp.get_ref<const std::string&>()))) {
+            return Error{
+                "\"codepage\" must be \"cp437\", \"cp850\", \"cp852\", \"cwi2\" or \"raw\""};
         }
         folder.codepage = cp.get<std::string>();
     }

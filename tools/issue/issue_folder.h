@@ -36,7 +36,7 @@ struct IssueFolder {
     // Objects and arrays inside one another; a manifest has 3 levels.
     static constexpr int kMaxManifestDepth = 32;
 
-    std::string codepage = "cp437";  // cp437, cp852 or raw
+    std::string codepage = "cp437";  // a CodePageTable name or raw
     std::string stub;                // the DOS program's file; empty: zptool's own
     std::optional<int32_t> appendedSize;
     std::optional<int32_t> directorySize;

@@ -64,7 +64,6 @@ std::string itemTitle(Magazine& magazine, int32_t item, const CodePageTable& cod
 TextRow contentsRow(Magazine& magazine, int32_t line, const CodePageTable& codePage);
 
 std::string toUtf8(const TextRow& row);
-void appendUtf8(std::string& out, char32_t c);
 // The lines, each ended by LF.
 std::string plainText(const ArticleText& article);
 

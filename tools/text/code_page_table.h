@@ -14,10 +14,16 @@
 // and to turn UTF-8 texts back into issue bytes.
 class CodePageTable {
   public:
-    // "cp437" or "cp852"; nothing for any other name.
+    // "cp437", "cp850", "cp852" or "cwi2" (kNames); nothing for any other name.
     static std::optional<CodePageTable> named(std::string_view name);
+    // The same, made once and kept for the program's life.
+    static const CodePageTable* known(std::string_view name);
+    static constexpr std::array<std::string_view, 4> kNames = {"cp437", "cp850", "cp852", "cwi2"};
 
     char32_t toUnicode(uint8_t byte) const { return unicode_[byte]; }
+    // The bytes as UTF-8 with bytes below 128 kept as they are, control bytes
+    // included: the UTF-8 copies of an issue's texts.
+    std::string toUtf8KeepingControls(std::string_view bytes) const;
     // The byte for a character: ASCII and the C0 controls stand for themselves,
     // so CR, LF, TAB and the markup pass through; nothing for a character the
     // code page lacks.
@@ -35,6 +41,12 @@ class CodePageTable {
 // length, nothing when the bytes there are not UTF-8 (overlong forms and
 // surrogates included).
 std::optional<std::pair<char32_t, size_t>> decodeUtf8At(std::string_view text, size_t at);
+
+void appendUtf8(std::string& out, char32_t c);
+
+// The ASCII letter under U+00C0 to U+017F (by decomposition, or the letter it is
+// drawn from: Ø, Ł, ß); 0 outside that range.
+char unaccentedLetter(char32_t c);
 
 // Decodes UTF-8 into code points; nothing when the text is not valid UTF-8.
 std::optional<std::u32string> decodeUtf8(std::string_view text);

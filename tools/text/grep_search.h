@@ -41,6 +41,9 @@ class GrepSearch {
     GrepSearch(std::string pattern, TextPattern compiled, const GrepOutput& output,
                const CodePageTable& codePage);
 
+    // The code page of the issues searched from now on.
+    void useCodePage(const CodePageTable& codePage) { writer_ = ArticleTextWriter(codePage); }
+
     // Prints the selected lines of the issue's articles (the contents' items in
     // order, pictures skipped) to `out`, naming the issue `issue`.
     GrepTally searchIssue(const std::string& issue, Magazine& magazine, std::ostream& out);

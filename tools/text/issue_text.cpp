@@ -1,6 +1,7 @@
 #include "tools/text/issue_text.h"
 
 #include "tools/issue/issue_file.h"
+#include "tools/text/code_page_guess.h"
 
 Result<std::unique_ptr<Magazine>> openMagazine(const std::string& path) {
     Result<OpenIssue> opened = openIssue(path);
@@ -9,7 +10,10 @@ Result<std::unique_ptr<Magazine>> openMagazine(const std::string& path) {
 }
 
 const CodePageTable& codePageNamed(const std::string& name) {
-    static const CodePageTable cp437 = *CodePageTable::named("cp437");
-    static const CodePageTable cp852 = *CodePageTable::named("cp852");
-    return name == "cp852" ? cp852 : cp437;
+    const CodePageTable* table = CodePageTable::known(name);
+    return table ? *table : *CodePageTable::known("cp437");
+}
+
+const CodePageTable& codePageFor(const std::string& option, const Archive& archive) {
+    return codePageNamed(option == "auto" ? CodePageGuess::of(archive).name : option);
 }

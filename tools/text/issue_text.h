@@ -11,5 +11,9 @@
 // texts (export, cat, grep); the reason as openIssue words it.
 Result<std::unique_ptr<Magazine>> openMagazine(const std::string& path);
 
-// The code page named by --codepage (cp437 or cp852); cp437 for anything else.
+// The code page named by --codepage (a CodePageTable name); cp437 for anything else.
 const CodePageTable& codePageNamed(const std::string& name);
+
+// The code page of --codepage for this issue: the one named, or with "auto"
+// the one CodePageGuess finds in the issue's font and texts.
+const CodePageTable& codePageFor(const std::string& option, const Archive& archive);

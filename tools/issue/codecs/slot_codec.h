@@ -19,7 +19,7 @@
 // fails is kept here as "PATH: reason"; later copies are not tried.
 struct ExportFolder {
     std::filesystem::path path;
-    std::string codepage;  // cp437, cp852 or raw: for the UTF-8 copies of texts
+    std::string codepage;  // a CodePageTable name or raw: for the UTF-8 copies of texts
     std::string failure;
 
     void copy(const std::string& name, std::span<const uint8_t> bytes) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "common/codepage.h"
 #include "tools/issue/extracted_text.h"
+#include "tools/text/code_page_table.h"
 
 namespace {
 
@@ -18,13 +18,6 @@ std::string hex(char32_t c) {
     return text;
 }
 
-// The unaccented letter of U+00C0 to U+017F, by Unicode's decomposition; the
-// letters without one (Ø, Ł, ß, ...) by the letter they are drawn from.
-constexpr char kBaseLetters[] =
-    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty"
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlL"
-    "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
-
 class TextCodec final : public SlotCodec {
   public:
     bool exports(SlotRole role, std::span<const uint8_t>) const override { return isText(role); }
@@ -35,10 +28,11 @@ class TextCodec final : public SlotCodec {
         entry.utf8 = slot.fileName(".utf8.txt");
         const std::string_view raw(reinterpret_cast<const char*>(slot.bytes.data()),
                                    slot.bytes.size());
-        const std::string utf8 =
-            folder.codepage == "raw"
-                ? std::string(raw)
-                : codepageToUtf8(raw, folder.codepage == "cp852" ? "CP852" : "CP437");
+        const CodePageTable* codePage = CodePageTable::known(folder.codepage);
+        const std::string utf8 = folder.codepage == "raw" ? std::string(raw)
+                                 : codePage
+                                     ? codePage->toUtf8KeepingControls(raw)
+                                     : CodePageTable::known("cp437")->toUtf8KeepingControls(raw);
         const std::span<const uint8_t> copy(reinterpret_cast<const uint8_t*>(utf8.data()),
                                             utf8.size());
         folder.copy(entry.utf8, copy);
@@ -140,7 +134,7 @@ std::u32string transliterate(char32_t c, const CodePageTable& codePage) {
         default:
             break;
     }
-    if (c >= 0xC0 && c <= 0x17F) candidates[1] = std::u32string(1, kBaseLetters[c - 0xC0]);
+    if (const char base = unaccentedLetter(c)) candidates[1] = std::u32string(1, base);
     for (const std::u32string& candidate : candidates) {
         if (candidate.empty()) continue;
         bool stored = true;

@@ -1,0 +1,370 @@
+#include "tools/text/code_page_guess.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "common/slot_map.h"
+#include "tools/issue/slot_role.h"
+#include "tools/text/code_page_table.h"
+
+namespace {
+
+constexpr size_t kCandidates = CodePageTable::kNames.size();
+constexpr size_t kGuessGlyphRows = 16;
+// How far another code page must lead cp437 on the evidence to be chosen:
+// without clear evidence the texts decode as they always have.
+constexpr double kLeadOverCp437 = 2.0;
+
+using GlyphRows = std::array<uint8_t, kGuessGlyphRows>;
+
+// The marks above each letter of U+00C0 to U+017F over its base letter: '1'
+// one mark (acute, grave, circumflex, ring, caron, ...), '2' two side by side
+// (diaeresis, double acute), '0' marks elsewhere or beside a tall letter (not
+// checked), '-' not drawn as its base letter plus marks (Æ, ß, Ø, Ł, ...).
+constexpr char kMarksAbove[] =
+    "111121-011121112"
+    "-111112--11121--"
+    "111121-011121112"
+    "-111112--11121-2"
+    "1111001111111110"
+    "--11111100111111"
+    "110010--11111100"
+    "1---1100-1000000"
+    "0--110011---1111"
+    "22--110011111100"
+    "110010--11111111"
+    "220011112111111-";
+static_assert(sizeof kMarksAbove == 0x17F - 0xC0 + 2);
+
+// Box-drawing characters by the cell edges their lines reach.
+constexpr uint8_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
+constexpr uint8_t kAll = kUp | kDown | kLeft | kRight;
+constexpr std::pair<char32_t, uint8_t> kBoxEdges[] = {
+    {0x2500, kLeft | kRight},
+    {0x2502, kUp | kDown},
+    {0x250C, kDown | kRight},
+    {0x2510, kDown | kLeft},
+    {0x2514, kUp | kRight},
+    {0x2518, kUp | kLeft},
+    {0x251C, kUp | kDown | kRight},
+    {0x2524, kUp | kDown | kLeft},
+    {0x252C, kDown | kLeft | kRight},
+    {0x2534, kUp | kLeft | kRight},
+    {0x253C, kAll},
+    {0x2550, kLeft | kRight},
+    {0x2551, kUp | kDown},
+    {0x2552, kDown | kRight},
+    {0x2553, kDown | kRight},
+    {0x2554, kDown | kRight},
+    {0x2555, kDown | kLeft},
+    {0x2556, kDown | kLeft},
+    {0x2557, kDown | kLeft},
+    {0x2558, kUp | kRight},
+    {0x2559, kUp | kRight},
+    {0x255A, kUp | kRight},
+    {0x255B, kUp | kLeft},
+    {0x255C, kUp | kLeft},
+    {0x255D, kUp | kLeft},
+    {0x255E, kUp | kDown | kRight},
+    {0x255F, kUp | kDown | kRight},
+    {0x2560, kUp | kDown | kRight},
+    {0x2561, kUp | kDown | kLeft},
+    {0x2562, kUp | kDown | kLeft},
+    {0x2563, kUp | kDown | kLeft},
+    {0x2564, kDown | kLeft | kRight},
+    {0x2565, kDown | kLeft | kRight},
+    {0x2566, kDown | kLeft | kRight},
+    {0x2567, kUp | kLeft | kRight},
+    {0x2568, kUp | kLeft | kRight},
+    {0x2569, kUp | kLeft | kRight},
+    {0x256A, kAll},
+    {0x256B, kAll},
+    {0x256C, kAll},
+    {0x2580, kUp | kLeft | kRight},
+    {0x2584, kDown | kLeft | kRight},
+    {0x2588, kAll},
+    {0x258C, kUp | kDown | kLeft},
+    {0x2590, kUp | kDown | kRight},
+};
+
+bool isAsciiLetter(uint8_t b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
+
+// A letter of a Latin script: what a word in these issues is made of.
+bool isLatinLetter(char32_t c) {
+    if (c < 0x80) return isAsciiLetter(static_cast<uint8_t>(c));
+    return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7;
+}
+
+int ink(uint8_t row) { return std::popcount(row); }
+
+// The runs of ink in a row, left to right.
+int inkRuns(uint8_t row) { return std::popcount(static_cast<uint8_t>(row & ~(row >> 1))); }
+
+// Where a letter's base glyph sits best inside a glyph, and how well.
+struct BaseFit {
+    double quality = 0;  // F-measure of the base's ink against the glyph's, 0 to 1
+    size_t top = 0;      // the glyph row the base's first row lands on
+};
+
+// The base glyph's rows from its first to its last row of ink; an i or j
+// without its dot, which its accented forms replace.
+std::vector<uint8_t> baseBody(const GlyphRows& base, char letter) {
+    size_t first = 0, last = kGuessGlyphRows;
+    while (first < kGuessGlyphRows && base[first] == 0) ++first;
+    while (last > first && base[last - 1] == 0) --last;
+    if (letter == 'i' || letter == 'j') {
+        size_t gap = first;
+        while (gap < last && base[gap] != 0) ++gap;
+        while (gap < last && base[gap] == 0) ++gap;
+        if (gap < last) first = gap;
+    }
+    return {base.begin() + static_cast<ptrdiff_t>(first),
+            base.begin() + static_cast<ptrdiff_t>(last)};
+}
+
+BaseFit placeBody(const std::vector<uint8_t>& body, const GlyphRows& glyph, double handicap) {
+    BaseFit best;
+    const size_t height = body.size();
+    int bodyInk = 0;
+    for (const uint8_t row : body) bodyInk += ink(row);
+    if (bodyInk == 0 || height > kGuessGlyphRows) return best;
+    for (size_t top = 0; top + height <= kGuessGlyphRows; ++top) {
+        int below = 0;
+        for (size_t r = top + height; r < kGuessGlyphRows; ++r) below += ink(glyph[r]);
+        for (int dx = -1; dx <= 1; ++dx) {
+            int overlap = 0, shown = below;
+            for (size_t k = 0; k < height; ++k) {
+                const auto row = static_cast<uint8_t>(dx < 0 ? body[k] << 1 : body[k] >> dx);
+                overlap += ink(row & glyph[top + k]);
+                shown += ink(glyph[top + k]);
+            }
+            if (overlap == 0) continue;
+            const double recall = static_cast<double>(overlap) / bodyInk;
+            const double precision = static_cast<double>(overlap) / shown;
+            double quality = 2 * recall * precision / (recall + precision) * handicap;
+            // Ink right above that joins the top row: the glyph is a taller
+            // letter, not this one under a mark.
+            if (top > 0 && (glyph[top - 1] & glyph[top]) != 0) quality *= 0.8;
+            if (quality > best.quality) best = {quality, top};
+        }
+    }
+    return best;
+}
+
+// The base letter's glyph fitted into the glyph as it is, and for a capital
+// also squeezed by a row or two, as fonts draw capitals under an accent.
+BaseFit fitBase(const GlyphRows& base, char letter, const GlyphRows& glyph) {
+    const std::vector<uint8_t> body = baseBody(base, letter);
+    BaseFit best = placeBody(body, glyph, 1.0);
+    if (letter < 'A' || letter > 'Z' || body.size() < 7) return best;
+    std::vector<uint8_t> squeezed;
+    for (size_t i = 1; i + 1 < body.size(); ++i) {
+        for (size_t j = i; j + 1 < body.size(); ++j) {
+            squeezed = body;
+            squeezed.erase(squeezed.begin() + static_cast<ptrdiff_t>(j));
+            if (j != i) squeezed.erase(squeezed.begin() + static_cast<ptrdiff_t>(i));
+            const BaseFit fit = placeBody(squeezed, glyph, j == i ? 0.98 : 0.96);
+            if (fit.quality > best.quality) best = fit;
+        }
+    }
+    return best;
+}
+
+// The issue's font as far as it holds glyphs.
+class IssueGlyphs {
+  public:
+    explicit IssueGlyphs(std::span<const uint8_t> font) : font_(font) {}
+
+    // Nothing for a glyph the font does not hold whole, or one with no ink,
+    // which tells nothing about what it stands for.
+    std::optional<GlyphRows> inked(uint8_t byte) const {
+        const size_t at = size_t{byte} * kGuessGlyphRows;
+        if (at + kGuessGlyphRows > font_.size()) return std::nullopt;
+        GlyphRows rows;
+        std::copy_n(font_.begin() + static_cast<ptrdiff_t>(at), kGuessGlyphRows, rows.begin());
+        if (std::all_of(rows.begin(), rows.end(), [](uint8_t r) { return r == 0; })) {
+            return std::nullopt;
+        }
+        return rows;
+    }
+
+  private:
+    std::span<const uint8_t> font_;
+};
+
+// How much the glyph looks like an accented letter: its base letter (the
+// font's own ASCII glyph) sits in it, with the marks the letter carries above.
+double letterLikeness(const IssueGlyphs& glyphs, const GlyphRows& glyph, char32_t c) {
+    const char letter = unaccentedLetter(c);
+    const char marks = letter ? kMarksAbove[c - 0xC0] : '-';
+    if (marks == '-') return 0;
+    const std::optional<GlyphRows> base = glyphs.inked(static_cast<uint8_t>(letter));
+    if (!base) return 0;
+    const BaseFit fit = fitBase(*base, letter, glyph);
+    double likeness = std::clamp((fit.quality - 0.75) / 0.15, -1.0, 1.0);
+    if (marks == '0' || likeness <= 0) return likeness;
+    bool anyMark = false, allTwo = true;
+    for (size_t r = 0; r < fit.top; ++r) {
+        if (glyph[r] == 0) continue;
+        anyMark = true;
+        allTwo = allTwo && inkRuns(glyph[r]) >= 2;
+    }
+    if (!anyMark) return std::min(likeness, 0.0);
+    return allTwo == (marks == '2') ? likeness : -likeness;
+}
+
+// How much the glyph looks like a box-drawing character: its lines reach the
+// edges of the cell the character's lines reach, and no other.
+double boxLikeness(const GlyphRows& glyph, uint8_t edges) {
+    uint8_t reached = 0;
+    if (glyph[0]) reached |= kUp;
+    if (glyph[kGuessGlyphRows - 1]) reached |= kDown;
+    for (const uint8_t row : glyph) {
+        if (row & 0x80) reached |= kLeft;
+        if (row & 0x01) reached |= kRight;
+    }
+    const int wrong = std::popcount(static_cast<unsigned>(reached ^ edges));
+    return wrong == 0 ? 1.0 : wrong == 1 ? 0.0 : -1.0;
+}
+
+bool isBox(char32_t c) {
+    return std::any_of(std::begin(kBoxEdges), std::end(kBoxEdges),
+                       [c](const auto& box) { return box.first == c; });
+}
+
+// -1 (surely not) to 1 (surely): whether the glyph shows the character; 0
+// when the character is one this cannot judge (symbols, Greek).
+double glyphLikeness(const IssueGlyphs& glyphs, const GlyphRows& glyph, char32_t c) {
+    if (c >= 0xC0 && c <= 0x17F) return letterLikeness(glyphs, glyph, c);
+    for (const auto& [box, edges] : kBoxEdges) {
+        if (box == c) return boxLikeness(glyph, edges);
+    }
+    return 0;
+}
+
+// How far the font draws its letters and its box lines the way the tests
+// above expect, judged where every candidate names the same character (é, á,
+// ö, ║, ┼, ...): 0 for a font that draws them some other way, whose glyphs
+// then tell nothing, up to 1.
+struct FontTrust {
+    double letters = 0;
+    double boxes = 0;
+};
+
+FontTrust trustFont(const IssueGlyphs& glyphs, const CodePageTable& anyCandidate,
+                    const std::array<bool, 128>& agreed) {
+    double letterSum = 0, boxSum = 0;
+    int letterCount = 0, boxCount = 0;
+    for (int b = 0x80; b < 0x100; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        const char32_t c = anyCandidate.toUnicode(byte);
+        const std::optional<GlyphRows> glyph = agreed[b - 0x80] ? glyphs.inked(byte) : std::nullopt;
+        if (!glyph) continue;
+        if (c >= 0xC0 && c <= 0x17F && kMarksAbove[c - 0xC0] != '-') {
+            letterSum += letterLikeness(glyphs, *glyph, c);
+            ++letterCount;
+        } else if (isBox(c)) {
+            boxSum += glyphLikeness(glyphs, *glyph, c);
+            ++boxCount;
+        }
+    }
+    const auto trust = [](double sum, int count) {
+        const double mean = count > 0 ? sum / count : 0;
+        return mean >= 0.5 ? mean : 0.0;
+    };
+    return {trust(letterSum, letterCount), trust(boxSum, boxCount)};
+}
+
+}  // namespace
+
+CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
+                                const std::vector<std::span<const uint8_t>>& texts) {
+    std::array<const CodePageTable*, kCandidates> tables{};
+    for (size_t c = 0; c < kCandidates; ++c)
+        tables[c] = CodePageTable::known(CodePageTable::kNames[c]);
+    std::array<double, kCandidates> evidence{};
+
+    // The font: at every byte where the candidates differ, as far as the
+    // bytes where they agree show that its glyphs can be judged.
+    std::array<bool, 128> agreed{};
+    for (int b = 0x80; b < 0x100; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        agreed[b - 0x80] = std::all_of(tables.begin(), tables.end(), [&](const CodePageTable* t) {
+            return t->toUnicode(byte) == tables[0]->toUnicode(byte);
+        });
+    }
+    const IssueGlyphs glyphs(font);
+    const FontTrust trust = trustFont(glyphs, *tables[0], agreed);
+    for (int b = 0x80; b < 0x100; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        const std::optional<GlyphRows> glyph = agreed[b - 0x80] ? std::nullopt : glyphs.inked(byte);
+        if (!glyph) continue;
+        std::array<double, kCandidates> likeness{};
+        for (size_t c = 0; c < kCandidates; ++c) {
+            const char32_t shown = tables[c]->toUnicode(byte);
+            // Candidates that name the same character here share its judgement.
+            size_t same = 0;
+            while (same < c && tables[same]->toUnicode(byte) != shown) ++same;
+            const double weight = isBox(shown) ? trust.boxes : trust.letters;
+            likeness[c] = same < c ? likeness[same] : weight * glyphLikeness(glyphs, *glyph, shown);
+            evidence[c] += likeness[c];
+        }
+    }
+
+    // The texts: an upper byte between two letters is a letter itself. (Only
+    // between two: at a word's edge stand quotes, dashes and frames too.)
+    std::array<double, 128> inWords{};
+    for (const std::span<const uint8_t> text : texts) {
+        for (size_t i = 1; i + 1 < text.size(); ++i) {
+            if (text[i] >= 0x80 && isAsciiLetter(text[i - 1]) && isAsciiLetter(text[i + 1])) {
+                ++inWords[text[i] - 0x80];
+            }
+        }
+    }
+    for (int b = 0x80; b < 0x100; ++b) {
+        // A letter of the language comes again and again; a byte seen once or
+        // twice may be a slip or noise. However often it comes, one byte
+        // weighs no more than one glyph.
+        const double weight = std::clamp((inWords[b - 0x80] - 2) / 4, 0.0, 1.0);
+        if (weight == 0) continue;
+        for (size_t c = 0; c < kCandidates; ++c) {
+            const bool letter = isLatinLetter(tables[c]->toUnicode(static_cast<uint8_t>(b)));
+            evidence[c] += letter ? weight : -weight;
+        }
+    }
+
+    size_t best = 0;
+    for (size_t c = 1; c < kCandidates; ++c) {
+        if (evidence[c] > evidence[best]) best = c;
+    }
+    if (evidence[best] - evidence[0] < kLeadOverCp437) best = 0;
+    size_t second = best == 0 ? 1 : 0;
+    for (size_t c = 0; c < kCandidates; ++c) {
+        if (c != best && evidence[c] > evidence[second]) second = c;
+    }
+    // The evidence as odds, each unit of it a factor of e.
+    const double top = *std::max_element(evidence.begin(), evidence.end());
+    double sum = 0;
+    for (const double e : evidence) sum += std::exp(e - top);
+    CodePageGuess guess;
+    guess.name = CodePageTable::kNames[best];
+    guess.score = std::exp(evidence[best] - top) / sum;
+    guess.runnerUp = CodePageTable::kNames[second];
+    return guess;
+}
+
+CodePageGuess CodePageGuess::of(const Archive& archive) {
+    const std::vector<SlotRoleInfo> roles = assignSlotRoles(archive);
+    std::vector<std::span<const uint8_t>> texts;
+    for (size_t slot = 0; slot < roles.size(); ++slot) {
+        const SlotRole role = roles[slot].role;
+        if (role == SlotRole::Contents || role == SlotRole::Title || role == SlotRole::Article) {
+            texts.push_back(archive.slot(static_cast<int32_t>(slot)));
+        }
+    }
+    return of(archive.slot(slot_map::kFont), texts);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "magazine/archive.h"
+
+// Which of the code pages of CodePageTable::kNames an issue was written in,
+// judged from its own bytes: its font (does the glyph at each byte where the
+// code pages differ look like the character each one says?) and its texts
+// (does each one read letters inside words, or lines and symbols?).
+struct CodePageGuess {
+    std::string name;      // the choice; cp437 when the evidence is weak
+    double score = 0;      // 0 to 1: how much the evidence favours the choice
+    std::string runnerUp;  // the next best code page
+
+    // Weighs the font (256 glyphs of 16 bytes, or fewer when cut short) and
+    // the texts. Pure: the same bytes always give the same answer.
+    static CodePageGuess of(std::span<const uint8_t> font,
+                            const std::vector<std::span<const uint8_t>>& texts);
+    // The same for an opened issue: its font slot, contents, title and articles.
+    static CodePageGuess of(const Archive& archive);
+};
