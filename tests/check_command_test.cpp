@@ -207,6 +207,39 @@ TEST(CheckCommand, NewFolderPacksCleanAndOpens) {
     EXPECT_EQ(zptool({"new", folder.string()}).code, 1);
 }
 
+// A new folder in each code page: its font shows the letters of that code
+// page, so the issue's own evidence names it and the texts read back as written.
+TEST(CheckCommand, NewFolderInEachCodePageReadsBackItsLetters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"cp437", "\u00C7a \u00E9t\u00E9 o\u00F9, na\u00EFve"},
+        {"cp850", "\u00C7a \u00E9t\u00E9 o\u00F9, \u00C0 bient\u00F4t, S\u00E3o Jo\u00E3o"},
+        {"cp852",
+         "\u00C1rv\u00EDzt\u0171r\u0151 t\u00FCk\u00F6rf\u00FAr\u00F3g\u00E9p, "
+         "\u0150SZI \u0170R"},
+        {"cwi2",
+         "\u00C1rv\u00EDzt\u0171r\u0151 t\u00FCk\u00F6rf\u00FAr\u00F3g\u00E9p, "
+         "\u0150SZI \u0170R"},
+    };
+    for (const auto& [codepage, line] : cases) {
+        SCOPED_TRACE(codepage);
+        TempDir dir;
+        const fs::path folder = dir / "d", issue = dir / "zp01.exe";
+        ASSERT_EQ(zptool({"new", folder.string(), "--codepage", codepage}).code, 0);
+        EXPECT_NE(fileContents(folder / "manifest.json").find("\"codepage\": \"" + codepage + "\""),
+                  std::string::npos);
+        writeText(folder / "welcome.utf8.txt",
+                  fileContents(folder / "welcome.utf8.txt") + line + "\n");
+        const ToolRun check = zptool({"check", "--strict", folder.string()});
+        EXPECT_EQ(check.code, 0) << check.out;
+        ASSERT_EQ(zptool({"pack", folder.string(), "-o", issue.string()}).code, 0);
+        const json info =
+            json::parse(zptool({"info", "--json", issue.string()}).out, nullptr, false);
+        ASSERT_FALSE(info.is_discarded());
+        EXPECT_EQ(info["codepage"]["name"], codepage) << info["codepage"].dump();
+        EXPECT_NE(zptool({"cat", issue.string(), "6"}).out.find(line), std::string::npos);
+    }
+}
+
 TEST(CheckCommand, FindsEachProblemOfAFolderAndPackRefusesErrors) {
     struct Case {
         std::string name;

@@ -16,6 +16,7 @@
 #include "tools/formats/png_io.h"
 #include "tools/issue/starter_font.h"
 #include "tools/support/file_io.h"
+#include "tools/text/code_page_table.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,8 @@ std::string contentsLine(const std::string& label, int labelCharacters, int item
     return line + "\n";
 }
 
-const char* const kManifest = R"({
-  "codepage": "cp437",
+// The manifest after its code page line.
+const char* const kManifestSlots = R"(
   "slots": [
     {"slot": 0, "role": "background", "file": "background.png"},
     {"slot": 1, "role": "background-palette", "file": "background.png"},
@@ -163,6 +164,7 @@ void drawPicture(std::vector<uint8_t>& pixels, std::vector<uint8_t>& palette) {
 struct NewOptions {
     std::string folder;
     bool force = false;
+    std::string codepage = "cp437";
 };
 
 void runNew(const NewOptions& options, CommandContext& context) {
@@ -182,7 +184,8 @@ void runNew(const NewOptions& options, CommandContext& context) {
                                            kScreenWidth, kScreenHeight, backgroundPalette())},
         {"title.png", writeIndexedPng((dir / "title.png").string(), titlePixels(), kScreenWidth,
                                       kScreenHeight, backgroundPalette())},
-        {"font.png", FontSheet::write((dir / "font.png").string(), starterFont())},
+        {"font.png", FontSheet::write((dir / "font.png").string(),
+                                      starterFontIn(*CodePageTable::known(options.codepage)))},
         {"font-licence.txt", writeTextFile(dir / "font-licence.txt", starterFontLicence())},
         {"contents.utf8.txt", writeTextFile(dir / "contents.utf8.txt", contents)},
         {"title.utf8.txt", writeTextFile(dir / "title.utf8.txt", "Zephyrine 1. - a new issue\n")},
@@ -190,7 +193,9 @@ void runNew(const NewOptions& options, CommandContext& context) {
         {"making.utf8.txt", writeTextFile(dir / "making.utf8.txt", kMaking)},
         {"picture.gif", writeGif((dir / "picture.gif").string(), gifPixels, kScreenWidth,
                                  kScreenHeight, gifPalette, false)},
-        {"manifest.json", writeTextFile(dir / "manifest.json", kManifest)},
+        {"manifest.json",
+         writeTextFile(dir / "manifest.json",
+                       "{\n  \"codepage\": \"" + options.codepage + "\"," + kManifestSlots)},
     };
     for (const auto& [name, status] : written) {
         if (!status) {
@@ -209,6 +214,10 @@ void setUpNewCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<NewOptions>();
     command.argument("DIR", options->folder, "The folder to create (must not exist, or be empty)");
     command.flag("--force", options->force, kForceFolderHelp);
+    command.choice("--codepage", options->codepage,
+                   "Code page of the texts, named in manifest.json; the font is laid out in its "
+                   "order, accented letters the starter font lacks drawn from their base letter",
+                   {"cp437", "cp850", "cp852", "cwi2"});
     command.footer(
         "Writes background.png, title.png (the title screen), font.png (derived from\n"
         "Terminus Font, SIL Open Font License 1.1, see font-licence.txt), contents, title\n"

@@ -1,5 +1,10 @@
 #include "tools/issue/starter_font.h"
 
+#include <algorithm>
+
+#include "tools/issue/accented_glyph.h"
+#include "tools/text/code_page_table.h"
+
 namespace {
 
 // Code page 437 order, 16 rows a glyph, the top row first, bit 7 the left pixel.
@@ -624,4 +629,22 @@ DAMAGES, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING
 FROM, OUT OF THE USE OR INABILITY TO USE THE FONT SOFTWARE OR FROM
 OTHER DEALINGS IN THE FONT SOFTWARE.
 )";
+}
+
+std::array<uint8_t, 4096> starterFontIn(const CodePageTable& codePage) {
+    std::array<uint8_t, 4096> font;
+    std::copy(std::begin(kGlyphs), std::end(kGlyphs), font.begin());
+    const CodePageTable& cp437 = *CodePageTable::known("cp437");
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char32_t c = codePage.toUnicode(static_cast<uint8_t>(b));
+        const auto at = font.begin() + static_cast<ptrdiff_t>(b) * 16;
+        const std::optional<uint8_t> from = cp437.fromUnicode(c);
+        const auto source = std::begin(kGlyphs) + (from ? *from : 0) * 16;
+        if (from && std::any_of(source, source + 16, [](uint8_t row) { return row != 0; })) {
+            std::copy_n(source, 16, at);
+        } else if (const auto drawn = AccentedGlyph::of(starterFont(), c)) {
+            std::copy(drawn->begin(), drawn->end(), at);
+        }
+    }
+    return font;
 }
