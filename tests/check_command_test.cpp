@@ -295,6 +295,11 @@ TEST(CheckCommand, FindsEachProblemOfAFolderAndPackRefusesErrors) {
              writeText(f / "welcome.utf8.txt", "é" + std::string(149, 'x') + "\n");
          },
          {"warning", "line-too-long", 6, 1, 81}},
+        {"cp852 named over a font in 437 order",
+         [&](const fs::path& f) {
+             manifest(f, R"("codepage": "cp437")", R"("codepage": "cp852")");
+         },
+         {"warning", "codepage-mismatch"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "tools/checks/folder_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "tools/issue/dos_stub.h"
 #include "tools/issue/extracted_text.h"
 #include "tools/issue/slot_role.h"
+#include "tools/text/code_page_guess.h"
 #include "tools/text/code_page_table.h"
 
 namespace fs = std::filesystem;
@@ -216,6 +218,30 @@ Result<Bytes> readPair(const fs::path& folder, const std::string& codepage, cons
     return Error{problems.front().message};
 }
 
+// The guess leaves cp437 only on clear evidence; choosing cp437 itself, it is
+// as clear when its evidence leads the others by about the same margin.
+constexpr double kClearCp437Score = 0.7;
+
+// A manifest that names one code page over a font drawn in another: pack stores
+// the texts in the named one, and the reader draws them in the font's.
+void checkCodePage(const IssueFolder& manifest, const Archive& archive, CheckReport& report) {
+    if (!CodePageTable::known(manifest.codepage)) return;  // raw: bytes as they are
+    const CodePageGuess guess = CodePageGuess::of(archive);
+    if (guess.name == manifest.codepage) return;
+    if (guess.name == "cp437" && guess.score < kClearCp437Score) return;
+    char score[16];
+    std::snprintf(score, sizeof score, "%.2f", guess.score);
+    report.add({Severity::Warning,
+                "codepage-mismatch",
+                -1,
+                0,
+                0,
+                {},
+                "\"codepage\" is " + manifest.codepage + ", but the font and texts show " +
+                    guess.name + " (score " + score + "): the texts are stored in " +
+                    manifest.codepage + " and drawn as " + guess.name + " shows them"});
+}
+
 }  // namespace
 
 std::string packProblem(const Finding& f, const FolderBuild& build) {
@@ -317,6 +343,7 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
     // is held twice at most (the image and this copy).
     auto archive = std::make_unique<Archive>(std::make_unique<Ripper>(build.image));
     ManifestChecker(manifest, *archive, found).run();
+    checkCodePage(manifest, *archive, found);
     checkIssue(std::move(archive), found);
     for (Finding& f : found.findings) {
         const bool listed = f.slot >= 0 && static_cast<size_t>(f.slot) < manifest.slots.size();

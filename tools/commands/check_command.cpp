@@ -81,8 +81,10 @@ void setUpCheckCommand(CommandOptions& check, CommandContext& context) {
         "that is no issue), or pack could not choose (both files of an extracted text edited).\n"
         "Warnings: text colours hard to read on the background (WCAG 2 contrast below 3), a\n"
         "GIF not 640x480, lines past column 80, a blank last page, contents lines ending in a\n"
-        "number without an item, glyphs the font leaves blank. Lines and columns count from 1\n"
-        "(bytes in an issue's texts, characters in a folder's). Exit 0 without errors, 1 with.\n"
+        "number without an item, glyphs the font leaves blank, a folder's manifest naming\n"
+        "another code page than its font and texts show (codepage-mismatch). Lines and columns\n"
+        "count from 1 (bytes in an issue's texts, characters in a folder's). Exit 0 without\n"
+        "errors, 1 with.\n"
         "The format: " +
         std::string(kGuide) + ".");
     check.onRun([options, &context] { runCheck(*options, context); });
