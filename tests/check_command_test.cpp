@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "support/tool_run.h"
 #include "tools/formats/png_io.h"
 #include "tools/issue/codecs/text_codec.h"
+#include "tools/issue/starter_font.h"
 #include "tools/text/code_page_table.h"
 
 using namespace fixtures;
@@ -205,6 +207,33 @@ TEST(CheckCommand, NewFolderPacksCleanAndOpens) {
     EXPECT_EQ(picture.err, "");
     // It never writes over someone's files.
     EXPECT_EQ(zptool({"new", folder.string()}).code, 1);
+}
+
+// The starter font in another order: glyphs the starter font has move to
+// their new bytes, drawn letters keep their base letter, and a byte whose
+// character can be neither copied nor drawn keeps the 437 glyph.
+TEST(CheckCommand, StarterFontInEachCodePageOrder) {
+    const auto glyph = [](std::span<const uint8_t> font, uint8_t byte) {
+        return Bytes(font.begin() + byte * 16, font.begin() + byte * 16 + 16);
+    };
+    const std::span<const uint8_t, 4096> cp437 = starterFont();
+    const auto inCp437 = starterFontIn(*CodePageTable::known("cp437"));
+    EXPECT_TRUE(std::equal(inCp437.begin(), inCp437.end(), cp437.begin()));
+
+    const auto cp852 = starterFontIn(*CodePageTable::known("cp852"));
+    EXPECT_EQ(glyph(cp852, 0x82), glyph(cp437, 0x82));  // é at the same byte
+    EXPECT_EQ(glyph(cp852, 0xA0), glyph(cp437, 0xA0));  // á
+    EXPECT_EQ(glyph(cp852, 0x9D), glyph(cp437, 0x9D));  // Ł: 437's ¥ stays
+    // ő (0x8B): o's rows 5 to 11 unchanged under a mark of two strokes.
+    const Bytes o = glyph(cp437, 'o'), oDouble = glyph(cp852, 0x8B);
+    EXPECT_TRUE(std::equal(o.begin() + 5, o.end(), oDouble.begin() + 5));
+    EXPECT_EQ(std::popcount(oDouble[2]), 2);
+    EXPECT_EQ(std::popcount(oDouble[3]), 2);
+    // Ő (0x8A): the capital one row shorter, its mark in the top rows.
+    const Bytes capital = glyph(cp852, 0x8A);
+    EXPECT_NE(capital[0], 0);
+    EXPECT_EQ(capital[2], 0);
+    EXPECT_EQ(capital[11], glyph(cp437, 'O')[11]);
 }
 
 // A new folder in each code page: its font shows the letters of that code
