@@ -185,10 +185,10 @@ class ManifestChecker {
 // ExtractedText). `named` becomes the file a problem is told of, and `code`
 // the finding's code: "cannot-store" for characters of an edited copy that
 // the code page lacks, "both-edited" when pack cannot know which edit to take.
-Result<Bytes> readPair(const fs::path& folder, const FolderSlot& slot,
-                       const ImportContext& context, fs::path& named, const char*& code,
-                       std::vector<TextProblem>& problems) {
-    Result<ExtractedText> pair = ExtractedText::read(folder, slot, context.codePage, context.limit, named);
+Result<Bytes> readPair(const fs::path& folder, const FolderSlot& slot, const ImportContext& context,
+                       fs::path& named, const char*& code, std::vector<TextProblem>& problems) {
+    Result<ExtractedText> pair =
+        ExtractedText::read(folder, slot, context.codePage, context.limit, named);
     if (!pair) return Error{pair.error()};
     named = pair->copyPath();
     switch (pair->take()) {

@@ -37,8 +37,8 @@ class ExtractedText {
     // names both, as extract writes it.
     static bool isPair(const FolderSlot& slot);
 
-    // Reads the files of a pair, the copy in `codePage` (null: raw bytes). `limit` bounds the stored bytes (what the
-    // issue has room for); the copy may take up to three bytes a character.
+    // Reads the files of a pair, the copy in `codePage` (null: raw bytes). `limit` bounds the
+    // stored bytes (what the issue has room for); the copy may take up to three bytes a character.
     // On failure, `failed` is the file that could not be read.
     static Result<ExtractedText> read(const std::filesystem::path& folder, const FolderSlot& slot,
                                       const CodePageTable* codePage, uint64_t limit,

@@ -51,8 +51,8 @@ Result<std::map<uint8_t, char32_t>> redrawnIn(const json& value, const std::stri
             letter.is_string() ? decodeUtf8(letter.get_ref<const std::string&>()) : std::nullopt;
         if (!decoded || decoded->size() != 1 || redrawn.contains(byte) ||
             !table.canRedraw(byte, (*decoded)[0])) {
-            return Error{"\"redrawn\": \"" + key +
-                         "\" must name one letter that " + codepage + " has at no other byte"};
+            return Error{"\"redrawn\": \"" + key + "\" must name one letter that " + codepage +
+                         " has at no other byte"};
         }
         redrawn[byte] = (*decoded)[0];
         table = table.withRedrawn({{byte, (*decoded)[0]}});
@@ -119,7 +119,8 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
         folder.codepage = cp.get<std::string>();
     }
     if (manifest.contains("redrawn")) {
-        Result<std::map<uint8_t, char32_t>> redrawn = redrawnIn(manifest["redrawn"], folder.codepage);
+        Result<std::map<uint8_t, char32_t>> redrawn =
+            redrawnIn(manifest["redrawn"], folder.codepage);
         if (!redrawn) return Error{redrawn.error()};
         folder.redrawn = std::move(*redrawn);
     }

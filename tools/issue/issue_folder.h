@@ -41,7 +41,7 @@ struct IssueFolder {
     // Bytes the issue's font redrew as other letters, which the UTF-8 copies
     // show as drawn ("redrawn": {"93": "ő"}); never with raw.
     std::map<uint8_t, char32_t> redrawn;
-    std::string stub;                // the DOS program's file; empty: zptool's own
+    std::string stub;  // the DOS program's file; empty: zptool's own
     std::optional<int32_t> appendedSize;
     std::optional<int32_t> directorySize;
     std::optional<SlotLayout> layout;

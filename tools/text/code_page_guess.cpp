@@ -283,8 +283,13 @@ FontTrust trustFont(const IssueGlyphs& glyphs, const CodePageTable& anyCandidate
 // character, for its byte to read as that letter.
 constexpr double kClearlyRedrawn = 0.5;
 
-bool isJudgedLetter(char32_t c) {
-    return c >= 0xC0 && c <= 0x17F && kMarksAbove[c - 0xC0] != '-';
+bool isJudgedLetter(char32_t c) { return c >= 0xC0 && c <= 0x17F && kMarksAbove[c - 0xC0] != '-'; }
+
+// A letter whose marks above the glyph tests check: one with marks elsewhere
+// (Ą, Ç) fits any glyph of its base letter, so it never clearly shows.
+bool hasCheckedMarks(char32_t c) {
+    return c >= 0xC0 && c <= 0x17F &&
+           (kMarksAbove[c - 0xC0] == '1' || kMarksAbove[c - 0xC0] == '2');
 }
 
 // The upper bytes of the chosen page whose glyphs show, clearly, a letter one
@@ -306,7 +311,7 @@ CodePageTable::Redrawn redrawnBytes(const IssueGlyphs& glyphs, const FontTrust& 
         bool tie = false;
         for (const CodePageTable* other : tables) {
             const char32_t letter = other->toUnicode(byte);
-            if (letter == own || !isJudgedLetter(letter) || !page.canRedraw(byte, letter)) {
+            if (letter == own || !hasCheckedMarks(letter) || !page.canRedraw(byte, letter)) {
                 continue;
             }
             if (best == letter) continue;

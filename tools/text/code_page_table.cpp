@@ -155,7 +155,8 @@ CodePageTable CodePageTable::withRedrawn(const Redrawn& redrawn) const {
     for (const auto& [byte, letter] : redrawn) {
         if (!table.canRedraw(byte, letter)) continue;
         const char32_t was = table.unicode_[byte];
-        if (const auto it = table.bytes_.find(was); it != table.bytes_.end() && it->second == byte) {
+        if (const auto it = table.bytes_.find(was);
+            it != table.bytes_.end() && it->second == byte) {
             table.bytes_.erase(it);
         }
         table.unicode_[byte] = letter;
