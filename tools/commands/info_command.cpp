@@ -256,7 +256,9 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
         "A file that is no issue (its trailer does not describe one, as 'zptool check' says)\n"
         "fails with the reason and exit code 1, unless --raw.\n"
         "\"Code page\" names the code page the issue's font and texts show, the one the text\n"
-        "commands' --codepage auto takes: its score from 0 to 1 and the runner-up.");
+        "commands' --codepage auto takes: its score from 0 to 1 and the runner-up.\n"
+        "\"Redrawn glyphs\" lists the bytes whose glyph the issue redrew as a letter another\n"
+        "code page names there (0x93 \u00F4\u2192\u0151): --codepage auto reads them as drawn.");
     info.onRun([&context, options] {
         std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
         if (!opened) return;
