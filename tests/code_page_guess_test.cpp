@@ -98,6 +98,8 @@ void checkCase(const GuessCase& c) {
     EXPECT_GE(guess.score, 0.0);
     EXPECT_LE(guess.score, 1.0);
     EXPECT_NE(guess.runnerUp, guess.name);
+    // Each font here draws its code page as it is: no byte reads as another letter.
+    EXPECT_TRUE(guess.redrawn.empty()) << c.name << ": " << guess.redrawn.size() << " redrawn";
 }
 
 std::optional<PsfFont> consoleFont(const std::string& family) {
@@ -334,6 +336,8 @@ TEST(CodePageGuess, RedrawnGlyphsReadAsDrawn) {
         {"plain cp852", *CodePageTable::known("cp852"), "cp852", {}},
     };
     int fonts = 0;
+    // (Fixed16's other Hungarian letters say too little to keep cp437 against
+    // CWI-2's ő and ű: that font's issue reads as CWI-2, right for its letters.)
     for (const char* family : {"Uni2-VGA16", "Uni2-Terminus16"}) {
         const std::optional<PsfFont> psf = consoleFont(family);
         if (!psf) continue;
