@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ void checkCase(const GuessCase& c) {
     EXPECT_GE(guess.score, 0.0);
     EXPECT_LE(guess.score, 1.0);
     EXPECT_NE(guess.runnerUp, guess.name);
+    // Each font here draws its code page as it is: no byte reads as another letter.
+    EXPECT_TRUE(guess.redrawn.empty()) << c.name << ": " << guess.redrawn.size() << " redrawn";
 }
 
 std::optional<PsfFont> consoleFont(const std::string& family) {
@@ -300,4 +303,132 @@ TEST(CodePageAuto, CommandsReadEachIssueInItsOwnCodePage) {
               std::string::npos);
     ASSERT_EQ(zptool({"pack", folder.string(), "-o", (dir / "back.exe").string()}).code, 0);
     EXPECT_EQ(fixtures::fileBytes(dir / "back.exe"), fixtures::fileBytes(cp852));
+}
+
+namespace {
+
+// Code page 437 as an issue that drew ő over ô (0x93) and ű over û (0x96),
+// taking the glyphs from the console font's own ő and ű.
+const CodePageTable& cp437WithHungarianO() {
+    static const CodePageTable table =
+        CodePageTable::known("cp437")->withRedrawn({{0x93, U'\u0151'}, {0x96, U'\u0171'}});
+    return table;
+}
+
+}  // namespace
+
+// A byte reads as the letter its glyph shows only when the glyph clearly shows
+// a letter another code page names there and clearly not the chosen page's own.
+TEST(CodePageGuess, RedrawnGlyphsReadAsDrawn) {
+    const struct {
+        const char* name;
+        const CodePageTable& layout;
+        const char* expected;
+        CodePageTable::Redrawn redrawn;
+    } cases[] = {
+        {"cp437 with 0x93 and 0x96 redrawn as \u0151 and \u0171",
+         cp437WithHungarianO(),
+         "cp437",
+         {{0x93, U'\u0151'}, {0x96, U'\u0171'}}},
+        {"plain cp437", *CodePageTable::known("cp437"), "cp437", {}},
+        {"plain cwi2", *CodePageTable::known("cwi2"), "cwi2", {}},
+        {"plain cp850", *CodePageTable::known("cp850"), "cp850", {}},
+        {"plain cp852", *CodePageTable::known("cp852"), "cp852", {}},
+    };
+    int fonts = 0;
+    // (Fixed16's other Hungarian letters say too little to keep cp437 against
+    // CWI-2's ő and ű: that font's issue reads as CWI-2, right for its letters.)
+    for (const char* family : {"Uni2-VGA16", "Uni2-Terminus16"}) {
+        const std::optional<PsfFont> psf = consoleFont(family);
+        if (!psf) continue;
+        ++fonts;
+        for (const auto& c : cases) {
+            const Bytes font = psf->issueFont(&c.layout);
+            const Bytes text = encodeIn(utf32(kSampleTexts[0].utf8), c.layout);
+            const CodePageGuess guess = CodePageGuess::of(font, {std::span<const uint8_t>(text)});
+            EXPECT_EQ(guess.name, c.expected) << family << ", " << c.name;
+            EXPECT_EQ(guess.redrawn, c.redrawn) << family << ", " << c.name;
+            // What the issue stored reads back as it was written.
+            EXPECT_EQ(lettersRight(text, c.layout, guess.table()), 1.0) << family << ", " << c.name;
+        }
+    }
+    if (fonts == 0) GTEST_SKIP() << "no console fonts in " << kConsoleFonts;
+}
+
+// The redrawn letters through the commands: cat and info show them, extract
+// writes them into the UTF-8 copies and the manifest, and pack stores them
+// back at the byte they came from.
+TEST(CodePageAuto, RedrawnGlyphsRoundTrip) {
+    const std::optional<PsfFont> psf = consoleFont("Uni2-VGA16");
+    if (!psf) GTEST_SKIP() << "no console fonts in " << kConsoleFonts;
+    fixtures::TempDir dir;
+    const std::string issue =
+        fixtures::write(dir / "zp1.exe", *hungarianIssue(*psf, cp437WithHungarianO())).string();
+
+    const ToolRun cat = zptool({"cat", issue, "6"});
+    ASSERT_EQ(cat.code, 0) << cat.err;
+    EXPECT_NE(cat.out.find("K\u0151m\u0171ves, t\u0171zolt\u00F3"), std::string::npos) << cat.out;
+    // Named, the code page is taken as it is.
+    EXPECT_NE(zptool({"cat", issue, "6", "--codepage", "cp437"}).out.find("K\u00F4m\u00FBves"),
+              std::string::npos);
+    const ToolRun info = zptool({"info", issue});
+    EXPECT_NE(info.out.find("\nCode page       cp437 "), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\nRedrawn glyphs  0x93 \u00F4\u2192\u0151, 0x96 \u00FB\u2192\u0171\n"),
+              std::string::npos)
+        << info.out;
+    const ToolRun json = zptool({"info", "--json", issue});
+    const nlohmann::json codepage = nlohmann::json::parse(json.out)["codepage"];
+    EXPECT_EQ(codepage["redrawn"], nlohmann::json({{"0x93", "\u0151"}, {"0x96", "\u0171"}}))
+        << json.out;
+
+    const std::filesystem::path folder = dir / "folder";
+    ASSERT_EQ(zptool({"extract", issue, "-o", folder.string()}).code, 0);
+    const auto text = [](const std::filesystem::path& file) {
+        const Bytes bytes = fixtures::fileBytes(file);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string manifest = text(folder / "manifest.json");
+    EXPECT_NE(manifest.find("\"codepage\": \"cp437\",\n  \"redrawn\": {\n    \"93\": \"\u0151\",\n"
+                            "    \"96\": \"\u0171\"\n  },"),
+              std::string::npos)
+        << manifest;
+    EXPECT_NE(text(folder / "006-article-6.utf8.txt").find("gy\u0171jt\u0151"), std::string::npos);
+    // Only the copy left: pack encodes every letter of it.
+    std::filesystem::remove(folder / "006-article-6.txt");
+    ASSERT_EQ(zptool({"pack", folder.string(), "-o", (dir / "back.exe").string()}).code, 0);
+    EXPECT_EQ(fixtures::fileBytes(dir / "back.exe"), fixtures::fileBytes(issue));
+
+    // A manifest's redrawn bytes are checked as strictly as its code page.
+    const struct {
+        const char* redrawn;
+        const char* error;
+    } bad[] = {
+        {R"("x")", "\"redrawn\" must be an object of bytes and letters"},
+        {R"({"7f": "ő"})", "\"redrawn\": \"7f\" is not a byte from 80 to ff in two hex digits"},
+        {R"({"093": "ő"})", "\"redrawn\": \"093\" is not a byte from 80 to ff in two hex digits"},
+        {R"({"93": "őő"})",
+         "\"redrawn\": \"93\" must name one letter that cp437 has at no other byte"},
+        {R"({"93": "é"})",
+         "\"redrawn\": \"93\" must name one letter that cp437 has at no other byte"},
+        {R"({"93": "ő", "96": "ő"})",
+         "\"redrawn\": \"96\" must name one letter that cp437 has at no other byte"},
+        {R"({"93": 337})",
+         "\"redrawn\": \"93\" must name one letter that cp437 has at no other byte"},
+    };
+    for (const auto& b : bad) {
+        std::string edited = manifest;
+        const size_t from = edited.find("\"redrawn\": ");
+        const size_t to = edited.find("},", from) + 1;
+        edited.replace(from, to - from, std::string("\"redrawn\": ") + b.redrawn);
+        fixtures::write(folder / "manifest.json", Bytes(edited.begin(), edited.end()));
+        const ToolRun pack = zptool({"pack", folder.string(), "-o", (dir / "bad.exe").string()});
+        EXPECT_EQ(pack.code, 1) << b.redrawn;
+        EXPECT_NE(pack.err.find(b.error), std::string::npos) << b.redrawn << ": " << pack.err;
+    }
+    std::string raw = manifest;
+    raw.replace(raw.find("\"cp437\""), 7, "\"raw\"");
+    fixtures::write(folder / "manifest.json", Bytes(raw.begin(), raw.end()));
+    EXPECT_NE(zptool({"pack", folder.string(), "-o", (dir / "bad.exe").string()})
+                  .err.find("\"redrawn\" needs a code page, not raw"),
+              std::string::npos);
 }

@@ -187,10 +187,10 @@ class ManifestChecker {
 // ExtractedText). `named` becomes the file a problem is told of, and `code`
 // the finding's code: "cannot-store" for characters of an edited copy that
 // the code page lacks, "both-edited" when pack cannot know which edit to take.
-Result<Bytes> readPair(const fs::path& folder, const std::string& codepage, const FolderSlot& slot,
-                       const ImportContext& context, fs::path& named, const char*& code,
-                       std::vector<TextProblem>& problems) {
-    Result<ExtractedText> pair = ExtractedText::read(folder, slot, codepage, context.limit, named);
+Result<Bytes> readPair(const fs::path& folder, const FolderSlot& slot, const ImportContext& context,
+                       fs::path& named, const char*& code, std::vector<TextProblem>& problems) {
+    Result<ExtractedText> pair =
+        ExtractedText::read(folder, slot, context.codePage, context.limit, named);
     if (!pair) return Error{pair.error()};
     named = pair->copyPath();
     switch (pair->take()) {
@@ -270,7 +270,8 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
     }
     build.manifest = *loaded;
     const IssueFolder& manifest = *build.manifest;
-    const std::optional<CodePageTable> table = CodePageTable::named(manifest.codepage);
+    std::optional<CodePageTable> table = CodePageTable::named(manifest.codepage);
+    if (table) table = table->withRedrawn(manifest.redrawn);
 
     Bytes program = dosStub();
     if (!manifest.stub.empty()) {
@@ -299,7 +300,7 @@ FolderBuild buildAndCheckFolder(const fs::path& folder, bool translit, CheckRepo
             const char* code = "cannot-pack";
             Result<Bytes> read = Error{""};
             if (ExtractedText::isPair(slot)) {
-                read = readPair(folder, manifest.codepage, slot, context, named, code, problems);
+                read = readPair(folder, slot, context, named, code, problems);
             } else if (const Result<fs::path> inside = pathInside(folder, slot.file); !inside) {
                 read = Error{inside.error()};
             } else {

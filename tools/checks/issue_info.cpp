@@ -45,7 +45,7 @@ class Inspector {
 
     void run() {
         info_.codePage = CodePageGuess::of(archive_);
-        codePage_ = CodePageTable::known(info_.codePage.name);
+        codePage_ = info_.codePage.table();
         readTrailer();
         listSlots();
         readTitleAndLayout();
@@ -55,7 +55,7 @@ class Inspector {
 
   private:
     std::string utf8(std::string_view bytes) const {
-        return codePage_->toUtf8KeepingControls(bytes);
+        return codePage_.toUtf8KeepingControls(bytes);
     }
 
     void warn(std::string message) {
@@ -231,7 +231,7 @@ class Inspector {
     Magazine& magazine_;
     const Archive& archive_;
     int64_t limit_;
-    const CodePageTable* codePage_ = nullptr;
+    CodePageTable codePage_ = *CodePageTable::known("cp437");
 };
 
 }  // namespace

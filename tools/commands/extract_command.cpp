@@ -61,12 +61,18 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
     if (!out) return;
     // The manifest names the code page decided on, so that pack reads the
     // UTF-8 copies back through the same one.
-    const std::string codepage =
-        options.codepage == "auto" ? CodePageGuess::of(archive).name : options.codepage;
-    ExportFolder folder{out->path(), codepage, {}};
+    // The bytes the issue redrew as other letters go there too.
+    std::optional<CodePageTable> codePage;
+    if (options.codepage == "auto") {
+        codePage = CodePageGuess::of(archive).table();
+    } else if (options.codepage != "raw") {
+        codePage = CodePageTable::named(options.codepage);
+    }
+    ExportFolder folder{out->path(), codePage, {}};
 
     IssueFolder manifest;
-    manifest.codepage = codepage;
+    manifest.codepage = codePage ? codePage->name() : "raw";
+    if (codePage) manifest.redrawn = codePage->redrawn();
     manifest.appendedSize = archive.appendedSize;
     manifest.directorySize = archive.directorySize;
     manifest.layout = SlotLayout::of(archive);

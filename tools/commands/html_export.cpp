@@ -346,7 +346,7 @@ class HtmlEdition {
     const HtmlOptions& options_;
     Magazine& magazine_;
     std::ostream& warnings_;
-    const CodePageTable& codePage_;
+    const CodePageTable codePage_;
     Colours colours_;
     std::string issueTitle_;
     std::vector<int32_t> items_;

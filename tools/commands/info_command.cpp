@@ -13,11 +13,19 @@
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/issue/issue_file.h"
+#include "tools/text/code_page_table.h"
 
 namespace {
 
 // Fields stay in the order a person reads them.
 using json = nlohmann::ordered_json;
+
+// "0x93": a byte as info shows it.
+std::string hexByte(uint8_t byte) {
+    char text[5];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
 
 std::string joined(const std::vector<std::string>& parts, const char* separator) {
     std::string all;
@@ -116,6 +124,18 @@ void printText(const IssueInfo& info, std::ostream& out) {
                                      n(int64_t{info.titlePictureSlot} + 1));
     field("Code page", info.codePage.name + " (score " + score(info.codePage.score) +
                            "; runner-up " + info.codePage.runnerUp + ")");
+    if (!info.codePage.redrawn.empty()) {
+        const CodePageTable* page = CodePageTable::known(info.codePage.name);
+        std::vector<std::string> bytes;
+        for (const auto& [byte, letter] : info.codePage.redrawn) {
+            std::string shown = hexByte(byte) + ' ';
+            if (page) appendUtf8(shown, page->toUnicode(byte));
+            shown += "\u2192";
+            appendUtf8(shown, letter);
+            bytes.push_back(shown);
+        }
+        field("Redrawn glyphs", joined(bytes, ", "));
+    }
 
     if (!info.slots.empty()) {
         out << '\n';
@@ -169,6 +189,18 @@ json toJson(const IssueInfo& info) {
                          {"roleIds", s.roleIds},
                          {"outsideImage", s.outsideImage}});
     }
+    json codepage = {{"name", info.codePage.name},
+                     {"score", std::round(info.codePage.score * 100) / 100},
+                     {"runnerUp", info.codePage.runnerUp}};
+    if (!info.codePage.redrawn.empty()) {
+        json redrawn = json::object();
+        for (const auto& [byte, letter] : info.codePage.redrawn) {
+            std::string utf8;
+            appendUtf8(utf8, letter);
+            redrawn[hexByte(byte)] = utf8;
+        }
+        codepage["redrawn"] = redrawn;
+    }
     json contents = json::array();
     for (const ContentsLineInfo& line : info.contents) {
         contents.push_back({{"line", line.line}, {"item", line.item}, {"text", line.text}});
@@ -193,10 +225,7 @@ json toJson(const IssueInfo& info) {
         {"linesPerColumn", info.linesPerColumn},
         {"textTop", info.textTop},
         {"titlePictureSlot", info.titlePictureSlot},
-        {"codepage",
-         {{"name", info.codePage.name},
-          {"score", std::round(info.codePage.score * 100) / 100},
-          {"runnerUp", info.codePage.runnerUp}}},
+        {"codepage", codepage},
         {"contents", contents},
         {"slotLayout",
          {{"inOrder", info.slotsInOrder},
@@ -227,7 +256,9 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
         "A file that is no issue (its trailer does not describe one, as 'zptool check' says)\n"
         "fails with the reason and exit code 1, unless --raw.\n"
         "\"Code page\" names the code page the issue's font and texts show, the one the text\n"
-        "commands' --codepage auto takes: its score from 0 to 1 and the runner-up.");
+        "commands' --codepage auto takes: its score from 0 to 1 and the runner-up.\n"
+        "\"Redrawn glyphs\" lists the bytes whose glyph the issue redrew as a letter another\n"
+        "code page names there (0x93 \u00F4\u2192\u0151): --codepage auto reads them as drawn.");
     info.onRun([&context, options] {
         std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
         if (!opened) return;

@@ -68,6 +68,8 @@ void setUpPackCommand(CommandOptions& pack, CommandContext& context) {
         "manifest.json: {\"codepage\": \"cp437\", \"stub\": \"stub.exe\", \"slots\": [{\"role\": "
         "\"background\", \"file\": \"background.png\"}, ...]}\n"
         "\"codepage\" (of the .utf8.txt files): cp437 (the default), cp850, cp852, cwi2 or raw.\n"
+        "\"redrawn\" (optional, as extract writes it): {\"93\": \"\u0151\"}, bytes whose\n"
+        "glyph the issue redrew as another letter; the .utf8.txt files store it there.\n"
         "File names are relative to the folder and must stay inside it, links followed.\n"
         "Slots are listed in order from 0; a slot without \"file\" is empty, and without \"stub\" "
         "zptool writes a DOS program of its own.\n"

@@ -33,7 +33,7 @@ void runExportText(const TextOptions& options, CommandContext& context) {
     std::optional<OutputFolder> output =
         prepareOutputFolderOrFail(options.folder, options.force, "export text", context);
     if (!output) return;
-    const CodePageTable& codePage = codePageFor(options.codepage, *magazine->archive);
+    const CodePageTable codePage = codePageFor(options.codepage, *magazine->archive);
     // Item, title and file of every article, tab separated, in contents order.
     std::string index;
     for (const int32_t item : contentsItems(*magazine)) {
@@ -58,7 +58,7 @@ void runExportText(const TextOptions& options, CommandContext& context) {
 void runCat(const TextOptions& options, CommandContext& context) {
     const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
     if (!magazine) return;
-    const CodePageTable& codePage = codePageFor(options.codepage, *magazine->archive);
+    const CodePageTable codePage = codePageFor(options.codepage, *magazine->archive);
     const std::vector<int32_t> items = contentsItems(*magazine);
     if (options.items.empty()) {
         for (const int32_t item : items) {

@@ -45,7 +45,7 @@ std::string ExtractedText::checksum(std::span<const uint8_t> bytes) {
 }
 
 Result<ExtractedText> ExtractedText::read(const fs::path& folder, const FolderSlot& slot,
-                                          const std::string& codepage, uint64_t limit,
+                                          const CodePageTable* codePage, uint64_t limit,
                                           fs::path& failed) {
     ExtractedText text;
     text.storedPath_ = folder / slot.file;
@@ -80,11 +80,7 @@ Result<ExtractedText> ExtractedText::read(const fs::path& folder, const FolderSl
     // What extract writes as the copy of these stored bytes.
     const std::string_view raw(reinterpret_cast<const char*>(text.stored_.data()),
                                text.stored_.size());
-    const CodePageTable* codePage = CodePageTable::known(codepage);
-    const std::string decoded = codepage == "raw" ? std::string(raw)
-                                : codePage
-                                    ? codePage->toUtf8KeepingControls(raw)
-                                    : CodePageTable::known("cp437")->toUtf8KeepingControls(raw);
+    const std::string decoded = codePage ? codePage->toUtf8KeepingControls(raw) : std::string(raw);
     const std::string_view copied(reinterpret_cast<const char*>(text.copy_.data()),
                                   text.copy_.size());
     if (copied == decoded) return text;

@@ -9,6 +9,7 @@
 #include "tools/issue/issue_folder.h"
 #include "tools/support/file_io.h"
 #include "tools/support/result.h"
+#include "tools/text/code_page_table.h"
 
 // A text slot as extract writes it: the stored bytes (.txt) and a UTF-8 copy
 // (.utf8.txt), either of which the maker may edit, and which of them pack
@@ -36,11 +37,11 @@ class ExtractedText {
     // names both, as extract writes it.
     static bool isPair(const FolderSlot& slot);
 
-    // Reads the files of a pair. `limit` bounds the stored bytes (what the
-    // issue has room for); the copy may take up to three bytes a character.
+    // Reads the files of a pair, the copy in `codePage` (null: raw bytes). `limit` bounds the
+    // stored bytes (what the issue has room for); the copy may take up to three bytes a character.
     // On failure, `failed` is the file that could not be read.
     static Result<ExtractedText> read(const std::filesystem::path& folder, const FolderSlot& slot,
-                                      const std::string& codepage, uint64_t limit,
+                                      const CodePageTable* codePage, uint64_t limit,
                                       std::filesystem::path& failed);
 
     Take take() const { return take_; }

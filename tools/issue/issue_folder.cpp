@@ -27,12 +27,54 @@ std::optional<std::string> checksumIn(const json& value) {
     return text;
 }
 
+std::string hexByte(uint8_t byte) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    return {kDigits[byte >> 4], kDigits[byte & 15]};
+}
+
+// "redrawn": an object of upper-half bytes, two hex digits each, and the one
+// letter each reads as, one the code page has at no other byte.
+Result<std::map<uint8_t, char32_t>> redrawnIn(const json& value, const std::string& codepage) {
+    const CodePageTable* page = CodePageTable::known(codepage);
+    if (!page) return Error{"\"redrawn\" needs a code page, not raw"};
+    if (!value.is_object()) return Error{"\"redrawn\" must be an object of bytes and letters"};
+    CodePageTable table = *page;
+    std::map<uint8_t, char32_t> redrawn;
+    for (const auto& [key, letter] : value.items()) {
+        const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (key.size() != 2 || !isHex(key[0]) || !isHex(key[1]) || key[0] < '8') {
+            return Error{"\"redrawn\": \"" + key.substr(0, 8) +
+                         "\" is not a byte from 80 to ff in two hex digits"};
+        }
+        const auto byte = static_cast<uint8_t>(std::stoi(key, nullptr, 16));
+        const std::optional<std::u32string> decoded =
+            letter.is_string() ? decodeUtf8(letter.get_ref<const std::string&>()) : std::nullopt;
+        if (!decoded || decoded->size() != 1 || redrawn.contains(byte) ||
+            !table.canRedraw(byte, (*decoded)[0])) {
+            return Error{"\"redrawn\": \"" + key + "\" must name one letter that " + codepage +
+                         " has at no other byte"};
+        }
+        redrawn[byte] = (*decoded)[0];
+        table = table.withRedrawn({{byte, (*decoded)[0]}});
+    }
+    return redrawn;
+}
+
 }  // namespace
 
 nlohmann::ordered_json IssueFolder::toJson() const {
     using ojson = nlohmann::ordered_json;
     ojson manifest;
     manifest["codepage"] = codepage;
+    if (!redrawn.empty()) {
+        ojson letters = ojson::object();
+        for (const auto& [byte, letter] : redrawn) {
+            std::string utf8;
+            appendUtf8(utf8, letter);
+            letters[hexByte(byte)] = utf8;
+        }
+        manifest["redrawn"] = letters;
+    }
     if (!stub.empty()) manifest["stub"] = stub;
     if (appendedSize && directorySize) {
         manifest["trailer"] = {{"appendedSize", *appendedSize}, {"directorySize", *directorySize}};
@@ -75,6 +117,12 @@ Result<IssueFolder> IssueFolder::fromJson(const json& manifest) {
                 "\"codepage\" must be \"cp437\", \"cp850\", \"cp852\", \"cwi2\" or \"raw\""};
         }
         folder.codepage = cp.get<std::string>();
+    }
+    if (manifest.contains("redrawn")) {
+        Result<std::map<uint8_t, char32_t>> redrawn =
+            redrawnIn(manifest["redrawn"], folder.codepage);
+        if (!redrawn) return Error{redrawn.error()};
+        folder.redrawn = std::move(*redrawn);
     }
     if (manifest.contains("stub")) {
         if (!manifest["stub"].is_string()) {

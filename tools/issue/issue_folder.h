@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -37,7 +38,10 @@ struct IssueFolder {
     static constexpr int kMaxManifestDepth = 32;
 
     std::string codepage = "cp437";  // a CodePageTable name or raw
-    std::string stub;                // the DOS program's file; empty: zptool's own
+    // Bytes the issue's font redrew as other letters, which the UTF-8 copies
+    // show as drawn ("redrawn": {"93": "ő"}); never with raw.
+    std::map<uint8_t, char32_t> redrawn;
+    std::string stub;  // the DOS program's file; empty: zptool's own
     std::optional<int32_t> appendedSize;
     std::optional<int32_t> directorySize;
     std::optional<SlotLayout> layout;

@@ -279,7 +279,64 @@ FontTrust trustFont(const IssueGlyphs& glyphs, const CodePageTable& anyCandidate
     return {trust(letterSum, letterCount), trust(boxSum, boxCount)};
 }
 
+// How clearly a glyph must show a letter, and not show the code page's own
+// character, for its byte to read as that letter.
+constexpr double kClearlyRedrawn = 0.5;
+
+bool isJudgedLetter(char32_t c) { return c >= 0xC0 && c <= 0x17F && kMarksAbove[c - 0xC0] != '-'; }
+
+// A letter whose marks above the glyph tests check: one with marks elsewhere
+// (Ą, Ç) fits any glyph of its base letter, so it never clearly shows.
+bool hasCheckedMarks(char32_t c) {
+    return c >= 0xC0 && c <= 0x17F &&
+           (kMarksAbove[c - 0xC0] == '1' || kMarksAbove[c - 0xC0] == '2');
+}
+
+// The upper bytes of the chosen page whose glyphs show, clearly, a letter one
+// of the other candidates names at that byte, and clearly not the chosen
+// page's character. Only a font whose letters can be judged tells this.
+CodePageTable::Redrawn redrawnBytes(const IssueGlyphs& glyphs, const FontTrust& trust,
+                                    const std::array<const CodePageTable*, kCandidates>& tables,
+                                    size_t chosen) {
+    CodePageTable::Redrawn redrawn;
+    if (trust.letters == 0) return redrawn;
+    const CodePageTable& page = *tables[chosen];
+    for (int b = 0x80; b < 0x100; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        const std::optional<GlyphRows> glyph = glyphs.inked(byte);
+        if (!glyph) continue;
+        const char32_t own = page.toUnicode(byte);
+        std::optional<char32_t> best;
+        double bestLikeness = kClearlyRedrawn;
+        bool tie = false;
+        for (const CodePageTable* other : tables) {
+            const char32_t letter = other->toUnicode(byte);
+            if (letter == own || !hasCheckedMarks(letter) || !page.canRedraw(byte, letter)) {
+                continue;
+            }
+            if (best == letter) continue;
+            const double likeness = glyphLikeness(glyphs, *glyph, letter);
+            if (likeness > bestLikeness) {
+                best = letter, bestLikeness = likeness, tie = false;
+            } else if (best && likeness == bestLikeness) {
+                tie = true;
+            }
+        }
+        // Symbols and Greek cannot be judged: their glyphs never show clearly
+        // that they are something else.
+        if (!best || tie || (!isJudgedLetter(own) && !isBox(own))) continue;
+        if (glyphLikeness(glyphs, *glyph, own) > -kClearlyRedrawn) continue;
+        redrawn[byte] = *best;
+    }
+    return redrawn;
+}
+
 }  // namespace
+
+CodePageTable CodePageGuess::table() const {
+    const CodePageTable* page = CodePageTable::known(name);
+    return (page ? *page : *CodePageTable::known("cp437")).withRedrawn(redrawn);
+}
 
 CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
                                 const std::vector<std::span<const uint8_t>>& texts) {
@@ -354,6 +411,7 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
     guess.name = CodePageTable::kNames[best];
     guess.score = std::exp(evidence[best] - top) / sum;
     guess.runnerUp = CodePageTable::kNames[second];
+    guess.redrawn = redrawnBytes(glyphs, trust, tables, best);
     return guess;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "magazine/archive.h"
+#include "tools/text/code_page_table.h"
 
 // Which of the code pages of CodePageTable::kNames an issue was written in,
 // judged from its own bytes: its font (does the glyph at each byte where the
@@ -15,6 +16,12 @@ struct CodePageGuess {
     std::string name;      // the choice; cp437 when the evidence is weak
     double score = 0;      // 0 to 1: how much the evidence favours the choice
     std::string runnerUp;  // the next best code page
+    // Bytes whose glyph clearly shows a letter another candidate names there
+    // and clearly not the choice's own character: the issue redrew them.
+    CodePageTable::Redrawn redrawn;
+
+    // The chosen code page reading the redrawn bytes as drawn.
+    CodePageTable table() const;
 
     // Weighs the font (256 glyphs of 16 bytes, or fewer when cut short) and
     // the texts. Pure: the same bytes always give the same answer.

@@ -142,3 +142,26 @@ std::optional<uint8_t> CodePageTable::fromUnicode(char32_t c) const {
     if (it == bytes_.end()) return std::nullopt;
     return it->second;
 }
+
+bool CodePageTable::canRedraw(uint8_t byte, char32_t letter) const {
+    if (byte < 0x80 || letter < 0x80 || letter > 0x10FFFF || letter == 0xFFFD) return false;
+    if (letter >= 0xD800 && letter <= 0xDFFF) return false;
+    const std::optional<uint8_t> at = fromUnicode(letter);
+    return !at || *at == byte;
+}
+
+CodePageTable CodePageTable::withRedrawn(const Redrawn& redrawn) const {
+    CodePageTable table = *this;
+    for (const auto& [byte, letter] : redrawn) {
+        if (!table.canRedraw(byte, letter)) continue;
+        const char32_t was = table.unicode_[byte];
+        if (const auto it = table.bytes_.find(was);
+            it != table.bytes_.end() && it->second == byte) {
+            table.bytes_.erase(it);
+        }
+        table.unicode_[byte] = letter;
+        table.bytes_[letter] = byte;
+        table.redrawn_[byte] = letter;
+    }
+    return table;
+}

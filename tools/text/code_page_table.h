@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,21 @@ class CodePageTable {
 
     const std::string& name() const { return name_; }
 
+    // Upper-half bytes whose glyph an issue redrew as another letter, and the
+    // letter: the table that reads them so. Every letter keeps one byte, so
+    // a letter the table has at another byte cannot be one (canRedraw).
+    using Redrawn = std::map<uint8_t, char32_t>;
+    bool canRedraw(uint8_t byte, char32_t letter) const;
+    // This table with the bytes read as redrawn; the ones canRedraw refuses are
+    // left as they are.
+    CodePageTable withRedrawn(const Redrawn& redrawn) const;
+    const Redrawn& redrawn() const { return redrawn_; }
+
   private:
     std::string name_;
     std::array<char32_t, 256> unicode_{};
     std::unordered_map<char32_t, uint8_t> bytes_;
+    Redrawn redrawn_;
 };
 
 // One UTF-8 character at `at` (below text.size()): the code point and its

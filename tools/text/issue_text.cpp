@@ -14,6 +14,7 @@ const CodePageTable& codePageNamed(const std::string& name) {
     return table ? *table : *CodePageTable::known("cp437");
 }
 
-const CodePageTable& codePageFor(const std::string& option, const Archive& archive) {
-    return codePageNamed(option == "auto" ? CodePageGuess::of(archive).name : option);
+CodePageTable codePageFor(const std::string& option, const Archive& archive) {
+    if (option == "auto") return CodePageGuess::of(archive).table();
+    return codePageNamed(option);
 }

@@ -15,5 +15,6 @@ Result<std::unique_ptr<Magazine>> openMagazine(const std::string& path);
 const CodePageTable& codePageNamed(const std::string& name);
 
 // The code page of --codepage for this issue: the one named, or with "auto"
-// the one CodePageGuess finds in the issue's font and texts.
-const CodePageTable& codePageFor(const std::string& option, const Archive& archive);
+// the one CodePageGuess finds in the issue's font and texts, reading the bytes
+// whose glyphs the issue redrew as the letters drawn.
+CodePageTable codePageFor(const std::string& option, const Archive& archive);

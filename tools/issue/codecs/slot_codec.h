@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@
 // fails is kept here as "PATH: reason"; later copies are not tried.
 struct ExportFolder {
     std::filesystem::path path;
-    std::string codepage;  // a CodePageTable name or raw: for the UTF-8 copies of texts
+    // For the UTF-8 copies of texts; nothing: the bytes as they are (raw).
+    std::optional<CodePageTable> codePage;
     std::string failure;
 
     void copy(const std::string& name, std::span<const uint8_t> bytes) {

@@ -28,11 +28,8 @@ class TextCodec final : public SlotCodec {
         entry.utf8 = slot.fileName(".utf8.txt");
         const std::string_view raw(reinterpret_cast<const char*>(slot.bytes.data()),
                                    slot.bytes.size());
-        const CodePageTable* codePage = CodePageTable::known(folder.codepage);
-        const std::string utf8 = folder.codepage == "raw" ? std::string(raw)
-                                 : codePage
-                                     ? codePage->toUtf8KeepingControls(raw)
-                                     : CodePageTable::known("cp437")->toUtf8KeepingControls(raw);
+        const std::string utf8 =
+            folder.codePage ? folder.codePage->toUtf8KeepingControls(raw) : std::string(raw);
         const std::span<const uint8_t> copy(reinterpret_cast<const uint8_t*>(utf8.data()),
                                             utf8.size());
         folder.copy(entry.utf8, copy);
