@@ -103,8 +103,9 @@ tests() {  # DIR CTEST_ARGUMENTS...
 memcheck() {
   # grep's patterns run as PCRE2's JIT code, whose branches valgrind cannot
   # follow (every run reports them); the sanitizer build covers grep instead.
+  # Every test that runs grep's search says Grep in its name.
   valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
-    --suppressions=tests/valgrind.supp build/zp_tests --gtest_brief=1 --gtest_filter='-Grep.*'
+    --suppressions=tests/valgrind.supp build/zp_tests --gtest_brief=1 --gtest_filter='-*Grep*'
 }
 
 stage "dependencies" bash .ci/install-deps

@@ -259,7 +259,7 @@ TEST(CodePageGuess, WeakEvidenceKeepsCp437) {
 
 // The commands decide per issue: cat, grep, extract and info on an issue in
 // code page 852 and one in CWI-2, and a code page named instead.
-TEST(CodePageAuto, CommandsReadEachIssueInItsOwnCodePage) {
+TEST(CodePageAuto, CatGrepAndInfoReadEachIssueInItsOwnCodePage) {
     const std::optional<PsfFont> psf = consoleFont("Uni2-Fixed16");
     if (!psf) GTEST_SKIP() << "no console fonts in " << kConsoleFonts;
     fixtures::TempDir dir;
