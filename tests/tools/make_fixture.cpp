@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,23 +214,33 @@ int audible(const std::string& path) {
     return loud > 1000 ? 0 : 1;
 }
 
-// A page rendered by a browser: blank would show one colour; the issue's
-// colours must each cover some pixels (text is thin, but 50 pixels is a word).
-int colours(const std::string& path, const std::vector<std::string>& wanted) {
+// How many pixels of each colour (0xRRGGBB) a PNG holds; nothing, with the
+// reason on stderr, when it cannot be read.
+std::optional<std::map<uint32_t, size_t>> colourCounts(const std::string& path) {
     const Result<RgbImage> image = readRgbPng(path);
     if (!image) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), image.error().c_str());
-        return 1;
+        return std::nullopt;
     }
     std::map<uint32_t, size_t> counts;
     for (size_t n = 0; n + 2 < image->rgb.size(); n += 3) {
         ++counts[uint32_t{image->rgb[n]} << 16 | uint32_t{image->rgb[n + 1]} << 8 |
                  image->rgb[n + 2]];
     }
+    return counts;
+}
+
+// A page rendered by a browser: blank would show one colour; the issue's
+// colours must each cover some pixels (text is thin, but 50 pixels is a word).
+int colours(const std::string& path, const std::vector<std::string>& wanted) {
+    const std::optional<std::map<uint32_t, size_t>> counted = colourCounts(path);
+    if (!counted) return 1;
+    const std::map<uint32_t, size_t>& counts = *counted;
     int missing = 0;
     for (const std::string& colour : wanted) {
         const auto rgb = static_cast<uint32_t>(std::strtoul(colour.c_str(), nullptr, 16));
-        const size_t count = counts.count(rgb) ? counts[rgb] : 0;
+        const auto found = counts.find(rgb);
+        const size_t count = found == counts.end() ? 0 : found->second;
         std::printf("%s: %06x on %zu pixels\n", path.c_str(), rgb, count);
         if (count < 50) ++missing;
     }
@@ -239,16 +250,9 @@ int colours(const std::string& path, const std::vector<std::string>& wanted) {
 // Text smoothed by the browser brings in shades between ink and paper at every
 // edge; glyphs drawn on the pixel grid show only the page's few colours.
 int crisp(const std::string& path, size_t most) {
-    const Result<RgbImage> image = readRgbPng(path);
-    if (!image) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), image.error().c_str());
-        return 1;
-    }
-    std::map<uint32_t, size_t> counts;
-    for (size_t n = 0; n + 2 < image->rgb.size(); n += 3) {
-        ++counts[uint32_t{image->rgb[n]} << 16 | uint32_t{image->rgb[n + 1]} << 8 |
-                 image->rgb[n + 2]];
-    }
+    const std::optional<std::map<uint32_t, size_t>> counted = colourCounts(path);
+    if (!counted) return 1;
+    const std::map<uint32_t, size_t>& counts = *counted;
     std::printf("%s: %zu colours\n", path.c_str(), counts.size());
     return counts.size() <= most ? 0 : 1;
 }
