@@ -164,6 +164,8 @@ BaseFit fitBase(const GlyphRows& base, char letter, const GlyphRows& glyph) {
     std::vector<uint8_t> squeezed;
     for (size_t i = 1; i + 1 < body.size(); ++i) {
         for (size_t j = i; j + 1 < body.size(); ++j) {
+            // A squeezed fit scores at most its handicap: past that, none can win.
+            if (best.quality >= (j == i ? 0.98 : 0.96)) continue;
             squeezed = body;
             squeezed.erase(squeezed.begin() + static_cast<ptrdiff_t>(j));
             if (j != i) squeezed.erase(squeezed.begin() + static_cast<ptrdiff_t>(i));
@@ -367,7 +369,12 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
             size_t same = 0;
             while (same < c && tables[same]->toUnicode(byte) != shown) ++same;
             const double weight = isBox(shown) ? trust.boxes : trust.letters;
-            likeness[c] = same < c ? likeness[same] : weight * glyphLikeness(glyphs, *glyph, shown);
+            // An untrusted font's glyphs weigh nothing: no need to judge them.
+            if (same < c) {
+                likeness[c] = likeness[same];
+            } else if (weight != 0) {
+                likeness[c] = weight * glyphLikeness(glyphs, *glyph, shown);
+            }
             evidence[c] += likeness[c];
         }
     }
