@@ -259,26 +259,32 @@ struct FontTrust {
 
 FontTrust trustFont(const IssueGlyphs& glyphs, const CodePageTable& anyCandidate,
                     const std::array<bool, 128>& agreed) {
-    double letterSum = 0, boxSum = 0;
-    int letterCount = 0, boxCount = 0;
+    std::vector<std::pair<GlyphRows, char32_t>> letters, boxes;
     for (int b = 0x80; b < 0x100; ++b) {
         const auto byte = static_cast<uint8_t>(b);
         const char32_t c = anyCandidate.toUnicode(byte);
         const std::optional<GlyphRows> glyph = agreed[b - 0x80] ? glyphs.inked(byte) : std::nullopt;
         if (!glyph) continue;
         if (c >= 0xC0 && c <= 0x17F && kMarksAbove[c - 0xC0] != '-') {
-            letterSum += letterLikeness(glyphs, *glyph, c);
-            ++letterCount;
+            letters.emplace_back(*glyph, c);
         } else if (isBox(c)) {
-            boxSum += glyphLikeness(glyphs, *glyph, c);
-            ++boxCount;
+            boxes.emplace_back(*glyph, c);
         }
     }
-    const auto trust = [](double sum, int count) {
+    // The mean of the likenesses when it reaches one half, else 0; judging
+    // stops once the glyphs left (each at most 1) could no longer lift it there.
+    const auto trust = [&](const std::vector<std::pair<GlyphRows, char32_t>>& judged) {
+        const double count = static_cast<double>(judged.size());
+        double sum = 0, left = count;
+        for (const auto& [glyph, c] : judged) {
+            if (sum + left < 0.5 * count) return 0.0;
+            sum += glyphLikeness(glyphs, glyph, c);
+            --left;
+        }
         const double mean = count > 0 ? sum / count : 0;
         return mean >= 0.5 ? mean : 0.0;
     };
-    return {trust(letterSum, letterCount), trust(boxSum, boxCount)};
+    return {trust(letters), trust(boxes)};
 }
 
 // How clearly a glyph must show a letter, and not show the code page's own
