@@ -16,8 +16,10 @@ ScreenText ScreenText::of(Magazine& magazine, const Navigation& navigation,
         case ReaderState::Contents: {
             std::string text;
             for (int32_t line = 0; line < magazine.contents->lineCount; ++line) {
-                text += toUtf8(contentsRow(magazine, line, codePage));
-                text += '\n';
+                // Blanks pad every line to the item number's column: not text.
+                std::string row = toUtf8(contentsRow(magazine, line, codePage));
+                row.erase(row.find_last_not_of(' ') + 1);
+                text += row + '\n';
             }
             return {text, "the contents"};
         }
