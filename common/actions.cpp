@@ -53,7 +53,7 @@ constexpr ActionRow kActions[] = {
      .usage = {"F12", "save the screen as zp_shot_NNN.png in the current folder"},
      .overlay = {"F12", "save the screen (zp_shot_NNN.png)"}},
     {.action = Copy, .handler = Reader,
-     .usage = {"Ctrl+C", "copy the article's text (on the contents, theirs; else the title)"},
+     .usage = {"Ctrl+C", "copy the article's text to the clipboard (elsewhere the screen's)"},
      .overlay = {"Ctrl+C", "copy the text shown"}},
     {.action = Fullscreen, .handler = Host,
      .usage = {"F11, Alt+Enter", "fullscreen on/off"},
