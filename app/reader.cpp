@@ -12,8 +12,10 @@
 #include "app/keywords.h"
 #include "app/navigation.h"
 #include "app/reader_session.h"
+#include "app/screen_text.h"
 #include "app/screenshot.h"
 #include "common/screen_size.h"
+#include "magazine/code_page_guess.h"
 #include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "screens/frame_conversion.h"
@@ -37,6 +39,11 @@ constexpr int64_t kMaxIssueBytes = INT32_MAX;
 
 std::string saveNotice(bool written, const std::string& name) {
     return (written ? "Saved " : "Could not save ") + name;
+}
+
+// The reader's own messages are code page 437 constants; hosts take UTF-8.
+std::string fromCp437(const char* text) {
+    return CodePageTable::known("cp437")->toUtf8KeepingControls(text ? text : "");
 }
 
 }  // namespace
@@ -84,11 +91,13 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
 
 std::optional<int> Reader::start(std::string_view arguments, const std::string& path) {
     if (const KeywordMessage* row = matchKeyword(arguments)) {
-        host_.showMessageBox(row->message, kKeywordCaption, kMbOk | kMbIconWarning);
+        host_.showMessageBox(fromCp437(row->message).c_str(), fromCp437(kKeywordCaption).c_str(),
+                             kMbOk | kMbIconWarning);
         return 1;
     }
     std::string folder;  // the issue's folder; empty for the current one
     if (const std::optional<int> code = openIssue(path, folder)) return code;
+    codePage_ = CodePageGuess::of(*session_->magazine.archive).table();
 
     if (!host_.openDisplay(keys_)) {
         // No window: no key or close request could ever end the loop, so the
@@ -97,7 +106,7 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
         session_.reset();
         return 1;
     }
-    host_.setCaption(session_->magazine.title);
+    host_.setCaption(codePage_->toUtf8KeepingControls(session_->magazine.title).c_str());
     const std::vector<std::string> modules =
         folder.empty() ? host_.findFiles("zp*.xm") : host_.findFilesIn(folder, "zp*.xm");
     if (!modules.empty()) {
@@ -141,6 +150,12 @@ bool Reader::handleOwnKeys() {
         } else {
             host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
         }
+    }
+    if (keys_[kVkCopy]) {
+        keys_[kVkCopy] = 0;
+        const ScreenText copied = ScreenText::of(session.magazine, session.navigation, *codePage_);
+        host_.showNotice((host_.setClipboardText(copied.text) ? "Copied " : "Could not copy ") +
+                         copied.name);
     }
     if (keys_[kVkF1]) {
         clearKeys(keys_);
@@ -195,6 +210,7 @@ int Reader::stop() {
     music_ = 0;
     host_.closeDisplay();
     session_.reset();
+    codePage_.reset();
     helpShown_ = false;
     helpFrame_.clear();
     return 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "common/host.h"
 #include "common/keys.h"
 
@@ -27,16 +28,16 @@ class Reader {
 
     // In order: the keyword check on `arguments` (a match shows its box and
     // ends the run), the issue (none: an error box ends it), the session (the
-    // Magazine, its Screen and Navigation), the display, the caption and the music. The issue is
-    // found by the search in the current folder, unless `path` names an existing file (then that
-    // file is the issue, if it is one) or folder (then the search runs there); the module is
-    // searched beside the issue. The exit code when the run has already ended, nothing when the
-    // reader is running.
+    // Magazine, its Screen and Navigation) and its code page, the display, the caption and the
+    // music. The issue is found by the search in the current folder, unless `path` names an
+    // existing file (then that file is the issue, if it is one) or folder (then the search runs
+    // there); the module is searched beside the issue. The exit code when the run has already
+    // ended, nothing when the reader is running.
     std::optional<int> start(std::string_view arguments, const std::string& path = {});
     // False once the quit flag is set (or before a successful start).
     bool running() const;
     // One pass: pump one event; the reader's own keys (F1 help, F12 screenshot,
-    // M mute, the extra page keys); draw when dirty and navigate; present the
+    // Ctrl+C copy, M mute, the extra page keys); draw when dirty and navigate; present the
     // framebuffer (or the help over a copy of it) converted into the host's
     // frame, only when it changed or the host must repaint; then, when nothing
     // is left to draw, let the host wait for the next event.
@@ -58,6 +59,9 @@ class Reader {
     KeyTable keys_;
     int32_t& quit_;
     std::unique_ptr<ReaderSession> session_;
+    // The code page the open issue is written in, judged once as it opens:
+    // what its title and copied texts are decoded with for the host.
+    std::optional<CodePageTable> codePage_;
     uint32_t music_ = 0;
     bool muted_ = false;
     bool helpShown_ = false;

@@ -52,6 +52,9 @@ constexpr ActionRow kActions[] = {
     {.action = Screenshot, .handler = Reader,
      .usage = {"F12", "save the screen as zp_shot_NNN.png in the current folder"},
      .overlay = {"F12", "save the screen (zp_shot_NNN.png)"}},
+    {.action = Copy, .handler = Reader,
+     .usage = {"Ctrl+C", "copy the article's text to the clipboard (elsewhere the screen's)"},
+     .overlay = {"Ctrl+C", "copy the text shown"}},
     {.action = Fullscreen, .handler = Host,
      .usage = {"F11, Alt+Enter", "fullscreen on/off"},
      .overlay = {"F11, Alt+Enter", "fullscreen on / off"}},
@@ -78,6 +81,7 @@ constexpr ActionKey kKeys[] = {
     {.action = Mute, .virtualKey = kVkM, .sdlName = "M"},
     {.action = Help, .virtualKey = kVkF1, .sdlName = "F1", .domKey = "F1"},
     {.action = Screenshot, .virtualKey = kVkF12, .sdlName = "F12", .domKey = "F12"},
+    {.action = Copy, .virtualKey = kVkCopy, .sdlName = "C", .withCtrl = true},
     {.action = Fullscreen, .virtualKey = kVkF11, .sdlName = "F11"},
     {.action = Fullscreen, .virtualKey = kVkReturn, .sdlName = "Return", .withAlt = true},
     {.action = Fullscreen, .virtualKey = kVkReturn, .sdlName = "Keypad Enter", .withAlt = true},
@@ -151,13 +155,13 @@ std::string renderKeyNames() {
     return names;
 }
 
-const ActionKey* findSdlKey(std::string_view sdlName, bool alt) {
-    // A key that acts only with Alt wins over the same key without it.
+const ActionKey* findSdlKey(std::string_view sdlName, bool alt, bool ctrl) {
+    // A key that acts only with Alt or Ctrl wins over the same key without it.
     const ActionKey* plain = nullptr;
     for (const ActionKey& key : kKeys) {
         if (!key.sdlName || sdlName != key.sdlName) continue;
-        if (key.withAlt && alt) return &key;
-        if (!key.withAlt && !plain) plain = &key;
+        if ((key.withAlt && alt) || (key.withCtrl && ctrl)) return &key;
+        if (!key.withAlt && !key.withCtrl && !plain) plain = &key;
     }
     return plain;
 }

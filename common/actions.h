@@ -31,6 +31,7 @@ enum class Action : uint8_t {
     Mute,
     Help,
     Screenshot,
+    Copy,
     Fullscreen,
 };
 // How many actions there are, None included (Fullscreen is the last).
@@ -95,6 +96,9 @@ struct ActionKey {
     const char* domKey = nullptr;
     // Only with Alt held: a system key, which never reaches the key table.
     bool withAlt = false;
+    // Only with Ctrl held: the host turns the press into its own code (a
+    // one-shot entry that whoever reads it clears, as a notch).
+    bool withCtrl = false;
     // A notch (the mouse wheel), not a key: nothing releases its entry, so
     // whoever reads it clears it, on every screen.
     bool notch = false;
@@ -119,5 +123,5 @@ std::optional<int> renderKeyCode(std::string_view name);
 std::string renderKeyNames();
 
 // The desktop key with SDL's name `sdlName`, pressed with or without Alt
-// (`alt`); null when no action uses it.
-const ActionKey* findSdlKey(std::string_view sdlName, bool alt);
+// (`alt`) and Ctrl (`ctrl`); null when no action uses it.
+const ActionKey* findSdlKey(std::string_view sdlName, bool alt, bool ctrl = false);

@@ -27,8 +27,10 @@ struct FrameTarget {
 // What the reader's lifecycle needs of the machine it runs on. A front end
 // (the SDL desktop, a browser page, a test) implements it; the lifecycle calls
 // it in a fixed order and never touches a platform library itself. Every call
-// comes from the thread that drives the reader. Texts for the user are in code
-// page 437, as the issue stores them; file names are the system's own.
+// comes from the thread that drives the reader. Texts for the user are UTF-8:
+// the core decodes the issue's bytes in the code page it found the issue in
+// (captions, copied text) and its own messages are UTF-8 already; file names
+// are the system's own.
 class Host {
   public:
     virtual ~Host() = default;
@@ -94,7 +96,7 @@ class Host {
     // Called when nothing is left to draw: returns at once when an event is
     // queued, else waits for one, at most a short while. Never removes one.
     virtual void waitForEvents() {}
-    // Shows a short note (ASCII) in place of the caption for about two seconds.
+    // Shows a short note in place of the caption for about two seconds.
     virtual void showNotice(const std::string& /*text*/) {}
     // Silences or resumes what startMusic started.
     virtual void muteMusic(uint32_t /*handle*/, bool /*muted*/) {}
@@ -106,6 +108,9 @@ class Host {
     // A line for whoever runs the reader (giflib's word on a picture that did
     // not decode), as it stands; the desktop writes it on stderr.
     virtual void writeDiagnostic(std::string_view /*text*/) {}
+    // Puts `utf8` on the system's clipboard (Ctrl+C); whether it is there. A
+    // host without a clipboard says no.
+    virtual bool setClipboardText(const std::string& /*utf8*/) { return false; }
 };
 
 // The largest module file the reader reads for the music: tracker modules are

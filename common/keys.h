@@ -42,6 +42,9 @@ inline constexpr int kVkWheelDown = 0x0F;
 // leaves unassigned (0x07): it reaches the table only so that any key closes
 // the key reference.
 inline constexpr int kVkOtherKey = 0x07;
+// Ctrl+C, copy, in a code Windows reserves (0x0A): the host sets it once per
+// press and the reader clears it, so that the C key itself stays a plain key.
+inline constexpr int kVkCopy = 0x0A;
 
 // Clears entries 0 to 254 of a key table (entry 255 is left alone).
 void clearKeys(KeyTable keys);

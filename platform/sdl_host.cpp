@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "common/actions.h"
-#include "common/codepage.h"
 #include "common/file_writer.h"
 #include "common/keys.h"
 #include "common/regular_file.h"
@@ -96,7 +95,7 @@ bool SdlHost::openDisplay(KeyTable keys) {
 
 void SdlHost::setCaption(const char* title) {
     if (!title) return;
-    title_ = codepageToUtf8(title, "CP437");
+    title_ = title;
     if (noticeUntil_ == 0) setWindowCaption(display_.hWnd.get(), title);
 }
 
@@ -115,6 +114,13 @@ void SdlHost::pumpEvents(KeyTable keys, int32_t& quit) {
                 return;
             }
             if (isRepeatOfOneShotKey(event.key)) return;
+            // Ctrl+C and the like: a press in the action's own code; the
+            // release goes on as the plain key's, which the press never set.
+            if (const ActionKey* known = actionKeyOf(event.key);
+                known && known->withCtrl && event.type == SDL_KEYDOWN) {
+                keys[known->virtualKey] = 1;
+                return;
+            }
             break;
         case SDL_MOUSEWHEEL: {
             const int32_t notches =
@@ -220,4 +226,8 @@ bool SdlHost::fileExists(const std::string& name) {
 
 void SdlHost::writeDiagnostic(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool SdlHost::setClipboardText(const std::string& utf8) {
+    return display_.hWnd && SDL_SetClipboardText(utf8.c_str()) == 0;
 }

@@ -48,6 +48,8 @@ class SdlHost final : public Host {
     bool fileExists(const std::string& name) override;
     // On stderr, byte for byte.
     void writeDiagnostic(std::string_view text) override;
+    // SDL's clipboard: the X11 selection, which stays while the window lives.
+    bool setClipboardText(const std::string& utf8) override;
 
   private:
     // Puts the title back once a note's two seconds are up.

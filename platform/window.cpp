@@ -1,7 +1,6 @@
 #include "platform/window.h"
 
 #include "common/actions.h"
-#include "common/codepage.h"
 #include "common/keys.h"
 #include "platform/frame_scale.h"
 
@@ -32,7 +31,8 @@ bool isSystemKey(const SDL_KeyboardEvent& key) {
 }
 
 const ActionKey* actionKeyOf(const SDL_KeyboardEvent& key) {
-    return findSdlKey(SDL_GetKeyName(key.keysym.sym), (key.keysym.mod & KMOD_ALT) != 0);
+    return findSdlKey(SDL_GetKeyName(key.keysym.sym), (key.keysym.mod & KMOD_ALT) != 0,
+                      (key.keysym.mod & KMOD_CTRL) != 0);
 }
 
 bool isRepeatOfOneShotKey(const SDL_KeyboardEvent& key) {
@@ -102,5 +102,5 @@ SDL_Window* createReaderWindow(int32_t scale, bool fullscreen) {
 
 void setWindowCaption(SDL_Window* window, const char* title) {
     if (!window || !title) return;
-    SDL_SetWindowTitle(window, codepageToUtf8(title, "CP437").c_str());
+    SDL_SetWindowTitle(window, title);
 }

@@ -52,5 +52,5 @@ void WndProc(const SDL_Event& event);
 // raised and focused; in desktop fullscreen when asked. Null on failure.
 SDL_Window* createReaderWindow(int32_t scale = 0, bool fullscreen = false);
 
-// Sets the caption from text in code page 437.
+// Sets the caption from UTF-8 text.
 void setWindowCaption(SDL_Window* window, const char* title);

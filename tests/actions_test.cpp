@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "common/keys.h"
@@ -16,7 +17,7 @@ TEST(ActionTable, EveryActionHasARowAndAKeyAndNoKeyIsNamedTwice) {
     for (const ActionRow& row : actionRows()) {
         EXPECT_TRUE(rows.insert(row.action).second) << static_cast<int>(row.action);
     }
-    std::set<std::pair<std::string, bool>> sdlNames;
+    std::set<std::tuple<std::string, bool, bool>> sdlNames;
     std::set<std::string> domKeys;
     for (const ActionKey& key : actionKeys()) {
         keyed.insert(key.action);
@@ -25,7 +26,8 @@ TEST(ActionTable, EveryActionHasARowAndAKeyAndNoKeyIsNamedTwice) {
         EXPECT_GT(key.virtualKey, 0);
         EXPECT_LT(key.virtualKey, 255);
         if (key.sdlName) {
-            EXPECT_TRUE(sdlNames.insert({key.sdlName, key.withAlt}).second) << key.sdlName;
+            EXPECT_TRUE(sdlNames.insert({key.sdlName, key.withAlt, key.withCtrl}).second)
+                << key.sdlName;
         }
         if (key.domKey) {
             EXPECT_TRUE(domKeys.insert(key.domKey).second) << key.domKey;
@@ -62,6 +64,7 @@ TEST(ActionTable, AltTurnsEnterIntoFullscreenAndOnlyKeysOfActionsAreFound) {
         const char* sdlName;
         bool alt;
         Action action;  // None: not found
+        bool ctrl = false;
     } cases[] = {
         {"Return", false, Action::Open},
         {"Return", true, Action::Fullscreen},
@@ -73,10 +76,15 @@ TEST(ActionTable, AltTurnsEnterIntoFullscreenAndOnlyKeysOfActionsAreFound) {
         {"PageDown", false, Action::NextPage},
         {"Tab", false, Action::None},
         {"return", false, Action::None},
+        // Ctrl+C copies; C alone is no action's key, and Ctrl leaves S as S.
+        {"C", false, Action::Copy, true},
+        {"C", false, Action::None},
+        {"S", false, Action::Save, true},
     };
     for (const auto& c : cases) {
-        const ActionKey* key = findSdlKey(c.sdlName, c.alt);
-        EXPECT_EQ(key ? key->action : Action::None, c.action) << c.sdlName << " alt " << c.alt;
+        const ActionKey* key = findSdlKey(c.sdlName, c.alt, c.ctrl);
+        EXPECT_EQ(key ? key->action : Action::None, c.action)
+            << c.sdlName << " alt " << c.alt << " ctrl " << c.ctrl;
     }
 }
 

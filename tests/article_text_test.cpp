@@ -1,6 +1,6 @@
 // The articles' text as export, cat and grep give it, held against the pixels
 // the font code and the article screen draw.
-#include "tools/text/article_text.h"
+#include "magazine/article_text.h"
 
 #include <gtest/gtest.h>
 

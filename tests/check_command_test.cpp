@@ -9,13 +9,13 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "common/code_page_table.h"
 #include "support/fixtures.h"
 #include "support/gif_writer.h"
 #include "support/tool_run.h"
 #include "tools/formats/png_io.h"
 #include "tools/issue/codecs/text_codec.h"
 #include "tools/issue/starter_font.h"
-#include "tools/text/code_page_table.h"
 
 using namespace fixtures;
 using json = nlohmann::json;

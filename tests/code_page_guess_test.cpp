@@ -1,4 +1,4 @@
-#include "tools/text/code_page_guess.h"
+#include "magazine/code_page_guess.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
 #include "tools/formats/psf_font.h"
 #include "tools/issue/codecs/text_codec.h"
-#include "tools/text/code_page_table.h"
 
 namespace {
 

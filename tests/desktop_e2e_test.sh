@@ -5,8 +5,9 @@
 # the issue it names with the module beside it, the window at 2x whose every
 # 2x2 block is a pixel of `zptool render`, Alt+Enter to fullscreen (2x, centred
 # on black) and back, a resize to 1000x800 (1x, centred), F12's PNG equal to
-# render's, PageDown turning a page, M silencing the music, and --fullscreen
-# starting in fullscreen, left with F11.
+# render's, PageDown turning a page, Ctrl+C copying the article's text as
+# `zptool cat` prints it, M silencing the music, and --fullscreen starting in
+# fullscreen, left with F11.
 set -euo pipefail
 
 build="$(cd "${1:?usage: desktop_e2e_test.sh BUILD_DIR}" && pwd)"
@@ -20,7 +21,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xwd xwininfo xprop openbox; do
+for tool in Xvfb xdotool xclip xwd xwininfo xprop openbox; do
   command -v "$tool" >/dev/null || fail "$tool is missing (see .ci/deps)"
 done
 for program in "$reader" "$zptool" "$helper"; do
@@ -118,6 +119,23 @@ for key in Return Down Return; do xdotool key "$key"; done
 expect_scaled "Enter,Down,Enter" 1000x800 1 180 160
 xdotool key Next
 expect_scaled "Enter,Down,Enter,Right" 1000x800 1 180 160
+
+# Ctrl+C: the caption names the article, the clipboard holds what cat prints.
+xdotool key ctrl+c
+item=""
+for _ in $(seq 100); do
+  name="$(xdotool getwindowname "$window" 2>/dev/null || true)"
+  if [[ "$name" =~ ^Copied\ article\ ([0-9]+)$ ]]; then
+    item="${BASH_REMATCH[1]}"
+    break
+  fi
+  sleep 0.02
+done
+[[ -n "$item" ]] || fail "after Ctrl+C the caption is '$name'"
+"$zptool" cat "$work/run/other/zp07.exe" "$item" >"$work/cat.txt"
+timeout 10 xclip -o -selection clipboard >"$work/clipboard.txt" || fail "xclip read no clipboard"
+cmp -s "$work/clipboard.txt" "$work/cat.txt" ||
+  fail "the clipboard differs from zptool cat's article $item: $(head -c 200 "$work/clipboard.txt")"
 
 # M: from then on the disk audio output is silent.
 "$helper" audible "$work/run/audio.raw" >/dev/null || fail "the module from other/ was not heard"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "magazine/article_text.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
-#include "tools/text/article_text.h"
 
 namespace fs = std::filesystem;
 

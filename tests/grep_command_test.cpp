@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "magazine/article_text.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 #include "support/reader_fixture.h"
 #include "support/tool_run.h"
 #include "tools/commands/command.h"
-#include "tools/text/article_text.h"
 #include "tools/text/text_pattern.h"
 
 namespace fs = std::filesystem;

@@ -66,7 +66,7 @@ TEST(ReaderCommandLine, HelpNamesEveryOptionAndTheAddedKeys) {
     const std::string help = usageText();
     for (const char* word :
          {"PATH", "--scale N", "--fullscreen", "--help", "--version", "PageDown", "Home", "F1",
-          "F11", "F12", "Alt+Enter", "zp_shot_NNN.png", "cikk_NNN.txt", "mouse wheel"}) {
+          "F11", "F12", "Alt+Enter", "Ctrl+C", "zp_shot_NNN.png", "cikk_NNN.txt", "mouse wheel"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -21,6 +21,7 @@
 #include "app/help_overlay.h"
 #include "app/navigation.h"
 #include "app/reader_session.h"
+#include "common/code_page_table.h"
 #include "common/keys.h"
 #include "common/screen_size.h"
 #include "magazine/archive.h"
@@ -28,6 +29,7 @@
 #include "magazine/ripper.h"
 #include "screens/png_encoder.h"
 #include "support/fixtures.h"
+#include "tools/issue/starter_font.h"
 
 using namespace fixtures;
 
@@ -143,6 +145,13 @@ class RecordingHost final : public Host {
         return taken.contains(name) || saved.contains(name);
     }
     void writeDiagnostic(std::string_view text) override { diagnostics += text; }
+    std::vector<std::string> clipboard;  // what each setClipboardText put there
+    bool clipboardWorks = true;
+    bool setClipboardText(const std::string& utf8) override {
+        if (!clipboardWorks) return false;
+        clipboard.push_back(utf8);
+        return true;
+    }
 };
 
 struct ReaderRun {
@@ -615,6 +624,100 @@ TEST(ReaderKeys, MMutesAndUnmutesTheMusic) {
     EXPECT_EQ(run.host.mutes, (std::vector<bool>{true, false}));
     EXPECT_EQ(run.host.calls.back(), "mute 7");
     EXPECT_EQ(run.s().navigation.state, ReaderState::Title);  // M is no navigation key
+}
+
+// The text in a code page's bytes; every character must be in it.
+std::string encodedIn(const CodePageTable& page, const char* utf8) {
+    const std::u32string text = decodeUtf8(utf8).value();
+    std::string bytes;
+    for (const char32_t c : text) bytes += static_cast<char>(page.fromUnicode(c).value());
+    return bytes;
+}
+
+// The caption is the title in the code page the issue is written in, judged
+// from its font and texts; the host gets UTF-8.
+TEST(ReaderCodePage, TheCaptionIsTheTitleInTheIssuesOwnCodePage) {
+    const char* const title = "\u0150szi sz\u00E1m \u0151 \u0171";  // Őszi szám ő ű
+    const char* const article =
+        "\u0150szi levelek hullanak, a gy\u0171jt\u0151 f\u00FCzet\u00E9be \u00EDr. "
+        "K\u0151m\u0171ves, t\u0171zolt\u00F3, sz\u0151l\u0151, \u00C1LL\u00D3 \u00DAJS\u00C1G.";
+    for (const char* name : {"cp852", "cwi2"}) {
+        const CodePageTable& page = *CodePageTable::known(name);
+        TempDir dir;
+        ReaderRun run;
+        Issue issue;
+        const std::array<uint8_t, 4096> font = starterFontIn(page);
+        issue.fontBytes.assign(font.begin(), font.end());
+        issue.title = text(encodedIn(page, title) + "\r\n");
+        issue.contents = crlfLines({contentsLine(encodedIn(page, title), 6)});
+        issue.extra = {crlfLines({encodedIn(page, article), encodedIn(page, article)})};
+        run.host.issues = {write(dir / "zp07.exe", issue.build()).string()};
+        Reader reader(run.host, run.keys, run.quit);
+        ASSERT_FALSE(reader.start("").has_value()) << name;
+        EXPECT_EQ(run.host.caption, title) << name;
+        // Copied text is decoded the same way.
+        run.keys[kVkCopy] = 1;
+        reader.frame();
+        EXPECT_EQ(run.host.clipboard, (std::vector<std::string>{title})) << name;
+    }
+}
+
+// Ctrl+C on each screen: what reaches the clipboard, and what the caption says.
+TEST(ReaderKeys, CtrlCCopiesTheTextOfTheScreenShown) {
+    TempDir dir;
+    ReaderRun run;
+    Issue issue;
+    issue.title = text("Zephyrine 7.\r\n");
+    issue.contents =
+        crlfLines({"   Contents", contentsLine("Caf\x82 news", 6), contentsLine("A picture", 507)});
+    issue.extra = {crlfLines({"First line", "caf\x82 au lait", "", "last"}),
+                   text("no picture here")};  // slots 6 and 7
+    run.host.issues = {write(dir / "zp07.exe", issue.build()).string()};
+    Reader reader(run.host, run.keys, run.quit);
+    ASSERT_FALSE(reader.start("").has_value());
+    const auto press = [&](int key) {
+        run.host.keyPresses.push_back(key);
+        reader.frame();
+        reader.frame();
+    };
+    const auto copy = [&] {
+        run.keys[kVkCopy] = 1;
+        reader.frame();
+        EXPECT_EQ(run.keys[kVkCopy], 0);  // once per press
+    };
+    const struct {
+        std::vector<int> keys;  // from the screen before
+        ReaderState state;
+        const char* clipboard;
+        const char* notice;
+    } cases[] = {
+        {{}, ReaderState::Title, "Zephyrine 7.", "Copied the title"},
+        {{kVkReturn},
+         ReaderState::Contents,
+         "   Contents\nCaf\u00E9 news\nA picture\n",
+         "Copied the contents"},
+        {{kVkReturn},
+         ReaderState::Article,
+         "First line\ncaf\u00E9 au lait\n\nlast\n\n",
+         "Copied article 6"},
+        {{kVkEscape, kVkDown, kVkReturn},
+         ReaderState::Picture,
+         "A picture",
+         "Copied the title of picture 507"},
+    };
+    for (const auto& c : cases) {
+        for (const int key : c.keys) press(key);
+        ASSERT_EQ(reader.session()->navigation.state, c.state) << c.notice;
+        copy();
+        ASSERT_FALSE(run.host.clipboard.empty());
+        EXPECT_EQ(run.host.clipboard.back(), c.clipboard);
+        EXPECT_EQ(run.host.notices.back(), c.notice);
+    }
+    EXPECT_EQ(run.host.clipboard.size(), std::size(cases));
+    // A host without a clipboard: the caption says so.
+    run.host.clipboardWorks = false;
+    copy();
+    EXPECT_EQ(run.host.notices.back(), "Could not copy the title of picture 507");
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
-#include "tools/text/code_page_table.h"
 #include "tools/text/issue_text.h"
 
 namespace fs = std::filesystem;

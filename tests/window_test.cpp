@@ -113,15 +113,23 @@ TEST(OneShotKeys, OnlyTheReadersOwnKeysLoseTheirRepeats) {
         SDL_Keycode key;
         uint8_t repeat;
         bool dropped;
+        uint16_t mod = KMOD_NONE;
     };
     const Case cases[] = {
-        {SDL_KEYDOWN, SDLK_F12, 1, true},       {SDL_KEYDOWN, SDLK_F1, 1, true},
-        {SDL_KEYDOWN, SDLK_m, 1, true},         {SDL_KEYDOWN, SDLK_F12, 0, false},
-        {SDL_KEYUP, SDLK_m, 0, false},          {SDL_KEYDOWN, SDLK_RIGHT, 1, false},
-        {SDL_KEYDOWN, SDLK_PAGEDOWN, 1, false}, {SDL_KEYDOWN, SDLK_F11, 1, false},
+        {SDL_KEYDOWN, SDLK_F12, 1, true},
+        {SDL_KEYDOWN, SDLK_F1, 1, true},
+        {SDL_KEYDOWN, SDLK_m, 1, true},
+        {SDL_KEYDOWN, SDLK_F12, 0, false},
+        {SDL_KEYUP, SDLK_m, 0, false},
+        {SDL_KEYDOWN, SDLK_RIGHT, 1, false},
+        {SDL_KEYDOWN, SDLK_PAGEDOWN, 1, false},
+        {SDL_KEYDOWN, SDLK_F11, 1, false},
+        // Ctrl+C copies once per press; C alone is no action's key.
+        {SDL_KEYDOWN, SDLK_c, 1, true, KMOD_LCTRL},
+        {SDL_KEYDOWN, SDLK_c, 1, false},
     };
     for (const Case& c : cases) {
-        const SDL_Event event = keyEvent(c.type, c.key, KMOD_NONE, c.repeat);
+        const SDL_Event event = keyEvent(c.type, c.key, c.mod, c.repeat);
         EXPECT_EQ(isRepeatOfOneShotKey(event.key), c.dropped) << SDL_GetKeyName(c.key);
     }
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "common/codepage.h"
 #include "common/regular_file.h"
 #include "common/screen_size.h"
 
@@ -39,9 +38,7 @@ std::vector<std::string> WebHost::findFiles(std::string_view pattern) {
 }
 
 void WebHost::showMessageBox(const char* text, const char* caption, uint32_t /*style*/) {
-    const std::string utf8Text = codepageToUtf8(text ? text : "");
-    const std::string utf8Caption = codepageToUtf8(caption ? caption : "Zephyrine");
-    zpShowMessage(utf8Caption.c_str(), utf8Text.c_str());
+    zpShowMessage(caption ? caption : "Zephyrine", text ? text : "");
 }
 
 bool WebHost::openDisplay(KeyTable keys) {
@@ -51,10 +48,7 @@ bool WebHost::openDisplay(KeyTable keys) {
     return true;
 }
 
-void WebHost::setCaption(const char* title) {
-    const std::string utf8 = codepageToUtf8(title ? title : "");
-    zpSetCaption(utf8.c_str());
-}
+void WebHost::setCaption(const char* title) { zpSetCaption(title ? title : ""); }
 
 void WebHost::pumpEvents(KeyTable keys, int32_t& /*quit*/) {
     if (events_.empty()) return;

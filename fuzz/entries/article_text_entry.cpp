@@ -5,10 +5,10 @@
 
 #include "fuzz/entries/fnv1a.h"
 #include "fuzz/entries/fuzz_entries.h"
+#include "magazine/article_text.h"
 #include "magazine/issue_writer.h"
 #include "magazine/magazine.h"
 #include "magazine/text_layout.h"
-#include "tools/text/article_text.h"
 
 namespace fuzz_entries {
 

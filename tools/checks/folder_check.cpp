@@ -5,16 +5,16 @@
 #include <limits>
 #include <system_error>
 
+#include "common/code_page_table.h"
 #include "common/slot_map.h"
 #include "magazine/archive.h"
+#include "magazine/code_page_guess.h"
 #include "magazine/issue_writer.h"
+#include "magazine/slot_role.h"
 #include "tools/issue/codecs/slot_codec.h"
 #include "tools/issue/codecs/text_codec.h"
 #include "tools/issue/dos_stub.h"
 #include "tools/issue/extracted_text.h"
-#include "tools/issue/slot_role.h"
-#include "tools/text/code_page_guess.h"
-#include "tools/text/code_page_table.h"
 
 namespace fs = std::filesystem;
 

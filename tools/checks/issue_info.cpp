@@ -5,12 +5,12 @@
 #include <memory>
 #include <string_view>
 
+#include "common/code_page_table.h"
 #include "common/slot_map.h"
 #include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "tools/checks/issue_check.h"
 #include "tools/issue/slot_layout.h"
-#include "tools/text/code_page_table.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "magazine/code_page_guess.h"
 #include "tools/issue/issue_file.h"
-#include "tools/text/code_page_guess.h"
 
 // One directory entry as the issue stores it, with what the reader uses it for.
 struct SlotInfo {

@@ -3,16 +3,16 @@
 #include <memory>
 #include <span>
 
+#include "magazine/code_page_guess.h"
 #include "magazine/issue_verdict.h"
+#include "magazine/slot_role.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/issue/codecs/slot_codec.h"
 #include "tools/issue/issue_file.h"
 #include "tools/issue/issue_folder.h"
 #include "tools/issue/slot_layout.h"
-#include "tools/issue/slot_role.h"
 #include "tools/support/output_folder.h"
-#include "tools/text/code_page_guess.h"
 
 namespace {
 

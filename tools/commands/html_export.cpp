@@ -13,6 +13,7 @@
 
 #include "common/screen_size.h"
 #include "common/slot_map.h"
+#include "magazine/article_text.h"
 #include "magazine/page_layout.h"
 #include "screens/gif_loader.h"
 #include "screens/palette.h"
@@ -25,7 +26,6 @@
 #include "tools/formats/truetype_writer.h"
 #include "tools/issue/background_colour.h"
 #include "tools/support/file_io.h"
-#include "tools/text/article_text.h"
 #include "tools/text/issue_text.h"
 
 namespace fs = std::filesystem;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "tools/checks/issue_info.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/issue/issue_file.h"
-#include "tools/text/code_page_table.h"
 
 namespace {
 

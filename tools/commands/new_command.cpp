@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "common/screen_size.h"
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
@@ -16,7 +17,6 @@
 #include "tools/formats/png_io.h"
 #include "tools/issue/starter_font.h"
 #include "tools/support/file_io.h"
-#include "tools/text/code_page_table.h"
 
 namespace fs = std::filesystem;
 

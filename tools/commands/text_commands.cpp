@@ -6,10 +6,10 @@
 #include <ostream>
 
 #include "common/slot_map.h"
+#include "magazine/article_text.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/support/file_io.h"
-#include "tools/text/article_text.h"
 #include "tools/text/issue_text.h"
 
 namespace fs = std::filesystem;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "tools/commands/command_parser.h"
 #include "tools/formats/gif_io.h"
 #include "tools/formats/png_io.h"
 #include "tools/formats/psf_font.h"
 #include "tools/formats/xm_writer.h"
 #include "tools/support/file_io.h"
-#include "tools/text/code_page_table.h"
 
 namespace fs = std::filesystem;
 

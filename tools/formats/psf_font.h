@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "tools/support/result.h"
-#include "tools/text/code_page_table.h"
 
 // A Linux console font (PSF1 or PSF2) of 8x16 glyphs, at least 256 of them,
 // with the Unicode characters each glyph stands for when the font says.

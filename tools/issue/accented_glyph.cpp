@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/text/code_page_table.h"
+#include "common/code_page_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "tools/text/code_page_table.h"
+#include "common/code_page_table.h"
 
 namespace fs = std::filesystem;
 

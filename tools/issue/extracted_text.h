@@ -6,10 +6,10 @@
 #include <span>
 #include <string>
 
+#include "common/code_page_table.h"
 #include "tools/issue/issue_folder.h"
 #include "tools/support/file_io.h"
 #include "tools/support/result.h"
-#include "tools/text/code_page_table.h"
 
 // A text slot as extract writes it: the stored bytes (.txt) and a UTF-8 copy
 // (.utf8.txt), either of which the maker may edit, and which of them pack

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/code_page_table.h"
 #include "tools/support/file_io.h"
-#include "tools/text/code_page_table.h"
 
 using nlohmann::json;
 

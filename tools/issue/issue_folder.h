@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "magazine/slot_role.h"
 #include "tools/issue/slot_layout.h"
-#include "tools/issue/slot_role.h"
 #include "tools/support/result.h"
 
 // One slot of an issue folder: the file its bytes come from and what it is.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/code_page_table.h"
 #include "tools/issue/accented_glyph.h"
-#include "tools/text/code_page_table.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/code_page_table.h"
+#include "magazine/article_text.h"
 #include "magazine/magazine.h"
-#include "tools/text/article_text.h"
-#include "tools/text/code_page_table.h"
 #include "tools/text/text_pattern.h"
 
 // What zptool grep prints and how it picks lines; the pattern's own options

@@ -1,7 +1,7 @@
 #include "tools/text/issue_text.h"
 
+#include "magazine/code_page_guess.h"
 #include "tools/issue/issue_file.h"
-#include "tools/text/code_page_guess.h"
 
 Result<std::unique_ptr<Magazine>> openMagazine(const std::string& path) {
     Result<OpenIssue> opened = openIssue(path);

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "common/code_page_table.h"
 #include "magazine/magazine.h"
 #include "tools/support/result.h"
-#include "tools/text/code_page_table.h"
 
 // An issue opened as the reader opens it, for the commands that read its
 // texts (export, cat, grep); the reason as openIssue words it.

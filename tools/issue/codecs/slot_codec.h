@@ -9,12 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "magazine/archive.h"
+#include "magazine/slot_role.h"
 #include "tools/issue/issue_folder.h"
-#include "tools/issue/slot_role.h"
 #include "tools/support/file_io.h"
 #include "tools/support/result.h"
-#include "tools/text/code_page_table.h"
 
 // The folder extract writes into. The first plain copy of slot bytes that
 // fails is kept here as "PATH: reason"; later copies are not tried.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/code_page_table.h"
 #include "tools/issue/extracted_text.h"
-#include "tools/text/code_page_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/text/article_text.h"
+#include "magazine/article_text.h"
 
 #include <algorithm>
 #include <cstdio>

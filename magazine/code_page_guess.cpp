@@ -1,4 +1,4 @@
-#include "tools/text/code_page_guess.h"
+#include "magazine/code_page_guess.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "common/slot_map.h"
-#include "tools/issue/slot_role.h"
-#include "tools/text/code_page_table.h"
+#include "magazine/slot_role.h"
 
 namespace {
 

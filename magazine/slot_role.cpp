@@ -1,4 +1,4 @@
-#include "tools/issue/slot_role.h"
+#include "magazine/slot_role.h"
 
 #include <algorithm>
 #include <array>

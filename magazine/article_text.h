@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "magazine/magazine.h"
-#include "tools/text/code_page_table.h"
 
 // An issue's articles as text: each stored line laid out by the font code's own
 // reading of the markup (text_layout.h), one cell per 8-pixel column from the

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/code_page_table.h"
 #include "magazine/archive.h"
-#include "tools/text/code_page_table.h"
 
 // Which of the code pages of CodePageTable::kNames an issue was written in,
 // judged from its own bytes: its font (does the glyph at each byte where the

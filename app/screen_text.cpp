@@ -1,0 +1,34 @@
+#include "app/screen_text.h"
+
+#include <cstring>
+
+#include "app/navigation.h"
+#include "magazine/article_text.h"
+#include "magazine/magazine.h"
+
+ScreenText ScreenText::of(Magazine& magazine, const Navigation& navigation,
+                          const CodePageTable& codePage) {
+    const int32_t item = navigation.currentItem;
+    switch (navigation.state) {
+        case ReaderState::Article:
+            return {plainText(articleText(magazine, item, codePage)),
+                    "article " + std::to_string(item)};
+        case ReaderState::Contents: {
+            std::string text;
+            for (int32_t line = 0; line < magazine.contents->lineCount; ++line) {
+                // Blanks pad every line to the item number's column: not text.
+                std::string row = toUtf8(contentsRow(magazine, line, codePage));
+                row.erase(row.find_last_not_of(' ') + 1);
+                text += row + '\n';
+            }
+            return {text, "the contents"};
+        }
+        case ReaderState::Picture:
+            return {itemTitle(magazine, item, codePage),
+                    "the title of picture " + std::to_string(item)};
+        case ReaderState::Title:
+            break;
+    }
+    const std::string_view title(magazine.title, strnlen(magazine.title, Magazine::kTitleBytes));
+    return {codePage.toUtf8KeepingControls(title), "the title"};
+}
