@@ -11,6 +11,7 @@
 #include "app/issue_discovery.h"
 #include "app/keywords.h"
 #include "app/navigation.h"
+#include "app/pointer_input.h"
 #include "app/reader_session.h"
 #include "app/screenshot.h"
 #include "common/screen_size.h"
@@ -151,6 +152,7 @@ bool Reader::handleOwnKeys() {
         helpShown_ = true;
         return true;
     }
+    mapPointer(session.magazine, session.navigation, keys_, host_.pointerPoint());
     mapDesktopKeys(session.magazine, session.navigation, keys_);
     return changed;
 }

@@ -9,6 +9,7 @@
 
 #include "common/keys.h"
 #include "common/pixel_layout.h"
+#include "common/screen_size.h"
 
 // Message box styles, with the values the reader's callers pass.
 inline constexpr uint32_t kMbOk = 0x00;
@@ -106,6 +107,11 @@ class Host {
     // A line for whoever runs the reader (giflib's word on a picture that did
     // not decode), as it stands; the desktop writes it on stderr.
     virtual void writeDiagnostic(std::string_view /*text*/) {}
+
+    // Where on the 640x480 frame the pointer button of the last press that
+    // pumpEvents put in the key table (kVkPointerPrimary, ...) was let go;
+    // none when that was outside the frame. A host without a pointer has none.
+    virtual std::optional<ScreenPoint> pointerPoint() { return std::nullopt; }
 };
 
 // The largest module file the reader reads for the music: tracker modules are
