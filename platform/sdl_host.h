@@ -60,7 +60,7 @@ class SdlHost final : public Host {
     MusicOutput music_;
     DisplayOptions options_;
     bool repaint_ = true;
-    std::string title_;         // the caption in UTF-8, for after a note
-    uint64_t noticeUntil_ = 0;  // SDL ticks; 0 when no note is shown
+    std::string title_;                   // the caption in UTF-8, for after a note
+    uint64_t noticeUntil_ = 0;            // SDL ticks; 0 when no note is shown
     std::optional<ScreenPoint> pointer_;  // where the last button was let go
 };

@@ -90,9 +90,8 @@ TEST(PointerInput, EachInputMeansOneNavigationActionOnEachScreen) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pointerMeaning(c.state, {c.input, c.point}), c.meaning)
-            << "screen " << static_cast<int>(c.state) << ", input "
-            << static_cast<int>(c.input) << ", point "
-            << (c.point ? std::to_string(c.point->x) : "none");
+            << "screen " << static_cast<int>(c.state) << ", input " << static_cast<int>(c.input)
+            << ", point " << (c.point ? std::to_string(c.point->x) : "none");
     }
 }
 
@@ -125,8 +124,8 @@ TEST(PointerInput, AClickOnTheContentsOpensTheItemUnderItAndNothingElse) {
     const std::vector<Case> cases = {
         {"the article on line 1", ScreenPoint{100, 98}, ReaderState::Article, 1, 6},
         {"the picture on line 3", ScreenPoint{300, 130}, ReaderState::Picture, 3, 506},
-        {"line 23, the right column's third row", ScreenPoint{400, 114}, ReaderState::Article,
-         23, 7},
+        {"line 23, the right column's third row", ScreenPoint{400, 114}, ReaderState::Article, 23,
+         7},
         {"the heading on line 2", ScreenPoint{100, 114}, ReaderState::Contents, 1, 0},
         {"the heading on line 21", ScreenPoint{330, 82}, ReaderState::Contents, 1, 0},
         {"below the last line", ScreenPoint{100, 82 + 16 * 10}, ReaderState::Contents, 1, 0},
@@ -153,8 +152,8 @@ TEST(PointerInput, AClickOnTheContentsOpensTheItemUnderItAndNothingElse) {
 }
 
 TEST(PointerInput, EveryPointerButtonIsTakenFromTheTableOnEveryScreen) {
-    for (const ReaderState state : {ReaderState::Title, ReaderState::Contents,
-                                    ReaderState::Article, ReaderState::Picture}) {
+    for (const ReaderState state :
+         {ReaderState::Title, ReaderState::Contents, ReaderState::Article, ReaderState::Picture}) {
         std::unique_ptr<ReaderSession> session = pointerFixture();
         session->navigation.state = state;
         std::array<uint8_t, 256> keys{};

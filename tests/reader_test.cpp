@@ -42,7 +42,7 @@ class RecordingHost final : public Host {
     std::vector<std::string> modules;  // what a "zp*.xm" search returns
     bool windowShows = true;
     uint32_t musicHandle = 7;
-    std::deque<int> keyPresses;  // virtual-key codes, one pressed per pump
+    std::deque<int> keyPresses;        // virtual-key codes, one pressed per pump
     std::optional<ScreenPoint> point;  // where the pointer's presses land
     std::string caption;
     int presented = 0;
@@ -543,12 +543,15 @@ TEST(ReaderPointer, ClicksShowWhatTheirKeysShow) {
           {kVkPointerPrimary, leftHalf}},
          {kVkReturn, kVkReturn, kVkRight, kVkRight, kVkLeft}},
         {"the right button on an article",
-         {{kVkPointerPrimary, leftHalf}, {kVkPointerPrimary, longLine},
+         {{kVkPointerPrimary, leftHalf},
+          {kVkPointerPrimary, longLine},
           {kVkPointerSecondary, std::nullopt}},
          {kVkReturn, kVkReturn, kVkEscape}},
         {"the back button, then a click on the first line",
-         {{kVkPointerPrimary, leftHalf}, {kVkPointerPrimary, shortLine},
-          {kVkPointerBack, rightHalf}, {kVkPointerPrimary, longLine}},
+         {{kVkPointerPrimary, leftHalf},
+          {kVkPointerPrimary, shortLine},
+          {kVkPointerBack, rightHalf},
+          {kVkPointerPrimary, longLine}},
          {kVkReturn, kVkDown, kVkReturn, kVkEscape, kVkUp, kVkReturn}},
     };
     for (const Case& c : cases) {
@@ -582,9 +585,8 @@ TEST(ReaderPointer, TheOtherButtonsNeverQuitAndClicksBesideTheLinesDoNothing) {
     EXPECT_EQ(run.quit, 0);
     EXPECT_TRUE(run.screen() == contents);
     // No button is left in the key table for a later key to meet.
-    EXPECT_EQ(run.keys[kVkPointerPrimary] + run.keys[kVkPointerSecondary] +
-                  run.keys[kVkPointerBack],
-              0);
+    EXPECT_EQ(
+        run.keys[kVkPointerPrimary] + run.keys[kVkPointerSecondary] + run.keys[kVkPointerBack], 0);
 }
 
 TEST(ReaderPointer, AClickClosesTheKeyReferenceAndDoesNothingElse) {
