@@ -188,7 +188,8 @@ def pointer(browser):
     contents line opens its item, an article's halves turn its pages, the right
     and back buttons go back; at the page's own scale and on a canvas scaled by
     a fraction. The fixture's contents lines are 16 pixels high from y 82:
-    "The long one" on line 2, "Party report" on line 4."""
+    "The long one" on line 2, "Party report" on line 4. (The page's headless
+    window is smaller than the frame: its top rows are under the bar.)"""
     page = browser.open_page(f"{origin}/?issue=files/zp42.exe&keys=Enter")
     page.wait_for("zpPage.running && zpPage.idle")
 
@@ -211,11 +212,11 @@ def pointer(browser):
         ("the right button on the contents", lambda: page.click(*at(320, 240), "right"), []),
         ("a canvas at 1.125x", lambda: page.evaluate(
             "zpPage.canvas.style.width = '720px'; zpPage.canvas.style.height = '540px'"), []),
-        ("a tap on a contents line, at 1.125x", lambda: page.tap(*at(100, line(4))),
+        ("a click on a contents line, at 1.125x", lambda: page.click(*at(100, line(4))),
          ["Down", "Enter"]),
-        ("the back button, at 1.125x", lambda: page.click(*at(10, 10), "back"), ["Escape"]),
+        ("the back button, at 1.125x", lambda: page.click(*at(600, 240), "back"), ["Escape"]),
         ("a tap on another line, at 1.125x", lambda: page.tap(*at(319, line(2))), ["Up", "Enter"]),
-        ("a tap on the right half, at 1.125x", lambda: page.tap(*at(320, 20)), ["Right"]),
+        ("a tap on the right half, at 1.125x", lambda: page.tap(*at(320, 240)), ["Right"]),
     ]
     for what, step, more in steps:
         step()
