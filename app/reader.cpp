@@ -11,6 +11,7 @@
 #include "app/issue_discovery.h"
 #include "app/keywords.h"
 #include "app/navigation.h"
+#include "app/pointer_input.h"
 #include "app/reader_session.h"
 #include "app/screen_text.h"
 #include "app/screenshot.h"
@@ -166,6 +167,7 @@ bool Reader::handleOwnKeys() {
         helpShown_ = true;
         return true;
     }
+    mapPointer(session.magazine, session.navigation, keys_, host_.pointerPoint());
     mapDesktopKeys(session.magazine, session.navigation, keys_);
     return changed;
 }

@@ -37,10 +37,11 @@ class Reader {
     // False once the quit flag is set (or before a successful start).
     bool running() const;
     // One pass: pump one event; the reader's own keys (F1 help, F12 screenshot,
-    // Ctrl+C copy, M mute, the extra page keys); draw when dirty and navigate; present the
-    // framebuffer (or the help over a copy of it) converted into the host's
-    // frame, only when it changed or the host must repaint; then, when nothing
-    // is left to draw, let the host wait for the next event.
+    // Ctrl+C copy, M mute, the pointer's clicks, the extra page keys); draw
+    // when dirty and navigate; present the framebuffer (or the help over a copy
+    // of it) converted into the host's frame, only when it changed or the host
+    // must repaint; then, when nothing is left to draw, let the host wait for
+    // the next event.
     void frame();
     // Shut-down in order: the music, the display, the session. The exit code.
     int stop();

@@ -38,6 +38,10 @@ constexpr ActionRow kActions[] = {
      .usage = {"mouse wheel", "article: pages; contents: the selection"},
      .overlay = {"mouse wheel", "page / selection"}},
     {.action = ScrollDown, .handler = Navigation, .onContents = MoveDown, .onArticle = MoveRight},
+    {.action = Click, .handler = Reader,
+     .usage = {"click, tap", "open what is clicked; article: left/right half turns pages"}},
+    {.action = ClickBack, .handler = Reader,
+     .usage = {"right/back button", "article, picture: back to the contents"}},
     {.action = Back, .handler = Navigation, .rank = 6, .renderName = "Escape",
      .usage = {"Escape", "back to the contents; on the contents, quit"},
      .overlay = {"Escape", "back; on the contents: quit"}},
@@ -48,7 +52,7 @@ constexpr ActionRow kActions[] = {
      .usage = {"M", "music off/on"},
      .overlay = {"M", "music off / on"}},
     {.action = Help, .handler = Reader,
-     .usage = {"F1", "this key reference on screen (any key closes it)"}},
+     .usage = {"F1", "this key reference on screen (any key or click closes it)"}},
     {.action = Screenshot, .handler = Reader,
      .usage = {"F12", "save the screen as zp_shot_NNN.png in the current folder"},
      .overlay = {"F12", "save the screen (zp_shot_NNN.png)"}},
@@ -76,6 +80,9 @@ constexpr ActionKey kKeys[] = {
     {.action = LastPage, .virtualKey = kVkEnd, .sdlName = "End", .domKey = "End"},
     {.action = ScrollUp, .virtualKey = kVkWheelUp, .notch = true},
     {.action = ScrollDown, .virtualKey = kVkWheelDown, .notch = true},
+    {.action = Click, .virtualKey = kVkPointerPrimary, .sdlButton = 1, .domButton = 0},
+    {.action = ClickBack, .virtualKey = kVkPointerSecondary, .sdlButton = 3, .domButton = 2},
+    {.action = ClickBack, .virtualKey = kVkPointerBack, .sdlButton = 4, .domButton = 3},
     {.action = Back, .virtualKey = kVkEscape, .sdlName = "Escape", .domKey = "Escape"},
     {.action = Save, .virtualKey = kVkS, .sdlName = "S"},
     {.action = Mute, .virtualKey = kVkM, .sdlName = "M"},
@@ -153,6 +160,14 @@ std::string renderKeyNames() {
         }
     }
     return names;
+}
+
+const ActionKey* findSdlButton(int sdlButton) {
+    if (sdlButton == 0) return nullptr;
+    for (const ActionKey& key : kKeys) {
+        if (key.sdlButton == sdlButton) return &key;
+    }
+    return nullptr;
 }
 
 const ActionKey* findSdlKey(std::string_view sdlName, bool alt, bool ctrl) {

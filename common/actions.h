@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/screen_size.h"
+
 // The reader's actions in one table: what each does, who acts on it, the keys
 // that trigger it on every host, its name for `zptool render --keys` and its
 // lines in the two key references (zp_w32 --help and F1). Everything that
-// lists keys derives from here; a new key, or later a pointer gesture, is a new
-// row, not a new code path.
+// lists keys derives from here; a new key or pointer button is a new row, not
+// a new code path.
 
 enum class Action : uint8_t {
     None,
@@ -33,9 +35,15 @@ enum class Action : uint8_t {
     Screenshot,
     Copy,
     Fullscreen,
+    // A click or tap: what it does depends on the screen and where it lands
+    // (pointerMeaning, app/pointer_input.h).
+    Click,
+    // The secondary button and the mouse's back button: back to the contents
+    // from an article or a picture, nothing elsewhere.
+    ClickBack,
 };
-// How many actions there are, None included (Fullscreen is the last).
-inline constexpr size_t kActionCount = static_cast<size_t>(Action::Fullscreen) + 1;
+// How many actions there are, None included (ClickBack is the last).
+inline constexpr size_t kActionCount = static_cast<size_t>(Action::ClickBack) + 1;
 
 // Who acts on an action's keys.
 enum class ActionHandler : uint8_t {
@@ -49,13 +57,7 @@ enum class ActionHandler : uint8_t {
     Host,
 };
 
-// A place on the 640x480 screen.
-struct ScreenPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
-// One action as input delivers it; pointer input will say where it happened.
+// One action as input delivers it; pointer input says where on the screen it happened.
 struct ActionEvent {
     Action action = Action::None;
     std::optional<ScreenPoint> point;
@@ -102,6 +104,12 @@ struct ActionKey {
     // A notch (the mouse wheel), not a key: nothing releases its entry, so
     // whoever reads it clears it, on every screen.
     bool notch = false;
+    // A pointer button, not a key (its entry is set once per click, as a
+    // notch's is): SDL's button number on the desktop (SDL_BUTTON_LEFT 1,
+    // SDL_BUTTON_RIGHT 3, SDL_BUTTON_X1 4; 0: none) and PointerEvent.button in
+    // the browser (0 primary, 2 secondary, 3 back; -1: none).
+    int sdlButton = 0;
+    int domButton = -1;
 };
 
 // The actions, in the order of the key references.
@@ -121,6 +129,9 @@ std::span<const int> navigationKeyOrder();
 std::optional<int> renderKeyCode(std::string_view name);
 // Every renderName in the navigation's order, joined by ", ".
 std::string renderKeyNames();
+
+// The pointer button with SDL's number `sdlButton`; null when no action uses it.
+const ActionKey* findSdlButton(int sdlButton);
 
 // The desktop key with SDL's name `sdlName`, pressed with or without Alt
 // (`alt`) and Ctrl (`ctrl`); null when no action uses it.

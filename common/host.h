@@ -9,6 +9,7 @@
 
 #include "common/keys.h"
 #include "common/pixel_layout.h"
+#include "common/screen_size.h"
 
 // Message box styles, with the values the reader's callers pass.
 inline constexpr uint32_t kMbOk = 0x00;
@@ -111,6 +112,11 @@ class Host {
     // Puts `utf8` on the system's clipboard (Ctrl+C); whether it is there. A
     // host without a clipboard says no.
     virtual bool setClipboardText(const std::string& /*utf8*/) { return false; }
+
+    // Where on the 640x480 frame the pointer button of the last press that
+    // pumpEvents put in the key table (kVkPointerPrimary, ...) was let go;
+    // none when that was outside the frame. A host without a pointer has none.
+    virtual std::optional<ScreenPoint> pointerPoint() { return std::nullopt; }
 };
 
 // The largest module file the reader reads for the music: tracker modules are

@@ -38,6 +38,13 @@ inline constexpr int kVkF12 = 123;
 // reads them clears them.
 inline constexpr int kVkWheelUp = 0x0E;
 inline constexpr int kVkWheelDown = 0x0F;
+// The pointer's buttons, with Windows' codes (VK_LBUTTON, VK_RBUTTON,
+// VK_XBUTTON1): a click or a tap is one press, set as the button is let go
+// (where it was let go is the host's pointerPoint). As with the wheel, nothing
+// releases them: whoever reads them clears them.
+inline constexpr int kVkPointerPrimary = 0x01;
+inline constexpr int kVkPointerSecondary = 0x02;
+inline constexpr int kVkPointerBack = 0x05;
 // Every other key of the keyboard that no action uses, in one code Windows
 // leaves unassigned (0x07): it reaches the table only so that any key closes
 // the key reference.

@@ -147,6 +147,14 @@ void Display::ToggleFullscreen() {
     SDL_SetWindowFullscreen(hWnd.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+std::optional<ScreenPoint> Display::FramePoint(int32_t x, int32_t y) const {
+    if (!hWnd || !renderer) return std::nullopt;
+    int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+    SDL_GetWindowSize(hWnd.get(), &windowWidth, &windowHeight);
+    if (SDL_GetRendererOutputSize(renderer.get(), &width, &height) != 0) return std::nullopt;
+    return windowFramePoint(x, y, windowWidth, windowHeight, width, height);
+}
+
 void Display::Close() {
     if (locked_) SDL_UnlockTexture(texture.get());
     locked_ = false;

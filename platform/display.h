@@ -56,6 +56,9 @@ class Display {
     void Close();
     // Switches between a window and desktop fullscreen.
     void ToggleFullscreen();
+    // The frame pixel shown at window point (x, y), where Present puts the
+    // frame; none outside it or without a window and renderer.
+    std::optional<ScreenPoint> FramePoint(int32_t x, int32_t y) const;
 
     struct WindowDeleter {
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "common/screen_size.h"
 
 // Where the 640x480 frame goes in a window's drawable area (real pixels, which
 // on a HiDPI display are more than the window's logical size): the largest
@@ -15,6 +18,14 @@ struct FramePlacement {
     int32_t scale = 1;
 };
 FramePlacement placeFrame(int32_t drawableWidth, int32_t drawableHeight);
+
+// The frame pixel under the mouse at window point (x, y), as SDL reports it:
+// in the window's logical size, which on a HiDPI display is smaller than its
+// drawable size (the renderer's output) where placeFrame puts the frame. None
+// outside the frame (on the black around it, or off a frame cut at the edges).
+std::optional<ScreenPoint> windowFramePoint(int32_t x, int32_t y, int32_t windowWidth,
+                                            int32_t windowHeight, int32_t drawableWidth,
+                                            int32_t drawableHeight);
 
 // Room left around the client area for the window manager's frame and title
 // bar when choosing the start scale.

@@ -129,6 +129,15 @@ void SdlHost::pumpEvents(KeyTable keys, int32_t& quit) {
             if (notches < 0) keys[actionVirtualKey(Action::ScrollDown)] = 1;
             return;
         }
+        case SDL_MOUSEBUTTONUP:
+            // A click acts as the button is let go, where it is let go. Taps
+            // come as the left button too (SDL's mouse events for touches);
+            // the finger events themselves pass unused.
+            if (const ActionKey* button = findSdlButton(event.button.button)) {
+                pointer_ = display_.FramePoint(event.button.x, event.button.y);
+                keys[button->virtualKey] = 1;
+            }
+            return;
         case SDL_WINDOWEVENT:
             if (mustRepaint(event.window)) repaint_ = true;
             break;

@@ -11,7 +11,9 @@
 // boxes, a MusicOutput for the music, the file system for the search.
 // Constructing it readies SDL; destroying it shuts SDL down. Alt+Enter and F11
 // (fullscreen) are its own: they never reach the key table. The mouse wheel
-// arrives as kVkWheelUp and kVkWheelDown.
+// arrives as kVkWheelUp and kVkWheelDown; a mouse button as it is let go, as
+// the action table's key for it (kVkPointerPrimary, ...) with the frame point
+// under it. A tap is a click: SDL turns a finger into the left button.
 class SdlHost final : public Host {
   public:
     explicit SdlHost(const DisplayOptions& options = {});
@@ -50,6 +52,7 @@ class SdlHost final : public Host {
     void writeDiagnostic(std::string_view text) override;
     // SDL's clipboard: the X11 selection, which stays while the window lives.
     bool setClipboardText(const std::string& utf8) override;
+    std::optional<ScreenPoint> pointerPoint() override { return pointer_; }
 
   private:
     // Puts the title back once a note's two seconds are up.
@@ -59,6 +62,7 @@ class SdlHost final : public Host {
     MusicOutput music_;
     DisplayOptions options_;
     bool repaint_ = true;
-    std::string title_;         // the caption in UTF-8, for after a note
-    uint64_t noticeUntil_ = 0;  // SDL ticks; 0 when no note is shown
+    std::string title_;                   // the caption in UTF-8, for after a note
+    uint64_t noticeUntil_ = 0;            // SDL ticks; 0 when no note is shown
+    std::optional<ScreenPoint> pointer_;  // where the last button was let go
 };

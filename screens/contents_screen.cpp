@@ -4,17 +4,12 @@
 #include <cstring>
 
 #include "magazine/page_layout.h"
+#include "screens/contents_columns.h"
 #include "screens/screen.h"
 #include "screens/screen_layout.h"
 #include "screens/text_painter.h"
 
 using namespace screen_layout;
-
-namespace {
-
-constexpr int32_t kColumnWidth = 320;
-
-}  // namespace
 
 void Screen::drawContentsScreen(Magazine& magazine, int32_t contentsPage, int32_t selectedLine) {
     drawBackground(magazine);
@@ -38,7 +33,7 @@ void Screen::drawContentsScreen(Magazine& magazine, int32_t contentsPage, int32_
     // Column 0 is the left one; the right column ends where the left one did.
     for (int32_t column = 0; column < 2; ++column) {
         const int64_t first = page_layout::firstContentsLine(contentsPage, column, perColumn);
-        const int32_t x = textLeft + column * kColumnWidth;
+        const int32_t x = textLeft + column * kContentsColumnWidth;
         for (int32_t k = 0; k < perColumn; ++k) {
             const int64_t n = first + k;
             if (n >= lines) break;
@@ -48,7 +43,7 @@ void Screen::drawContentsScreen(Magazine& magazine, int32_t contentsPage, int32_
             // Only the visible part: the item number from column 40 on never shows.
             std::memset(buffer + kContentsColumns, 0, kLineBuffer - kContentsColumns);
             drawText(font, pixels, x, y, buffer, normal, highlight);
-            if (n == selectedLine) invertRect(x, y, x + kColumnWidth, y + kRowHeight);
+            if (n == selectedLine) invertRect(x, y, x + kContentsColumnWidth, y + kRowHeight);
         }
     }
 }

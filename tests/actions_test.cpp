@@ -88,4 +88,34 @@ TEST(ActionTable, AltTurnsEnterIntoFullscreenAndOnlyKeysOfActionsAreFound) {
     }
 }
 
+TEST(ActionTable, PointerButtonsAreFoundByTheirNumbersAndEachIsOneAction) {
+    const struct {
+        int sdlButton;
+        Action action;  // None: not found
+        int virtualKey;
+    } cases[] = {
+        {1, Action::Click, kVkPointerPrimary},        // SDL_BUTTON_LEFT, a tap too
+        {3, Action::ClickBack, kVkPointerSecondary},  // SDL_BUTTON_RIGHT
+        {4, Action::ClickBack, kVkPointerBack},       // SDL_BUTTON_X1
+        {2, Action::None, 0},                         // the middle button
+        {5, Action::None, 0},                         // X2, forward
+        {0, Action::None, 0},
+    };
+    for (const auto& c : cases) {
+        const ActionKey* key = findSdlButton(c.sdlButton);
+        EXPECT_EQ(key ? key->action : Action::None, c.action) << c.sdlButton;
+        EXPECT_EQ(key ? key->virtualKey : 0, c.virtualKey) << c.sdlButton;
+    }
+    std::set<int> domButtons, virtualKeys;
+    for (const ActionKey& key : actionKeys()) {
+        const bool button = key.sdlButton != 0 || key.domButton >= 0;
+        EXPECT_EQ(button, key.action == Action::Click || key.action == Action::ClickBack);
+        if (!button) continue;
+        EXPECT_FALSE(key.sdlName || key.domKey || key.notch);
+        EXPECT_TRUE(domButtons.insert(key.domButton).second) << key.domButton;
+        EXPECT_TRUE(virtualKeys.insert(key.virtualKey).second) << key.virtualKey;
+    }
+    EXPECT_EQ(domButtons, (std::set<int>{0, 2, 3}));
+}
+
 }  // namespace

@@ -6,8 +6,10 @@
 # 2x2 block is a pixel of `zptool render`, Alt+Enter to fullscreen (2x, centred
 # on black) and back, a resize to 1000x800 (1x, centred), F12's PNG equal to
 # render's, PageDown turning a page, Ctrl+C copying the article's text as
-# `zptool cat` prints it, M silencing the music, and --fullscreen starting in
-# fullscreen, left with F11.
+# `zptool cat` prints it, M silencing the music, --fullscreen starting in
+# fullscreen, left with F11, and clicks doing what their keys do (a contents
+# line opens its item, an article's halves turn pages, the right and back
+# buttons go back) at 1x and 2x.
 set -euo pipefail
 
 build="$(cd "${1:?usage: desktop_e2e_test.sh BUILD_DIR}" && pwd)"
@@ -146,6 +148,11 @@ sleep 2
 "$helper" silent "$work/run/audio.raw" "$from" >"$work/silent.log" ||
   fail "M did not silence the music: $(cat "$work/silent.log")"
 
+# A click on the article's left half turns back a page, at 1x beside black.
+xdotool mousemove --window "$window" $((180 + 100)) $((160 + 300)) click 1
+expect_scaled "Enter,Down,Enter,Right,Left" 1000x800 1 180 160
+point_at "$window"
+
 xdotool key Escape  # back to the contents
 xdotool key Escape  # and out
 expect_exit 0 "$work/run"
@@ -156,6 +163,44 @@ point_at "$window"
 expect_scaled "" 1920x1080 2 320 60
 xdotool key F11
 expect_scaled "" 640x480 1 0 0
+xdotool key Escape
+xdotool key Escape
+expect_exit 0 "$work/run"
+
+# Clicks, in fullscreen at 2x, where frame point (X, Y) is window point
+# (320 + 2X, 60 + 2Y). The contents lines are 16 pixels high from y 82: line 1
+# "Editorial", 2 "The long one", 3 empty, 4 "Party report".
+click_frame() {  # X Y [BUTTON]
+  xdotool mousemove --window "$window" $((320 + 2 * $1)) $((60 + 2 * $2)) click "${3:-1}"
+}
+line_y() { echo $((82 + 16 * $1 + 8)); }
+open_window "$work/run" 'Zephyrine 42.' --fullscreen other/zp07.exe
+point_at "$window"
+expect_scaled "" 1920x1080 2 320 60
+click_frame 600 400  # the title, anywhere
+expect_scaled "Enter" 1920x1080 2 320 60
+click_frame 100 "$(line_y 3)"  # a line without an item: nothing
+click_frame 100 "$(line_y 2)"
+expect_scaled "Enter,Down,Enter" 1920x1080 2 320 60
+click_frame 500 300  # the right half
+expect_scaled "Enter,Down,Enter,Right" 1920x1080 2 320 60
+click_frame 100 300  # the left half
+expect_scaled "Enter,Down,Enter,Right,Left" 1920x1080 2 320 60
+click_frame 320 240 3  # the right button
+expect_scaled "Enter,Down,Enter,Escape" 1920x1080 2 320 60
+click_frame 100 "$(line_y 4)"
+expect_scaled "Enter,Down,Enter,Escape,Down,Enter" 1920x1080 2 320 60
+click_frame 320 240 8  # the back button
+expect_scaled "Enter,Down,Enter,Escape,Down,Enter,Escape" 1920x1080 2 320 60
+# On the contents the right button does nothing (never quits), and a click
+# only closes the key reference.
+click_frame 100 "$(line_y 1)" 3
+xdotool key F1
+click_frame 100 "$(line_y 1)"
+expect_scaled "Enter,Down,Enter,Escape,Down,Enter,Escape" 1920x1080 2 320 60
+click_frame 100 "$(line_y 1)"
+expect_scaled "Enter,Down,Enter,Escape,Down,Enter,Escape,Up,Up,Enter" 1920x1080 2 320 60
+point_at "$window"
 xdotool key Escape
 xdotool key Escape
 expect_exit 0 "$work/run"

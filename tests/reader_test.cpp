@@ -44,7 +44,8 @@ class RecordingHost final : public Host {
     std::vector<std::string> modules;  // what a "zp*.xm" search returns
     bool windowShows = true;
     uint32_t musicHandle = 7;
-    std::deque<int> keyPresses;  // virtual-key codes, one pressed per pump
+    std::deque<int> keyPresses;        // virtual-key codes, one pressed per pump
+    std::optional<ScreenPoint> point;  // where the pointer's presses land
     std::string caption;
     int presented = 0;
     std::vector<uint8_t> frame = std::vector<uint8_t>(4 * 640 * 480);  // what was presented
@@ -129,6 +130,7 @@ class RecordingHost final : public Host {
         if (!in) return std::vector<uint8_t>(path.begin(), path.end());
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
+    std::optional<ScreenPoint> pointerPoint() override { return point; }
     bool needsRepaint() override { return repaintAlways; }
     void waitForEvents() override { ++waits; }
     void showNotice(const std::string& text) override { notices.push_back(text); }
@@ -475,7 +477,16 @@ struct DesktopRun : ReaderRun {
         reader->frame();
         reader->frame();
     }
+    // A click of `button` (kVkPointerPrimary, ...) at `point` on the frame.
+    void click(int button, std::optional<ScreenPoint> point) {
+        host.point = point;
+        press(button);
+    }
     ReaderSession& s() { return *reader->session(); }
+    std::vector<uint32_t> screen() {
+        const std::span<const uint32_t> pixels = s().screen.pixels();
+        return {pixels.begin(), pixels.end()};
+    }
 };
 
 TEST(ReaderKeys, PageKeysTurnArticlePagesAsLeftAndRightDo) {
@@ -516,6 +527,87 @@ TEST(ReaderKeys, TheWheelMovesTheContentsSelectionAndPageKeysDoNothingThere) {
     for (const int key : {kVkPageDown, kVkSpace, kVkEnd}) run.press(key);
     EXPECT_EQ(run.s().navigation.selectedLine, first);
     EXPECT_EQ(run.s().navigation.state, ReaderState::Contents);
+}
+
+// Clicks give the screens their keys give. The contents lines are 16 pixels
+// high from y 82: "Long" (item 6, three pages) on line 0, "Short" on line 1.
+TEST(ReaderPointer, ClicksShowWhatTheirKeysShow) {
+    const ScreenPoint longLine{100, 90}, shortLine{100, 106};
+    const ScreenPoint leftHalf{10, 300}, rightHalf{630, 300};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::optional<ScreenPoint>>> clicks;
+        std::vector<int> keys;
+    };
+    const std::vector<Case> cases = {
+        {"the title, anywhere", {{kVkPointerPrimary, std::nullopt}}, {kVkReturn}},
+        {"a contents line",
+         {{kVkPointerPrimary, leftHalf}, {kVkPointerPrimary, shortLine}},
+         {kVkReturn, kVkDown, kVkReturn}},
+        {"the right half, twice, then the left",
+         {{kVkPointerPrimary, leftHalf},
+          {kVkPointerPrimary, longLine},
+          {kVkPointerPrimary, rightHalf},
+          {kVkPointerPrimary, rightHalf},
+          {kVkPointerPrimary, leftHalf}},
+         {kVkReturn, kVkReturn, kVkRight, kVkRight, kVkLeft}},
+        {"the right button on an article",
+         {{kVkPointerPrimary, leftHalf},
+          {kVkPointerPrimary, longLine},
+          {kVkPointerSecondary, std::nullopt}},
+         {kVkReturn, kVkReturn, kVkEscape}},
+        {"the back button, then a click on the first line",
+         {{kVkPointerPrimary, leftHalf},
+          {kVkPointerPrimary, shortLine},
+          {kVkPointerBack, rightHalf},
+          {kVkPointerPrimary, longLine}},
+         {kVkReturn, kVkDown, kVkReturn, kVkEscape, kVkUp, kVkReturn}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesktopRun clicked, keyed;
+        for (const auto& [button, point] : c.clicks) clicked.click(button, point);
+        for (const int key : c.keys) keyed.press(key);
+        EXPECT_EQ(clicked.s().navigation.state, keyed.s().navigation.state);
+        EXPECT_EQ(clicked.s().navigation.articlePage, keyed.s().navigation.articlePage);
+        EXPECT_EQ(clicked.s().navigation.selectedLine, keyed.s().navigation.selectedLine);
+        EXPECT_TRUE(clicked.screen() == keyed.screen());
+    }
+}
+
+TEST(ReaderPointer, TheOtherButtonsNeverQuitAndClicksBesideTheLinesDoNothing) {
+    DesktopRun run;
+    run.click(kVkPointerSecondary, ScreenPoint{100, 90});
+    run.click(kVkPointerBack, std::nullopt);
+    EXPECT_EQ(run.s().navigation.state, ReaderState::Title);
+    run.click(kVkPointerPrimary, ScreenPoint{100, 90});
+    ASSERT_EQ(run.s().navigation.state, ReaderState::Contents);
+    const std::vector<uint32_t> contents = run.screen();
+    for (const std::optional<ScreenPoint> point :
+         {std::optional<ScreenPoint>{}, std::optional{ScreenPoint{100, 10}},
+          std::optional{ScreenPoint{100, 82 + 16 * 2}}, std::optional{ScreenPoint{400, 90}}}) {
+        run.click(kVkPointerPrimary, point);
+    }
+    run.click(kVkPointerSecondary, ScreenPoint{100, 90});
+    run.click(kVkPointerBack, ScreenPoint{100, 90});
+    EXPECT_EQ(run.s().navigation.state, ReaderState::Contents);
+    EXPECT_EQ(run.quit, 0);
+    EXPECT_TRUE(run.screen() == contents);
+    // No button is left in the key table for a later key to meet.
+    EXPECT_EQ(
+        run.keys[kVkPointerPrimary] + run.keys[kVkPointerSecondary] + run.keys[kVkPointerBack], 0);
+}
+
+TEST(ReaderPointer, AClickClosesTheKeyReferenceAndDoesNothingElse) {
+    DesktopRun run;
+    run.press(kVkReturn);
+    const std::vector<uint8_t> shown = run.host.frame;
+    run.press(kVkF1);
+    ASSERT_TRUE(run.reader->helpShown());
+    run.click(kVkPointerPrimary, ScreenPoint{100, 90});  // on "Long"
+    EXPECT_FALSE(run.reader->helpShown());
+    EXPECT_EQ(run.s().navigation.state, ReaderState::Contents);
+    EXPECT_EQ(run.host.frame, shown);
 }
 
 TEST(ReaderIdle, PresentsOnlyWhatChangedAndWaitsOnlyWithNothingToDraw) {

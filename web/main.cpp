@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/actions.h"
+#include "common/frame_point.h"
 #include "music/module_player.h"
 #include "web/issue_probe.h"
 #include "web/web_session.h"
@@ -95,6 +96,22 @@ EMSCRIPTEN_KEEPALIVE const char* zp_keys() {
 
 EMSCRIPTEN_KEEPALIVE void zp_key(int virtualKey, int down) {
     if (g_session) g_session->host().queueKey(virtualKey, down != 0);
+}
+
+// A pointer button (PointerEvent.button) let go at (x, y) on the canvas, whose
+// box is `width` by `height` in the same units (CSS pixels): the frame scaled
+// to the box. 1 when the reader uses that button (the page then keeps it from
+// the browser), 0 when not.
+EMSCRIPTEN_KEEPALIVE int zp_pointer(int button, double x, double y, double width, double height) {
+    for (const ActionKey& key : actionKeys()) {
+        if (key.domButton < 0 || key.domButton != button) continue;
+        if (g_session) {
+            g_session->host().queuePointer(key.virtualKey,
+                                           framePointAt(x, y, {0, 0, width, height}));
+        }
+        return 1;
+    }
+    return 0;
 }
 
 // One animation frame: 1 when a new frame is in zp_pixels(), 0 when the screen

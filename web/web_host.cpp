@@ -55,6 +55,7 @@ void WebHost::pumpEvents(KeyTable keys, int32_t& /*quit*/) {
     const KeyEvent event = events_.front();
     events_.pop_front();
     keys[static_cast<size_t>(event.virtualKey)] = event.down ? 1 : 0;
+    if (event.pointer) pointer_ = event.point;
 }
 
 std::optional<FrameTarget> WebHost::beginFrame() {
@@ -99,5 +100,10 @@ void WebHost::writeDiagnostic(std::string_view text) {
 
 void WebHost::queueKey(int32_t virtualKey, bool down) {
     if (virtualKey <= 0 || virtualKey >= 255) return;
-    events_.push_back({virtualKey, down});
+    events_.push_back({.virtualKey = virtualKey, .down = down});
+}
+
+void WebHost::queuePointer(int32_t virtualKey, std::optional<ScreenPoint> point) {
+    if (virtualKey <= 0 || virtualKey >= 255) return;
+    events_.push_back({.virtualKey = virtualKey, .down = true, .pointer = true, .point = point});
 }

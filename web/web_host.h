@@ -17,7 +17,8 @@
 // user picks the issue directly, so the search for "zp*.exe" answers the
 // chosen issue and "zp*.xm" the chosen module, whatever their names. Key
 // events arrive from the page's handlers and wait in a queue that pumpEvents
-// drains one at a time, as a desktop event queue does. Frames go to an RGBA
+// drains one at a time, as a desktop event queue does; a click or tap on the
+// canvas joins the same queue with the frame point it landed on. Frames go to an RGBA
 // buffer that the page copies into its canvas. A saved file (an article, a
 // screenshot) goes to the page as a download.
 class WebHost : public Host {
@@ -47,9 +48,13 @@ class WebHost : public Host {
     bool fileExists(const std::string& name) override;
     // The browser's console, as stderr goes there.
     void writeDiagnostic(std::string_view text) override;
+    std::optional<ScreenPoint> pointerPoint() override { return pointer_; }
 
     // A key pressed (down) or released in the page, by virtual-key code.
     void queueKey(int32_t virtualKey, bool down);
+    // A pointer button let go in the page (its virtual-key code), at `point` on
+    // the frame (none: outside it).
+    void queuePointer(int32_t virtualKey, std::optional<ScreenPoint> point);
     bool eventsWaiting() const { return !events_.empty(); }
 
     // The last presented frame: 640x480 pixels, bytes R, G, B, 255.
@@ -59,8 +64,10 @@ class WebHost : public Host {
 
   private:
     struct KeyEvent {
-        int32_t virtualKey;
-        bool down;
+        int32_t virtualKey = 0;
+        bool down = false;
+        bool pointer = false;  // a pointer button's press, let go at `point`
+        std::optional<ScreenPoint> point{};
     };
 
     std::string issuePath_;
@@ -69,4 +76,5 @@ class WebHost : public Host {
     std::vector<uint8_t> pixels_;
     std::optional<ModulePlayer> music_;
     std::set<std::string> offered_;
+    std::optional<ScreenPoint> pointer_;
 };

@@ -247,6 +247,24 @@ page.canvas.addEventListener("click", () => {
   startAudio();
   page.canvas.focus();
 });
+// Clicks and taps (mouse, pen and touch alike, as pointer events) reach the
+// reader as the button or finger is let go, with where that was on the
+// canvas; the reader maps it onto its 640x480 frame at any scale. A button it
+// uses is kept from the browser: no context menu, no history step back.
+page.canvas.addEventListener("pointerup", (event) => {
+  if (!page.running) return;
+  const box = page.canvas.getBoundingClientRect();
+  if (!Module._zp_pointer(event.button, event.clientX - box.left, event.clientY - box.top, box.width, box.height)) return;
+  event.preventDefault();
+  page.idle = false;
+  kick();
+});
+page.canvas.addEventListener("contextmenu", (event) => {
+  if (page.running) event.preventDefault();
+});
+page.canvas.addEventListener("mouseup", (event) => {
+  if (page.running && event.button === 3) event.preventDefault();
+});
 // A notch of the wheel over the frame, as on the desktop: pages on an
 // article, the selection on the contents.
 page.canvas.addEventListener("wheel", (event) => {

@@ -143,3 +143,16 @@ class Page:
         self.send("Input.dispatchKeyEvent", down)
         self.send("Input.dispatchKeyEvent",
                   {"type": "keyUp", "key": key, "code": code, "windowsVirtualKeyCode": virtual_key})
+
+    def click(self, x, y, button="left"):
+        """One click of BUTTON ("left", "right", "back", ...) at page point (X, Y)."""
+        buttons = {"left": 1, "right": 2, "middle": 4, "back": 8, "forward": 16}[button]
+        for kind, held in (("mouseMoved", 0), ("mousePressed", buttons), ("mouseReleased", 0)):
+            self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": button,
+                                                   "buttons": held, "clickCount": 1})
+
+    def tap(self, x, y):
+        """One tap of a finger at page point (X, Y)."""
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})

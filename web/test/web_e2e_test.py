@@ -3,7 +3,8 @@ localhost, opened in headless Chromium over the DevTools protocol. Each screen
 read back from the canvas must equal `zptool render` for the same keys; S must
 download the bytes the desktop save writes, F12 render's PNG; the module must sound; a file that
 is no issue must bring a message and leave the page usable; a bare visit opens the demo issue;
-?keys= gives the same screen on a page slowed down; reopening an issue keeps the memory flat.
+?keys= gives the same screen on a page slowed down; reopening an issue keeps the memory flat;
+clicks and taps on the canvas, at any scale, show what their keys show.
 
 usage: web_e2e_test.py DIST BUILD_DIR WORK_DIR"""
 import base64
@@ -182,6 +183,50 @@ def save_and_escape(browser):
     browser.send("Target.closeTarget", {"targetId": page.target})
 
 
+def pointer(browser):
+    """Clicks and taps on the canvas give the screens their keys give: a
+    contents line opens its item, an article's halves turn its pages, the right
+    and back buttons go back; at the page's own scale and on a canvas scaled by
+    a fraction. The fixture's contents lines are 16 pixels high from y 82:
+    "The long one" on line 2, "Party report" on line 4. (The page's headless
+    window is smaller than the frame: its top rows are under the bar.)"""
+    page = browser.open_page(f"{origin}/?issue=files/zp42.exe&keys=Enter")
+    page.wait_for("zpPage.running && zpPage.idle")
+
+    def at(x, y):
+        """The page point over frame pixel (X, Y), wherever the canvas is and however large."""
+        box = page.evaluate("(() => { const b = zpPage.canvas.getBoundingClientRect(); "
+                            "return [b.left, b.top, b.width, b.height]; })()")
+        return box[0] + (x + 0.5) * box[2] / 640, box[1] + (y + 0.5) * box[3] / 480
+
+    def line(n):
+        return 82 + 16 * n + 8
+
+    keys = ["Enter"]
+    steps = [
+        ("a click on a line without an item", lambda: page.click(*at(100, line(3))), []),
+        ("a click on a contents line", lambda: page.click(*at(100, line(2))), ["Down", "Enter"]),
+        ("a click on the right half", lambda: page.click(*at(500, 300)), ["Right"]),
+        ("a click on the left half", lambda: page.click(*at(100, 300)), ["Left"]),
+        ("the right button on an article", lambda: page.click(*at(320, 240), "right"), ["Escape"]),
+        ("the right button on the contents", lambda: page.click(*at(320, 240), "right"), []),
+        ("a canvas at 1.125x", lambda: page.evaluate(
+            "zpPage.canvas.style.width = '720px'; zpPage.canvas.style.height = '540px'"), []),
+        ("a click on a contents line, at 1.125x", lambda: page.click(*at(100, line(4))),
+         ["Down", "Enter"]),
+        ("the back button, at 1.125x", lambda: page.click(*at(600, 240), "back"), ["Escape"]),
+        ("a tap on another line, at 1.125x", lambda: page.tap(*at(319, line(2))), ["Up", "Enter"]),
+        ("a tap on the right half, at 1.125x", lambda: page.tap(*at(320, 240)), ["Right"]),
+    ]
+    for what, step, more in steps:
+        step()
+        keys += more
+        compare(what, page, fixture, keys)
+    if not page.evaluate("zpPage.running"):
+        fail("pointer: a click ended the run")
+    browser.send("Target.closeTarget", {"targetId": page.target})
+
+
 def bare_visit(browser):
     """The page with no issue named opens the demo it ships, with its music,
     and says the keys from the reader's table."""
@@ -296,7 +341,7 @@ def music(browser):
 
 browser = Browser(os.path.join(work, "chromium.log"))
 try:
-    for section in (screens, save_and_escape, bare_visit, slowed_keys, reopen_memory, malformed_issue, music):
+    for section in (screens, pointer, save_and_escape, bare_visit, slowed_keys, reopen_memory, malformed_issue, music):
         try:
             section(browser)
         except ProtocolError as error:
