@@ -48,6 +48,10 @@ class SdlHost final : public Host {
     bool fileExists(const std::string& name) override;
     // On stderr, byte for byte.
     void writeDiagnostic(std::string_view text) override;
+    // In stateFolder() (platform/state_folder.h).
+    StateFile readStateFile(std::string_view name, int64_t maxBytes) override;
+    bool writeStateFile(std::string_view name, std::span<const uint8_t> bytes) override;
+    bool setStateFileAside(std::string_view name, std::string_view reason) override;
 
   private:
     // Puts the title back once a note's two seconds are up.
