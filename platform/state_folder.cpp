@@ -24,7 +24,8 @@ std::optional<std::filesystem::path> stateFolder() {
     const std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("", kFolderName),
                                                           &SDL_free);
     if (!pref) return std::nullopt;
-    return std::filesystem::u8path(pref.get());
+    // SDL hands back UTF-8.
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(pref.get())));
 #else
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && *state && std::filesystem::path(state).is_absolute()) {
