@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "common/actions.h"
 #include "common/host.h"

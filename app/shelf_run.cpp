@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 #include "app/navigation.h"
 #include "app/reader_session.h"

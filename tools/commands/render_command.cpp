@@ -1,5 +1,6 @@
 // zptool render: runs the reader's passes offline over a key list and writes
 // the framebuffer the reader would show as a PNG.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <deque>
