@@ -45,6 +45,10 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
             line.fullscreen = true;
             continue;
         }
+        if (word == "--shelf") {
+            line.shelf = true;
+            continue;
+        }
         const bool joined = word.starts_with("--scale=");
         if (word == "--scale" || joined) {
             std::string_view value;
@@ -67,6 +71,7 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
             continue;
         }
         rest.push_back(arguments[i]);
+        if (arguments[i]) line.paths.emplace_back(arguments[i]);
     }
     line.path = argumentText(rest);
     return line;
@@ -74,6 +79,7 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
 
 std::string usageText() {
     return R"(usage: zp_w32 [PATH] [--scale N] [--fullscreen]
+       zp_w32 --shelf [PATH...] [--scale N] [--fullscreen]
        zp_w32 --help | --version
 
 Shows an issue of the magazine and plays its music.
@@ -85,8 +91,17 @@ Shows an issue of the magazine and plays its music.
   --scale N     open the window at N times 640x480 (1 to 16); by default the
                 largest whole multiple that fits the screen
   --fullscreen  start in fullscreen
+  --shelf       show every issue found as a shelf of title pictures, in the
+                order of the numbers in their titles: the zp*.exe files in
+                each folder PATH (not in its subfolders) and each file PATH;
+                by default those in the current folder. Each issue plays the
+                .xm of its own name beside it (else the first zp*.xm there),
+                and opens where it was last left: the positions are kept in
+                $XDG_STATE_HOME/zp-reader/positions.json
+                (~/.local/state/zp-reader/ by default)
   --help        this text
   --version     the version
 
-)" + usageKeyList();
+)" + usageKeyList() +
+           shelfKeyList();
 }

@@ -10,3 +10,10 @@ std::vector<std::string> helpLines() {
     lines.insert(lines.end(), {"", "Any key closes this."});
     return lines;
 }
+
+std::vector<std::string> shelfHelpLines() {
+    std::vector<std::string> lines = {"Keys on the shelf", ""};
+    for (std::string& line : shelfKeyLines()) lines.push_back(std::move(line));
+    lines.insert(lines.end(), {"", "Any key closes this."});
+    return lines;
+}

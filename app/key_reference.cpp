@@ -26,6 +26,22 @@ std::string usageKeyList() {
     return list;
 }
 
+std::string shelfKeyList() {
+    std::string list = "\nKeys on the shelf (--shelf):\n";
+    for (const ActionRow& row : actionRows()) {
+        if (row.shelf.keys) list += "  " + referenceLine(row.shelf, kUsageKeyColumn) + "\n";
+    }
+    return list;
+}
+
+std::vector<std::string> shelfKeyLines() {
+    std::vector<std::string> lines;
+    for (const ActionRow& row : actionRows()) {
+        if (row.shelf.keys) lines.push_back(referenceLine(row.shelf, kOverlayKeyColumn));
+    }
+    return lines;
+}
+
 std::vector<std::string> overlayKeyLines() {
     std::vector<std::string> lines;
     for (const ActionRow& row : actionRows()) {

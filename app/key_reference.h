@@ -8,5 +8,9 @@
 
 // "Keys:" and a line per entry, each ending in a newline.
 std::string usageKeyList();
+// "Keys on the shelf (--shelf):" and its lines, the same way.
+std::string shelfKeyList();
 // The overlay's lines of keys, without its heading and its closing line.
 std::vector<std::string> overlayKeyLines();
+// The shelf's keys: a line each, for --help and for F1 on the shelf.
+std::vector<std::string> shelfKeyLines();

@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
             break;
     }
     SdlHost host(DisplayOptions{line.scale, line.fullscreen});
+    if (line.shelf) return Reader(host).runShelf(line.paths);
     return Reader(host).run(line.text, line.path);
 }

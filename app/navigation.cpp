@@ -134,6 +134,10 @@ std::optional<GifDecoding> openSelectedItem(Magazine& magazine, Navigation& navi
     const int32_t item = magazine.contents->itemNumber(navigation.selectedLine);
     // Only when no contents line carries an item: nothing to open.
     if (item == 0) return std::nullopt;
+    return openItem(magazine, navigation, item);
+}
+
+std::optional<GifDecoding> openItem(Magazine& magazine, Navigation& navigation, int32_t item) {
     navigation.currentItem = item;
     const Archive& archive = *magazine.archive;
     navigation.articlePage = 0;

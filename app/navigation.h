@@ -71,6 +71,9 @@ void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEn
 
 // Opens the selected line's item; a picture's decode comes back, nothing for an article.
 std::optional<GifDecoding> openSelectedItem(Magazine& magazine, Navigation& navigation);
+// Opens item `item` (an article up to 500, a picture above) on its first page,
+// whichever line is selected.
+std::optional<GifDecoding> openItem(Magazine& magazine, Navigation& navigation, int32_t item);
 // The article shown, as S saves it: cikk_NNN.txt in the current folder, the
 // bytes as stored; nothing when no article is shown.
 std::optional<ArticleFile> articleFile(const Navigation& navigation);

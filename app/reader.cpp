@@ -15,6 +15,7 @@
 #include "app/reader_session.h"
 #include "app/screen_text.h"
 #include "app/screenshot.h"
+#include "app/shelf_run.h"
 #include "common/screen_size.h"
 #include "magazine/code_page_guess.h"
 #include "magazine/issue_verdict.h"
@@ -52,7 +53,7 @@ std::string fromCp437(const char* text) {
 Reader::Reader(Host& host, KeyTable keys, int32_t& quit) : host_(host), keys_(keys), quit_(quit) {}
 
 Reader::~Reader() {
-    if (session_) stop();
+    if (session_ || shelf_) stop();
 }
 
 std::optional<int> Reader::openIssue(const std::string& path, std::string& folder) {
@@ -98,8 +99,6 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
     }
     std::string folder;  // the issue's folder; empty for the current one
     if (const std::optional<int> code = openIssue(path, folder)) return code;
-    codePage_ = CodePageGuess::of(*session_->magazine.archive).table();
-
     if (!host_.openDisplay(keys_)) {
         // No window: no key or close request could ever end the loop, so the
         // run ends here instead of hanging unseen.
@@ -107,7 +106,7 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
         session_.reset();
         return 1;
     }
-    host_.setCaption(codePage_->toUtf8KeepingControls(session_->magazine.title).c_str());
+    showIssueCaption();
     const std::vector<std::string> modules =
         folder.empty() ? host_.findFiles("zp*.xm") : host_.findFilesIn(folder, "zp*.xm");
     if (!modules.empty()) {
@@ -120,10 +119,9 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
     return std::nullopt;
 }
 
-bool Reader::running() const { return session_ && !quit_; }
+bool Reader::running() const { return (session_ || shelf_) && !quit_; }
 
 bool Reader::handleOwnKeys() {
-    ReaderSession& session = *session_;
     if (helpShown_) {
         // Entry 255 is no key (clearKeys leaves it alone too).
         const auto keys = keys_.first<255>();
@@ -135,6 +133,15 @@ bool Reader::handleOwnKeys() {
         helpShown_ = false;
         return true;
     }
+    // The screen as it is about to be shown: the open issue's, or the shelf's.
+    const Screen& screen = session_ ? session_->screen : shelf_->screen;
+    const auto drawNow = [&] {
+        if (session_) {
+            drawScreen(*session_);
+        } else if (shelf_->shelf.dirty) {
+            shelf_->shelf.draw(shelf_->screen.framebuffer.get());
+        }
+    };
     bool changed = false;
     if (keys_[kVkM]) {
         keys_[kVkM] = 0;
@@ -143,10 +150,10 @@ bool Reader::handleOwnKeys() {
     }
     if (keys_[kVkF12]) {
         keys_[kVkF12] = 0;
-        drawScreen(session);  // the screen as it is about to be shown
+        drawNow();
         changed = true;
         if (const std::optional<std::string> name = freeScreenshotName(host_)) {
-            const std::vector<uint8_t> png = screenshotPng(session.screen);
+            const std::vector<uint8_t> png = screenshotPng(screen);
             host_.showNotice(saveNotice(!png.empty() && host_.saveFile(*name, png), *name));
         } else {
             host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
@@ -154,27 +161,38 @@ bool Reader::handleOwnKeys() {
     }
     if (keys_[kVkCopy]) {
         keys_[kVkCopy] = 0;
-        const ScreenText copied = ScreenText::of(session.magazine, session.navigation, *codePage_);
-        host_.showNotice((host_.setClipboardText(copied.text) ? "Copied " : "Could not copy ") +
-                         copied.name);
+        // The shelf has no text of its own to copy.
+        if (session_) {
+            const ScreenText copied =
+                ScreenText::of(session_->magazine, session_->navigation, *codePage_);
+            host_.showNotice((host_.setClipboardText(copied.text) ? "Copied " : "Could not copy ") +
+                             copied.name);
+        }
     }
     if (keys_[kVkF1]) {
         clearKeys(keys_);
-        drawScreen(session);
-        const std::span<const uint32_t> screen = session.screen.pixels();
-        helpFrame_.assign(screen.begin(), screen.end());
-        drawHelpOverlay(*session.magazine.font, helpLines(), helpFrame_);
+        drawNow();
+        const std::span<const uint32_t> pixels = screen.pixels();
+        helpFrame_.assign(pixels.begin(), pixels.end());
+        if (session_) {
+            drawHelpOverlay(*session_->magazine.font, helpLines(), helpFrame_);
+        } else {
+            drawHelpOverlay(shelf_->shelf.font(), shelfHelpLines(), helpFrame_);
+        }
         helpShown_ = true;
         return true;
     }
-    mapPointer(session.magazine, session.navigation, keys_, host_.pointerPoint());
-    mapDesktopKeys(session.magazine, session.navigation, keys_);
+    if (session_) {
+        mapPointer(session_->magazine, session_->navigation, keys_, host_.pointerPoint());
+        mapDesktopKeys(session_->magazine, session_->navigation, keys_);
+    }
     return changed;
 }
 
 void Reader::present() {
     const std::span<const uint32_t> shown =
-        helpShown_ ? std::span<const uint32_t>(helpFrame_) : session_->screen.pixels();
+        helpShown_ ? std::span<const uint32_t>(helpFrame_)
+                   : (session_ ? session_->screen : shelf_->screen).pixels();
     if (const std::optional<FrameTarget> target = host_.beginFrame()) {
         convertFrame(shown, kScreenWidth, kScreenHeight, target->pixels, target->pitch,
                      target->layout);
@@ -183,14 +201,19 @@ void Reader::present() {
 }
 
 void Reader::frame() {
-    if (!session_) return;
+    if (!session_) {
+        if (shelf_) shelfFrame();
+        return;
+    }
     host_.pumpEvents(keys_, quit_);
     bool changed = handleOwnKeys();
+    // From a shelf, Escape on the contents leads back to it, not out.
+    int32_t backToShelf = 0;
     if (!helpShown_) {
         // The pass draws exactly when the navigation is dirty as it begins.
         changed = changed || session_->navigation.dirty != 0;
         PassReport report;
-        readerPass(*session_, keys_, quit_, &report);
+        readerPass(*session_, keys_, shelf_ ? backToShelf : quit_, &report);
         if (report.save) {
             host_.showNotice(saveNotice(host_.saveFile(report.save->name, report.save->bytes),
                                         report.save->name));
@@ -200,19 +223,93 @@ void Reader::frame() {
                 host_.writeDiagnostic(*line);
             }
         }
+        if (shelf_) shelf_->record(*session_, false);
     }
     if (changed || host_.needsRepaint()) present();
+    if (backToShelf) {
+        this->backToShelf();
+        return;
+    }
     // A key the pass acted on leaves the navigation dirty: the next pass draws it.
     if (!quit_ && (helpShown_ || !session_->navigation.dirty)) host_.waitForEvents();
 }
 
+std::optional<int> Reader::startShelf(std::span<const std::string> paths) {
+    shelf_ = std::make_unique<ShelfRun>(host_, paths);
+    if (shelf_->shelf.entries.empty()) {
+        shelf_.reset();
+        host_.showMessageBox(kNoIssueMessage, nullptr, kMbOk | kMbIconError);
+        return 1;
+    }
+    if (!host_.openDisplay(keys_)) {
+        host_.closeDisplay();
+        shelf_.reset();
+        return 1;
+    }
+    host_.setCaption(shelf_->shelf.caption().c_str());
+    return std::nullopt;
+}
+
+int Reader::runShelf(std::span<const std::string> paths) {
+    if (const std::optional<int> code = startShelf(paths)) return *code;
+    while (running()) frame();
+    return stop();
+}
+
+void Reader::shelfFrame() {
+    host_.pumpEvents(keys_, quit_);
+    bool changed = handleOwnKeys();
+    Shelf& shelf = shelf_->shelf;
+    Shelf::Step step = Shelf::Step::None;
+    if (!helpShown_) {
+        changed = changed || shelf.dirty;
+        if (shelf.dirty) shelf.draw(shelf_->screen.framebuffer.get());
+        step = shelf.navigate(keys_);
+    }
+    if (changed || host_.needsRepaint()) present();
+    if (step == Shelf::Step::Quit) quit_ = 1;
+    if (step == Shelf::Step::Open) {
+        openFromShelf();
+        return;
+    }
+    if (!quit_ && (helpShown_ || !shelf.dirty)) host_.waitForEvents();
+}
+
+void Reader::openFromShelf() {
+    session_ = shelf_->openSelected();
+    // A file that stopped being an issue since the shelf was made stays shut.
+    if (!session_) return;
+    showIssueCaption();
+    if (const std::optional<std::vector<uint8_t>> module =
+            shelf_->moduleFor(shelf_->shelf.entries[shelf_->shelf.selected].path)) {
+        music_ = host_.startMusic(*module);
+        if (muted_) host_.muteMusic(music_, true);
+    }
+}
+
+void Reader::showIssueCaption() {
+    codePage_ = CodePageGuess::of(*session_->magazine.archive).table();
+    host_.setCaption(codePage_->toUtf8KeepingControls(session_->magazine.title).c_str());
+}
+
+void Reader::backToShelf() {
+    shelf_->record(*session_, true);
+    host_.stopMusic(music_);
+    music_ = 0;
+    session_.reset();
+    shelf_->shelf.dirty = true;
+    host_.setCaption(shelf_->shelf.caption().c_str());
+}
+
 int Reader::stop() {
-    if (!session_) return 0;
+    if (!session_ && !shelf_) return 0;
+    if (session_ && shelf_) shelf_->record(*session_, true);
     host_.stopMusic(music_);
     music_ = 0;
     host_.closeDisplay();
     session_.reset();
     codePage_.reset();
+    shelf_.reset();
     helpShown_ = false;
     helpFrame_.clear();
     return 0;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "common/keys.h"
 
 struct ReaderSession;
+class ShelfRun;
 
 // The reader's lifecycle, driven through a Host: start-up, one frame at a time,
 // shut-down. A front end with a blocking loop calls run(); one driven from
@@ -49,11 +52,22 @@ class Reader {
     // start, frame while running, stop.
     int run(std::string_view arguments, const std::string& path = {});
 
+    // Starts on a shelf of the issues that `paths` name (files, or folders
+    // searched for zp*.exe; none: the current folder), without music: Enter
+    // opens the chosen issue as start() would, Escape on its contents comes
+    // back, Escape on the shelf ends the run. Positions are kept through the
+    // host's state files. None found: the error box, and the exit code.
+    std::optional<int> startShelf(std::span<const std::string> paths);
+    // startShelf, frame while running, stop.
+    int runShelf(std::span<const std::string> paths);
+
     // Whether the key reference is shown over the screen.
     bool helpShown() const { return helpShown_; }
 
-    // The open issue, null before start and after stop.
+    // The open issue, null before start and after stop (and on the shelf).
     ReaderSession* session() const { return session_.get(); }
+    // The shelf, null when the run did not start on one.
+    ShelfRun* shelf() const { return shelf_.get(); }
 
   private:
     Host& host_;
@@ -63,6 +77,7 @@ class Reader {
     // The code page the open issue is written in, judged once as it opens:
     // what its title and copied texts are decoded with for the host.
     std::optional<CodePageTable> codePage_;
+    std::unique_ptr<ShelfRun> shelf_;
     uint32_t music_ = 0;
     bool muted_ = false;
     bool helpShown_ = false;
@@ -73,4 +88,10 @@ class Reader {
     // The reader's own keys; true when what is shown changed.
     bool handleOwnKeys();
     void present();
+    // One pass on the shelf, and the steps between it and an issue.
+    void shelfFrame();
+    void openFromShelf();
+    void backToShelf();
+    // Judges the open issue's code page and shows its title, decoded with it, as the caption.
+    void showIssueCaption();
 };

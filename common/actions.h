@@ -85,6 +85,8 @@ struct ActionRow {
     // the rows after it too ("Up, Down").
     HelpLine usage{};
     HelpLine overlay{};
+    // Its line on the shelf (zp_w32 --shelf), in --help and in F1 there.
+    HelpLine shelf{};
 };
 
 // One input that triggers an action.

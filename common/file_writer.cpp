@@ -14,10 +14,10 @@ namespace {
 // Closes the descriptor and removes the temporary file unless it was renamed.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(const std::filesystem::path& target) {
+    TemporaryFile(const std::filesystem::path& target, FileAccess access) {
         for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
             name_ = temporarySibling(target, randomLetters(6));
-            fd_ = createExclusiveFile(name_, error_);
+            fd_ = createExclusiveFile(name_, error_, access);
             if (!fd_ && error_ != EEXIST) break;
         }
         exists_ = fd_.has_value();
@@ -90,8 +90,8 @@ std::string randomLetters(int count) {
 }
 
 bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                        int* reason) {
-    TemporaryFile file(path);
+                        int* reason, FileAccess access) {
+    TemporaryFile file(path, access);
     if (file.created() && file.write(bytes) && file.renameTo(path)) return true;
     if (reason != nullptr) *reason = file.error();
     return false;

@@ -6,14 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "common/native_file.h"
+
 // Writes the bytes as the whole file, replacing what was there. They go to a
 // new, exclusively created file in the target's folder first (never one that
 // someone planted there, nor through a symbolic link), renamed over the target
 // only once complete: a reader of the target never sees half a file, and a
 // failed write leaves it as it was. False on any failure, with the system's
 // error number in `reason` when one is given.
+// With FileAccess::OwnerOnly the file is its owner's alone to read.
 bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                        int* reason = nullptr);
+                        int* reason = nullptr, FileAccess access = FileAccess::Default);
 
 // The longest file name most file systems take, in bytes (NAME_MAX on Linux,
 // and never more than Windows' 255 UTF-16 units).

@@ -117,6 +117,29 @@ class Host {
     // pumpEvents put in the key table (kVkPointerPrimary, ...) was let go;
     // none when that was outside the frame. A host without a pointer has none.
     virtual std::optional<ScreenPoint> pointerPoint() { return std::nullopt; }
+
+    // The reader's own state between runs (the shelf's reading positions): small
+    // files by name in a folder of the user's that the host chooses, never
+    // beside the issues. A host without such a folder keeps nothing.
+    struct StateFile {
+        enum class Outcome { Missing, Read, Unreadable };
+        Outcome outcome = Outcome::Missing;
+        std::vector<uint8_t> bytes;  // when Read
+        std::string reason;          // when Unreadable
+    };
+    // The file `name`, when it is a regular file of at most `maxBytes`.
+    virtual StateFile readStateFile(std::string_view /*name*/, int64_t /*maxBytes*/) { return {}; }
+    // Replaces `name` with `bytes` once all are written, readable by the user
+    // alone; whether it was.
+    virtual bool writeStateFile(std::string_view /*name*/, std::span<const uint8_t> /*bytes*/) {
+        return false;
+    }
+    // Moves a state file that cannot be used out of the way, as NAME.bad (an
+    // older one replaced), and tells whoever runs the reader once, with
+    // `reason`; whether it moved (if not, it must not be written over).
+    virtual bool setStateFileAside(std::string_view /*name*/, std::string_view /*reason*/) {
+        return false;
+    }
 };
 
 // The largest module file the reader reads for the music: tracker modules are

@@ -25,7 +25,8 @@ bool wroteNothing(int& error) {
 #ifdef _WIN32
 #include <io.h>
 
-std::optional<int> createExclusiveFile(const std::filesystem::path& path, int& error) {
+std::optional<int> createExclusiveFile(const std::filesystem::path& path, int& error,
+                                       FileAccess /*access*/) {
     // The path is wide here: _wopen reaches every name the system can hold.
     const int descriptor =
         _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -54,8 +55,10 @@ bool closeFile(int descriptor, int& error) { return _close(descriptor) == 0 || f
 #else
 #include <unistd.h>
 
-std::optional<int> createExclusiveFile(const std::filesystem::path& path, int& error) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+std::optional<int> createExclusiveFile(const std::filesystem::path& path, int& error,
+                                       FileAccess access) {
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (descriptor < 0) {
         failed(error);
         return std::nullopt;

@@ -21,6 +21,7 @@
 #include "music/module_player.h"
 #include "platform/file_search.h"
 #include "platform/message_box.h"
+#include "platform/state_folder.h"
 #include "platform/window.h"
 
 namespace {
@@ -239,4 +240,19 @@ void SdlHost::writeDiagnostic(std::string_view text) {
 
 bool SdlHost::setClipboardText(const std::string& utf8) {
     return display_.hWnd && SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+Host::StateFile SdlHost::readStateFile(std::string_view name, int64_t maxBytes) {
+    const std::optional<std::filesystem::path> folder = stateFolder();
+    return folder ? readStateFileIn(*folder, name, maxBytes) : StateFile{};
+}
+
+bool SdlHost::writeStateFile(std::string_view name, std::span<const uint8_t> bytes) {
+    const std::optional<std::filesystem::path> folder = stateFolder();
+    return folder && writeStateFileIn(*folder, name, bytes);
+}
+
+bool SdlHost::setStateFileAside(std::string_view name, std::string_view reason) {
+    const std::optional<std::filesystem::path> folder = stateFolder();
+    return folder && setStateFileAsideIn(*folder, name, reason);
 }

@@ -53,6 +53,10 @@ class SdlHost final : public Host {
     // SDL's clipboard: the X11 selection, which stays while the window lives.
     bool setClipboardText(const std::string& utf8) override;
     std::optional<ScreenPoint> pointerPoint() override { return pointer_; }
+    // In stateFolder() (platform/state_folder.h).
+    StateFile readStateFile(std::string_view name, int64_t maxBytes) override;
+    bool writeStateFile(std::string_view name, std::span<const uint8_t> bytes) override;
+    bool setStateFileAside(std::string_view name, std::string_view reason) override;
 
   private:
     // Puts the title back once a note's two seconds are up.

@@ -62,11 +62,33 @@ TEST(ReaderCommandLine, TheKeywordTextKeepsEveryWordAsTyped) {
     EXPECT_EQ(parse({"--scale", "2", "x"}).text, "--scale 2 x");
 }
 
+TEST(ReaderCommandLine, ShelfTakesEveryPathAsItsOwnWord) {
+    const struct {
+        std::vector<const char*> words;
+        bool shelf;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {{"--shelf"}, true, {}},
+        {{"--shelf", "my issues", "zp05.exe", "--scale", "2"}, true, {"my issues", "zp05.exe"}},
+        {{"old", "--shelf", "--fullscreen", "new"}, true, {"old", "new"}},
+        {{"zp05.exe"}, false, {"zp05.exe"}},
+        // A keyword's box still wins.
+        {{"--shelf", "/help"}, false, {}},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse(c.words);
+        EXPECT_EQ(line.shelf, c.shelf) << c.words.size();
+        EXPECT_EQ(line.paths, c.paths) << c.words.size();
+        EXPECT_EQ(line.action, Action::Run);
+    }
+}
+
 TEST(ReaderCommandLine, HelpNamesEveryOptionAndTheAddedKeys) {
     const std::string help = usageText();
     for (const char* word :
          {"PATH", "--scale N", "--fullscreen", "--help", "--version", "PageDown", "Home", "F1",
-          "F11", "F12", "Alt+Enter", "Ctrl+C", "zp_shot_NNN.png", "cikk_NNN.txt", "mouse wheel"}) {
+          "F11", "F12", "Alt+Enter", "Ctrl+C", "zp_shot_NNN.png", "cikk_NNN.txt", "mouse wheel",
+          "--shelf", "positions.json", "Keys on the shelf (--shelf):", "previous / next issue"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -1,5 +1,7 @@
 // Helper of the scripted tests:
-//   make_fixture issue DIR                   writes the issue zp42.exe and its module zp42.xm
+//   make_fixture issue DIR [N]               writes the issue zp42.exe and its module zp42.xm;
+//                                            with N, issue N as zpN.exe (titled
+//                                            "Zephyrine N.") and zpN.xm
 //   make_fixture compare SHOT REF.png [565|framed]
 //                                            exit 0 when a window dump (xwd) and a PNG agree
 //                                            pixel for pixel (in RGB565 with "565"), else 1;
@@ -32,15 +34,17 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: make_fixture issue DIR | compare SHOT REF.png [565|framed] |\n"
+                 "usage: make_fixture issue DIR [N] | compare SHOT REF.png [565|framed] |\n"
                  "       scaled SHOT REF.png N X Y | audible FILE | silent FILE [FROM] |\n"
                  "       colours PNG RRGGBB... | crisp PNG MAX\n");
     return 2;
 }
 
-int writeIssue(const std::string& dir) {
-    fixtures::write(std::filesystem::path(dir) / "zp42.exe", fixtures::readerIssue().build());
-    fixtures::write(std::filesystem::path(dir) / "zp42.xm", fixtures::readerModule());
+int writeIssue(const std::string& dir, const std::string& number = "42") {
+    fixtures::Issue issue = fixtures::readerIssue();
+    issue.title = fixtures::text("Zephyrine " + number + ".\r\n");
+    fixtures::write(std::filesystem::path(dir) / ("zp" + number + ".exe"), issue.build());
+    fixtures::write(std::filesystem::path(dir) / ("zp" + number + ".xm"), fixtures::readerModule());
     return 0;
 }
 
@@ -262,6 +266,7 @@ int crisp(const std::string& path, size_t most) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "issue") return writeIssue(args[1]);
+    if (args.size() == 3 && args[0] == "issue") return writeIssue(args[1], args[2]);
     if ((args.size() == 3 || (args.size() == 4 && (args[3] == "565" || args[3] == "framed"))) &&
         args[0] == "compare") {
         return compare(args[1], args[2], args.size() == 4 && args[3] == "565",

@@ -1,15 +1,22 @@
 // zptool render: runs the reader's passes offline over a key list and writes
 // the framebuffer the reader would show as a PNG.
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "app/navigation.h"
+#include "app/reader.h"
 #include "app/reader_session.h"
+#include "app/shelf_run.h"
 #include "common/actions.h"
+#include "common/host.h"
+#include "common/regular_file.h"
 #include "common/slot_map.h"
 #include "screens/gif_loader.h"
 #include "tools/commands/command.h"
@@ -20,10 +27,104 @@
 namespace {
 
 struct RenderOptions {
-    std::string issue;
+    std::vector<std::string> issues;
     std::string keys;
     std::string output = "screen.png";
+    bool shelf = false;
 };
+
+// '*' any run, '?' any one character, ASCII letter case ignored.
+bool namePatternMatch(std::string_view pattern, std::string_view name) {
+    if (pattern.empty()) return name.empty();
+    if (pattern.front() == '*') {
+        for (size_t skip = 0; skip <= name.size(); ++skip) {
+            if (namePatternMatch(pattern.substr(1), name.substr(skip))) return true;
+        }
+        return false;
+    }
+    if (name.empty()) return false;
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    if (pattern.front() != '?' && lower(pattern.front()) != lower(name.front())) return false;
+    return namePatternMatch(pattern.substr(1), name.substr(1));
+}
+
+// The reader's shelf run offline: the files as the desktop finds them, the keys
+// one per frame, no window, no music and no kept positions (every issue opens
+// at its title, as on a first run).
+class RenderShelfHost final : public Host {
+  public:
+    std::deque<int> keys;
+
+    std::vector<std::string> findFiles(std::string_view pattern) override {
+        return findFilesIn(".", pattern);
+    }
+    std::vector<std::string> findFilesIn(const std::string& folder,
+                                         std::string_view pattern) override {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            std::error_code typeError;
+            if (entry.is_regular_file(typeError) && namePatternMatch(pattern, name)) {
+                names.push_back(name);
+            }
+        }
+        std::ranges::sort(names);
+        return names;
+    }
+    PathKind pathKind(const std::string& path) override {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (error || !std::filesystem::exists(status)) return PathKind::Missing;
+        return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
+    }
+    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
+                                                        int64_t maxBytes) override {
+        return ::readRegularFile(path, maxBytes);
+    }
+    void showMessageBox(const char*, const char*, uint32_t) override {}
+    bool openDisplay(KeyTable table) override {
+        clearKeys(table);
+        return true;
+    }
+    void setCaption(const char*) override {}
+    void pumpEvents(KeyTable table, int32_t&) override {
+        if (keys.empty()) return;
+        table[keys.front()] = 1;
+        keys.pop_front();
+    }
+    std::optional<FrameTarget> beginFrame() override { return std::nullopt; }
+    void endFrame() override {}
+    void closeDisplay() override {}
+    uint32_t startMusic(std::span<const uint8_t>) override { return 0; }
+    void stopMusic(uint32_t) override {}
+    bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override {
+        return static_cast<bool>(writeFile(name, bytes));
+    }
+};
+
+void renderShelf(const RenderOptions& options, const std::vector<int>& keys,
+                 CommandContext& context) {
+    RenderShelfHost host;
+    std::array<uint8_t, 256> keyDown{};
+    int32_t quit = 0;
+    Reader reader(host, keyDown, quit);
+    if (reader.startShelf(options.issues)) {
+        context.fail("no issue among the files given");
+        return;
+    }
+    for (const int key : keys) {
+        if (!reader.running()) break;
+        host.keys.push_back(key);
+        reader.frame();
+    }
+    // One frame more draws what the last key led to.
+    if (reader.running()) reader.frame();
+    const uint32_t* pixels = reader.session() ? reader.session()->screen.framebuffer.get()
+                                              : reader.shelf()->screen.framebuffer.get();
+    const Status written = writeRgbPng(options.output, pixels, kScreenWidth, kScreenHeight);
+    if (!written) context.fail(options.output + ": cannot write: " + written.error());
+}
 
 bool endsInPng(const std::string& name) {
     if (name.size() < 4) return false;
@@ -49,8 +150,20 @@ void render(const RenderOptions& options, CommandContext& context) {
         }
         keys.push_back(*code);
     }
-    std::optional<OpenIssue> opened = openIssueOrFail(options.issue, context);
-    if (!opened || !isIssueOrFail(*opened->archive, options.issue, context)) return;
+    if (options.shelf) {
+        renderShelf(options, keys, context);
+        return;
+    }
+    if (options.issues.size() != 1) {
+        context.fail(
+            "render takes one ISSUE, or with --shelf any number of files and folders "
+            "(see 'zptool render --help')",
+            2);
+        return;
+    }
+    const std::string& issue = options.issues.front();
+    std::optional<OpenIssue> opened = openIssueOrFail(issue, context);
+    if (!opened || !isIssueOrFail(*opened->archive, issue, context)) return;
 
     // Every run starts like a fresh reader, with a key table of its own.
     std::array<uint8_t, 256> keyDown{};
@@ -98,12 +211,18 @@ void render(const RenderOptions& options, CommandContext& context) {
 
 void setUpRenderCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
-    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.arguments("ISSUE", options->issues,
+                      "The issue file (zp*.exe); with --shelf, the issue files and the folders "
+                      "whose zp*.exe files make the shelf");
+    command.flag("--shelf", options->shelf,
+                 "Draw the shelf of zp_w32 --shelf: Left, Right, Up and Down choose, Enter "
+                 "opens the issue at its title, Escape on its contents comes back");
     command.option(
         "--keys", options->keys,
         "Comma-separated keys pressed one per pass: " + renderKeyNames() + " (any letter case)");
     command.option("-o,--output", options->output, "The PNG to write", true);
     command.footer(
+        "With --shelf no reading positions are read or kept.\n"
         "S on an article saves cikk_NNN.txt in the current folder, as the reader does; a save\n"
         "that fails is told and fails the job (exit 1), the screen still written. A file that\n"
         "is no issue the reader would open is refused, and nothing is written.");

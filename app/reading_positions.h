@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Magazine;
+
+// Where a reader left an issue: the article or picture last shown (its item
+// number; 0 when it never went past the contents), the article's page, and the
+// contents line that was selected.
+struct ReadingPosition {
+    int32_t item = 0;
+    int32_t page = 0;
+    int32_t line = 0;
+
+    bool operator==(const ReadingPosition&) const = default;
+};
+
+// The positions of many issues, each under its content key (common/content_key.h),
+// the most recently read last. Read from and written as a small JSON file that
+// holds no paths:
+//   {"positions": [{"issue": "0123456789abcdef", "item": 7, "page": 1, "line": 3}, ...]}
+class ReadingPositions {
+  public:
+    // At most this many issues are kept; remembering one more forgets the oldest.
+    static constexpr size_t kMaxEntries = 1000;
+    // A file larger than this is not ours (1000 entries take under 100 KiB).
+    static constexpr int64_t kMaxFileBytes = int64_t{1} << 20;
+
+    // The positions a file holds, or why it cannot be one: not JSON, nesting
+    // or values of the wrong kind, a key that is not 16 hex digits, a value
+    // outside 0 to 2^31-1. Of more than kMaxEntries entries the newest are kept;
+    // of an issue named twice, the later entry.
+    struct Parsed;
+    static Parsed parse(std::span<const uint8_t> bytes);
+
+    std::optional<ReadingPosition> find(std::string_view key) const;
+    // Keeps `position` for `key` as the newest entry.
+    void remember(std::string_view key, const ReadingPosition& position);
+    size_t size() const { return entries_.size(); }
+
+    std::string serialise() const;
+
+  private:
+    std::vector<std::pair<std::string, ReadingPosition>> entries_;  // oldest first
+};
+
+struct ReadingPositions::Parsed {
+    std::optional<ReadingPositions> positions;
+    std::string reason;  // when there are none
+};
+
+// Whether `position` can be shown in `magazine`: the item names an article or
+// picture whose slot the issue holds, the page is one of the article's pages
+// (0 for a picture), and the line is a contents line that names an item. Reads
+// contents and article lines, as the reader's screens do.
+bool positionFits(Magazine& magazine, const ReadingPosition& position);

@@ -1,0 +1,115 @@
+#include "app/shelf.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/actions.h"
+#include "common/host.h"
+#include "common/slot_map.h"
+#include "magazine/issue_order.h"
+#include "magazine/issue_verdict.h"
+#include "magazine/magazine.h"
+
+namespace {
+
+// As the reader opens an issue: the image is addressed with 32-bit offsets.
+constexpr int64_t kMaxShelfIssueBytes = INT32_MAX;
+
+std::string counted(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+Shelf Shelf::load(Host& host, std::span<const ShelfCandidate> candidates) {
+    Shelf shelf;
+    std::vector<ShelfEntry> found;
+    std::vector<ShelfCard> cards;
+    std::vector<IssueOrderKey> keys;
+    for (const ShelfCandidate& candidate : candidates) {
+        std::optional<std::vector<uint8_t>> bytes =
+            host.readRegularFile(candidate.path, kMaxShelfIssueBytes);
+        std::unique_ptr<Archive> archive;
+        if (bytes) archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
+        bytes.reset();
+        if (!archive || !IssueVerdict::of(*archive, IssueNeed::Slots).isIssue()) {
+            ++shelf.notIssues;
+            continue;
+        }
+        const Magazine magazine(std::move(archive));
+        if (shelf.fontBytes_.empty()) {
+            const BitmapFont& font = *magazine.font;
+            shelf.fontBytes_.assign(font.glyphs, font.glyphs + font.glyphBytes);
+        }
+        found.push_back({candidate.path, magazine.title});
+        cards.push_back(makeShelfCard(magazine));
+        keys.push_back({titleNumber(magazine.title), candidate.name});
+    }
+    for (const size_t index : sortIssues(keys)) {
+        shelf.entries.push_back(std::move(found[index]));
+        shelf.cards_.push_back(std::move(cards[index]));
+    }
+    shelf.footerMask_ = textMask(shelf.font(), shelf.footer(), kScreenWidth / 8);
+    return shelf;
+}
+
+Shelf::Step Shelf::navigate(KeyTable keys) {
+    for (const Action notch : {Action::ScrollUp, Action::ScrollDown}) {
+        const int key = actionVirtualKey(notch);
+        if (keys[key]) {
+            keys[key] = 0;
+            keys[actionVirtualKey(notch == Action::ScrollUp ? Action::MoveUp : Action::MoveDown)] =
+                1;
+        }
+    }
+    for (const int key : navigationKeyOrder()) {
+        if (!keys[key]) continue;
+        clearKeys(keys);
+        const size_t count = entries.size();
+        if (key == actionVirtualKey(Action::Open)) return count ? Step::Open : Step::None;
+        if (key == actionVirtualKey(Action::Back)) return Step::Quit;
+        if (count == 0) return Step::None;
+        const size_t columns = kShelfColumns;
+        if (key == actionVirtualKey(Action::MoveRight) && selected + 1 < count)
+            select(selected + 1);
+        if (key == actionVirtualKey(Action::MoveLeft) && selected > 0) select(selected - 1);
+        if (key == actionVirtualKey(Action::MoveUp) && selected >= columns)
+            select(selected - columns);
+        if (key == actionVirtualKey(Action::MoveDown) &&
+            selected / columns < (count - 1) / columns) {
+            select(std::min(selected + columns, count - 1));
+        }
+        return Step::None;
+    }
+    return Step::None;
+}
+
+void Shelf::select(size_t entry) {
+    selected = entry;
+    const auto row = static_cast<int32_t>(entry / kShelfColumns);
+    if (row < firstRow) firstRow = row;
+    if (row >= firstRow + kShelfRows) firstRow = row - kShelfRows + 1;
+    dirty = true;
+}
+
+void Shelf::draw(uint32_t* framebuffer) {
+    drawShelfScreen(
+        framebuffer,
+        ShelfView{
+            .cards = cards_, .selected = selected, .firstRow = firstRow, .footer = &footerMask_});
+    dirty = false;
+}
+
+std::string Shelf::caption() const {
+    return "Zephyrine shelf: " + counted(entries.size(), "issue", "issues");
+}
+
+std::string Shelf::footer() const {
+    if (notIssues == 0) return {};
+    return notIssues == 1 ? "1 file is not an issue"
+                          : std::to_string(notIssues) + " files are not issues";
+}

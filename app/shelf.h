@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/shelf_candidates.h"
+#include "common/keys.h"
+#include "magazine/bitmap_font.h"
+#include "screens/shelf_screen.h"
+
+class Host;
+
+// One issue on the shelf.
+struct ShelfEntry {
+    std::string path;
+    std::string title;  // code page bytes, as the issue stores it
+};
+
+// The issues found, in shelf order, and where the selection stands: what the
+// shelf screen shows and its keys change.
+class Shelf {
+  public:
+    // Reads each candidate through the host, keeps those that are issues (each
+    // read once; only its thumbnail and title stay), orders them
+    // (magazine/issue_order.h) and counts the others.
+    static Shelf load(Host& host, std::span<const ShelfCandidate> candidates);
+
+    std::vector<ShelfEntry> entries;
+    // The candidates that are not issues.
+    int32_t notIssues = 0;
+    size_t selected = 0;
+    int32_t firstRow = 0;
+    // The screen must be drawn again.
+    bool dirty = true;
+
+    // What a key on the shelf asks of the reader.
+    enum class Step { None, Open, Quit };
+    // Acts on at most one key, in the navigation's key order: Left and Right
+    // the previous and next entry, Up and Down a row (to the last entry when the
+    // row below is shorter), Enter opens, Escape quits; the wheel moves by rows.
+    // The table is cleared after a key was taken; notches are cleared always.
+    Step navigate(KeyTable keys);
+
+    // The shelf screen into the 640x480 framebuffer; clears `dirty`.
+    void draw(uint32_t* framebuffer);
+
+    // "Zephyrine shelf: 12 issues".
+    std::string caption() const;
+    // "2 files are not issues", "1 file is not an issue", or empty.
+    std::string footer() const;
+    // The first issue's font, for the shelf's own text (the footer, F1).
+    BitmapFont font() const {
+        return BitmapFont(fontBytes_.data(), static_cast<int32_t>(fontBytes_.size()));
+    }
+
+  private:
+    std::vector<ShelfCard> cards_;  // one per entry
+    std::vector<uint8_t> fontBytes_;
+    TextMask footerMask_;
+
+    void select(size_t entry);
+};

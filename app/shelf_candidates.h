@@ -1,0 +1,20 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+class Host;
+
+// A file that may be an issue on the shelf: the path it is read by and the file
+// name it is ordered by.
+struct ShelfCandidate {
+    std::string path;
+    std::string name;
+};
+
+// Every file the shelf looks at for `paths` (none: the current folder): the
+// zp*.exe files directly in each folder named (letter case ignored, the
+// reader's own file passed over), and each other path as it is, in the order
+// given, each path once. The one place where the shelf learns of files.
+std::vector<ShelfCandidate> gatherShelfCandidates(Host& host, std::span<const std::string> paths);

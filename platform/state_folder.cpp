@@ -1,0 +1,96 @@
+#include "platform/state_folder.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "common/file_writer.h"
+#include "common/regular_file.h"
+
+namespace {
+
+constexpr char kFolderName[] = "zp-reader";
+
+}  // namespace
+
+std::optional<std::filesystem::path> stateFolder() {
+#ifdef _WIN32
+    const std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("", kFolderName),
+                                                          &SDL_free);
+    if (!pref) return std::nullopt;
+    // SDL hands back UTF-8.
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(pref.get())));
+#else
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && *state && std::filesystem::path(state).is_absolute()) {
+        return std::filesystem::path(state) / kFolderName;
+    }
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return std::nullopt;
+    return std::filesystem::path(home) / ".local" / "state" / kFolderName;
+#endif
+}
+
+Host::StateFile readStateFileIn(const std::filesystem::path& folder, std::string_view name,
+                                int64_t maxBytes) {
+    Host::StateFile state;
+    const RegularFile file((folder / name).string());
+    if (!file) {
+        if (file.error() == ENOENT) return state;
+        state.outcome = Host::StateFile::Outcome::Unreadable;
+        state.reason = std::strerror(file.error());
+        return state;
+    }
+    state.outcome = Host::StateFile::Outcome::Unreadable;
+    if (file.size() > maxBytes) {
+        state.reason = "larger than " + std::to_string(maxBytes) + " bytes";
+        return state;
+    }
+    state.bytes.resize(static_cast<size_t>(file.size()));
+    if (!file.readAt(0, state.bytes.data(), file.size())) {
+        state.bytes.clear();
+        state.reason = "could not be read";
+        return state;
+    }
+    state.outcome = Host::StateFile::Outcome::Read;
+    return state;
+}
+
+bool writeStateFileIn(const std::filesystem::path& folder, std::string_view name,
+                      std::span<const uint8_t> bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) return false;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
+    }
+    return writeFileReplacing(folder / name, bytes, nullptr, FileAccess::OwnerOnly);
+}
+
+bool setStateFileAsideIn(const std::filesystem::path& folder, std::string_view name,
+                         std::string_view reason) {
+    const std::filesystem::path file = folder / name;
+    std::filesystem::path aside = file;
+    aside += ".bad";
+    std::error_code error;
+    std::filesystem::rename(file, aside, error);
+    const std::string where = file.string();
+    if (error) {
+        std::fprintf(
+            stderr,
+            "zp_w32: warning: %s: %.*s; left as it is, and no positions are kept in this run\n",
+            where.c_str(), static_cast<int>(reason.size()), reason.data());
+        return false;
+    }
+    std::fprintf(stderr, "zp_w32: warning: %s: %.*s; kept as %s, positions start afresh\n",
+                 where.c_str(), static_cast<int>(reason.size()), reason.data(),
+                 aside.filename().string().c_str());
+    return true;
+}

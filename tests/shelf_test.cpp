@@ -1,0 +1,346 @@
+// The shelf: which files it looks at, its keys, and the reader's run on it:
+// opening an issue, coming back, and reading on where it was left.
+#include "app/shelf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/navigation.h"
+#include "app/reader.h"
+#include "app/reader_session.h"
+#include "app/shelf_candidates.h"
+#include "app/shelf_run.h"
+#include "common/content_key.h"
+#include "common/keys.h"
+#include "common/regular_file.h"
+#include "platform/file_search.h"
+#include "support/fixtures.h"
+#include "support/reader_fixture.h"
+
+using namespace fixtures;
+
+namespace {
+
+// A host over a real folder, with the state files in memory and the keys from a script.
+class ShelfDiskHost final : public Host {
+  public:
+    std::vector<std::string> calls;
+    std::deque<int> keyPresses;
+    std::string caption;
+    std::optional<std::string> positions;  // the state file; none: missing
+    bool positionsUnreadable = false;
+    bool asideWorks = true;
+    std::vector<std::string> asides;  // reasons
+    int writes = 0;
+
+    std::vector<std::string> findFiles(std::string_view pattern) override {
+        return ::findFiles(pattern);
+    }
+    std::vector<std::string> findFilesIn(const std::string& folder,
+                                         std::string_view pattern) override {
+        return ::findFiles(pattern, folder);
+    }
+    PathKind pathKind(const std::string& path) override {
+        if (std::filesystem::is_directory(path)) return PathKind::Folder;
+        return std::filesystem::exists(path) ? PathKind::File : PathKind::Missing;
+    }
+    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
+                                                        int64_t maxBytes) override {
+        return ::readRegularFile(path, maxBytes);
+    }
+    void showMessageBox(const char* text, const char*, uint32_t) override {
+        calls.push_back(std::string("box ") + text);
+    }
+    bool openDisplay(KeyTable keys) override {
+        clearKeys(keys);
+        calls.push_back("open display");
+        return true;
+    }
+    void setCaption(const char* title) override {
+        caption = title;
+        calls.push_back("caption " + caption);
+    }
+    void pumpEvents(KeyTable keys, int32_t&) override {
+        if (keyPresses.empty()) return;
+        keys[keyPresses.front()] = 1;
+        keyPresses.pop_front();
+    }
+    std::optional<FrameTarget> beginFrame() override { return std::nullopt; }
+    void endFrame() override {}
+    void closeDisplay() override { calls.push_back("close display"); }
+    uint32_t startMusic(std::span<const uint8_t> module) override {
+        calls.push_back("music " + std::string(module.begin(), module.end()));
+        return 3;
+    }
+    void stopMusic(uint32_t handle) override {
+        calls.push_back("stop music " + std::to_string(handle));
+    }
+    bool saveFile(const std::string&, std::span<const uint8_t>) override { return false; }
+    StateFile readStateFile(std::string_view name, int64_t) override {
+        EXPECT_EQ(name, "positions.json");
+        if (positionsUnreadable) return {StateFile::Outcome::Unreadable, {}, "Permission denied"};
+        if (!positions) return {};
+        return {StateFile::Outcome::Read, {positions->begin(), positions->end()}, {}};
+    }
+    bool writeStateFile(std::string_view, std::span<const uint8_t> bytes) override {
+        ++writes;
+        positions = std::string(bytes.begin(), bytes.end());
+        return true;
+    }
+    bool setStateFileAside(std::string_view, std::string_view reason) override {
+        asides.emplace_back(reason);
+        if (asideWorks) positions.reset();
+        return asideWorks;
+    }
+};
+
+std::string contentKeyOfFile(const std::string& path) { return contentKey(fileBytes(path)); }
+
+// Issue N of the reader's fixture, with its own title.
+Bytes numberedIssue(int number) {
+    Issue issue = readerIssue();
+    issue.title = text("Zephyrine " + std::to_string(number) + ".\r\n");
+    return issue.build();
+}
+
+// Runs frames until the script of keys is worked off, and one more that draws.
+void runKeys(Reader& reader, ShelfDiskHost& host, std::initializer_list<int> keys) {
+    for (const int key : keys) {
+        host.keyPresses.push_back(key);
+        reader.frame();
+    }
+    if (reader.running()) reader.frame();
+}
+
+struct ShelfFolder {
+    TempDir dir;
+    ShelfFolder() {
+        write(dir / "zp10.exe", numberedIssue(10));
+        write(dir / "zp2.exe", numberedIssue(2));
+        write(dir / "ZP3.EXE", numberedIssue(3));
+        write(dir / "zp04.exe", text("not an issue"));
+        write(dir / "zp_w32.exe", text("the reader itself"));
+        write(dir / "zp2.xm", text("module of zp2"));
+        write(dir / "zp01.xm", text("first module"));
+        std::filesystem::create_directory(dir / "sub");
+        write(dir / "sub" / "zp1.exe", numberedIssue(1));
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+};
+
+}  // namespace
+
+TEST(ShelfCandidates, FolderMembersDirectlyInsideAndNamedFilesOnce) {
+    ShelfFolder folder;
+    ShelfDiskHost host;
+    const std::string root = folder.dir.path().string();
+    const std::vector<std::string> paths = {root, folder.path("sub/zp1.exe"), root,
+                                            folder.path("notes.txt")};
+    std::vector<std::string> names;
+    for (const ShelfCandidate& candidate : gatherShelfCandidates(host, paths)) {
+        names.push_back(candidate.name);
+        EXPECT_EQ(std::filesystem::path(candidate.path).filename(), candidate.name);
+    }
+    // Not the reader's own file, nothing from sub/ unless named, each path once.
+    EXPECT_EQ(names, (std::vector<std::string>{"zp04.exe", "zp10.exe", "zp2.exe", "ZP3.EXE",
+                                               "zp1.exe", "notes.txt"}));
+}
+
+TEST(Shelf, LoadsTheIssuesInShelfOrderAndCountsTheRest) {
+    ShelfFolder folder;
+    ShelfDiskHost host;
+    const std::vector<std::string> paths = {folder.dir.path().string(), folder.path("missing.exe")};
+    const Shelf shelf = Shelf::load(host, gatherShelfCandidates(host, paths));
+    std::vector<std::string> titles;
+    for (const ShelfEntry& entry : shelf.entries) titles.push_back(entry.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Zephyrine 2.", "Zephyrine 3.", "Zephyrine 10."}));
+    EXPECT_EQ(shelf.notIssues, 2);
+    EXPECT_EQ(shelf.caption(), "Zephyrine shelf: 3 issues");
+    EXPECT_EQ(shelf.footer(), "2 files are not issues");
+    Shelf one;
+    one.entries.resize(1);
+    one.notIssues = 1;
+    EXPECT_EQ(one.caption(), "Zephyrine shelf: 1 issue");
+    EXPECT_EQ(one.footer(), "1 file is not an issue");
+}
+
+TEST(Shelf, KeysMoveTheSelectionAndScrollByRows) {
+    // 14 entries: rows of 4, 4, 4 and 2; three rows show at a time.
+    const struct {
+        std::vector<int> keys;
+        size_t selected;
+        int32_t firstRow;
+        Shelf::Step last;
+    } cases[] = {
+        {{}, 0, 0, Shelf::Step::None},
+        {{kVkRight, kVkRight}, 2, 0, Shelf::Step::None},
+        {{kVkLeft}, 0, 0, Shelf::Step::None},
+        {{kVkRight, kVkLeft}, 0, 0, Shelf::Step::None},
+        {{kVkDown}, 4, 0, Shelf::Step::None},
+        {{kVkDown, kVkDown, kVkDown}, 12, 1, Shelf::Step::None},
+        {{kVkRight, kVkRight, kVkRight, kVkDown, kVkDown, kVkDown}, 13, 1, Shelf::Step::None},
+        {{kVkDown, kVkDown, kVkDown, kVkDown}, 12, 1, Shelf::Step::None},
+        {{kVkDown, kVkDown, kVkDown, kVkUp, kVkUp, kVkUp}, 0, 0, Shelf::Step::None},
+        {{kVkUp}, 0, 0, Shelf::Step::None},
+        {{kVkWheelDown, kVkWheelDown}, 8, 0, Shelf::Step::None},
+        {{kVkRight, kVkReturn}, 1, 0, Shelf::Step::Open},
+        {{kVkEscape}, 0, 0, Shelf::Step::Quit},
+    };
+    for (const auto& c : cases) {
+        Shelf shelf;
+        shelf.entries.resize(14);
+        std::array<uint8_t, 256> keys{};
+        Shelf::Step step = Shelf::Step::None;
+        for (const int key : c.keys) {
+            keys[key] = 1;
+            step = shelf.navigate(keys);
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), 1), 0);
+        }
+        EXPECT_EQ(shelf.selected, c.selected) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(shelf.firstRow, c.firstRow) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(step, c.last) << ::testing::PrintToString(c.keys);
+    }
+}
+
+TEST(ShelfReader, OpensAnIssueWithItsOwnModuleAndEscapeComesBack) {
+    ShelfFolder folder;
+    ShelfDiskHost host;
+    std::array<uint8_t, 256> keys{};
+    int32_t quit = 0;
+    Reader reader(host, keys, quit);
+    const std::vector<std::string> paths = {folder.dir.path().string()};
+    ASSERT_FALSE(reader.startShelf(paths));
+    EXPECT_EQ(host.caption, "Zephyrine shelf: 3 issues");
+    EXPECT_FALSE(reader.session());
+
+    runKeys(reader, host, {kVkReturn});  // zp2 opens at its title, with zp2.xm
+    ASSERT_TRUE(reader.session());
+    EXPECT_EQ(host.caption, "Zephyrine 2.");
+    EXPECT_EQ(reader.session()->navigation.state, ReaderState::Title);
+    EXPECT_EQ(host.calls.back(), "music module of zp2");
+
+    runKeys(reader, host, {kVkReturn, kVkEscape});  // title, contents, back to the shelf
+    EXPECT_FALSE(reader.session());
+    EXPECT_TRUE(reader.running());
+    EXPECT_EQ(host.caption, "Zephyrine shelf: 3 issues");
+    EXPECT_EQ(host.calls.back(), "caption Zephyrine shelf: 3 issues");
+    EXPECT_EQ(host.calls[host.calls.size() - 2], "stop music 3");
+    EXPECT_EQ(host.writes, 0);  // never past the contents: nothing to keep
+
+    runKeys(reader, host, {kVkRight, kVkReturn});  // ZP3.EXE: no module of its name
+    EXPECT_EQ(host.caption, "Zephyrine 3.");
+    EXPECT_EQ(host.calls.back(), "music first module");
+    runKeys(reader, host, {kVkReturn, kVkEscape, kVkEscape});  // out of it, then quit
+    EXPECT_FALSE(reader.running());
+    EXPECT_EQ(reader.stop(), 0);
+}
+
+TEST(ShelfReader, ReadsOnWhereItWasLeftAfterARestart) {
+    ShelfFolder folder;
+    ShelfDiskHost host;
+    const std::vector<std::string> paths = {folder.dir.path().string()};
+    {
+        std::array<uint8_t, 256> keys{};
+        int32_t quit = 0;
+        Reader reader(host, keys, quit);
+        ASSERT_FALSE(reader.startShelf(paths));
+        // zp2: its contents, the long article (line 2, item 7), its second page.
+        runKeys(reader, host, {kVkReturn, kVkReturn, kVkDown, kVkReturn, kVkRight});
+        EXPECT_EQ(reader.session()->navigation.articlePage, 1);
+        ASSERT_TRUE(host.positions);
+        EXPECT_EQ(host.writes, 2);  // the article opened, then its page turned
+        runKeys(reader, host, {kVkEscape, kVkDown, kVkEscape, kVkEscape});  // line 4, shelf, quit
+        EXPECT_EQ(reader.stop(), 0);
+    }
+    EXPECT_EQ(host.writes, 3);  // the line changed too, kept on the way out
+    EXPECT_NE(host.positions->find("\"item\": 7, \"page\": 1, \"line\": 4"), std::string::npos)
+        << *host.positions;
+    // Renamed, the issue keeps its place.
+    std::filesystem::rename(folder.dir / "zp2.exe", folder.dir / "zp02-renamed.exe");
+
+    std::array<uint8_t, 256> keys{};
+    int32_t quit = 0;
+    Reader reader(host, keys, quit);
+    ASSERT_FALSE(reader.startShelf(paths));
+    runKeys(reader, host, {kVkReturn});
+    ASSERT_TRUE(reader.session());
+    const Navigation& navigation = reader.session()->navigation;
+    EXPECT_EQ(navigation.state, ReaderState::Article);
+    EXPECT_EQ(navigation.currentItem, 7);
+    EXPECT_EQ(navigation.articlePage, 1);
+    runKeys(reader, host, {kVkEscape});
+    EXPECT_EQ(navigation.state, ReaderState::Contents);
+    EXPECT_EQ(navigation.selectedLine, 4);
+    // Another issue never read opens at its title.
+    runKeys(reader, host, {kVkEscape, kVkRight, kVkReturn});
+    EXPECT_EQ(host.caption, "Zephyrine 3.");
+    EXPECT_EQ(reader.session()->navigation.state, ReaderState::Title);
+}
+
+TEST(ShelfReader, APositionThatDoesNotFitOpensAtTheTitle) {
+    ShelfFolder folder;
+    ShelfDiskHost host;
+    const std::string key = contentKeyOfFile(folder.path("zp2.exe"));
+    host.positions =
+        "{\"positions\": [{\"issue\": \"" + key + "\", \"item\": 7, \"page\": 9, \"line\": 2}]}";
+    std::array<uint8_t, 256> keys{};
+    int32_t quit = 0;
+    Reader reader(host, keys, quit);
+    const std::vector<std::string> paths = {folder.dir.path().string()};
+    ASSERT_FALSE(reader.startShelf(paths));
+    runKeys(reader, host, {kVkReturn});
+    EXPECT_EQ(reader.session()->navigation.state, ReaderState::Title);
+    EXPECT_TRUE(host.asides.empty());
+}
+
+TEST(ShelfReader, AFileThatCannotBeUsedIsSetAsideOnceAndNeverWrittenOver) {
+    const struct {
+        const char* contents;  // null: unreadable
+        bool asideWorks;
+        const char* reason;
+        bool written;
+    } cases[] = {
+        {"not json", true, "not JSON", true},
+        {"", true, "not JSON", true},
+        {nullptr, true, "Permission denied", true},
+        {"{\"positions\": 3}", false, "not a list", false},
+    };
+    for (const auto& c : cases) {
+        ShelfFolder folder;
+        ShelfDiskHost host;
+        host.positionsUnreadable = c.contents == nullptr;
+        if (c.contents) host.positions = c.contents;
+        host.asideWorks = c.asideWorks;
+        std::array<uint8_t, 256> keys{};
+        int32_t quit = 0;
+        Reader reader(host, keys, quit);
+        const std::vector<std::string> paths = {folder.dir.path().string()};
+        ASSERT_FALSE(reader.startShelf(paths));
+        ASSERT_EQ(host.asides.size(), 1u);
+        EXPECT_NE(host.asides[0].find(c.reason), std::string::npos) << host.asides[0];
+        host.positionsUnreadable = false;
+        runKeys(reader, host, {kVkReturn, kVkReturn, kVkReturn});  // an article
+        EXPECT_EQ(host.writes, c.written ? 1 : 0) << (c.contents ? c.contents : "unreadable");
+        EXPECT_EQ(host.asides.size(), 1u);
+    }
+}
+
+TEST(ShelfReader, NoIssueShowsTheErrorBox) {
+    TempDir dir;
+    write(dir / "zp01.exe", text("nothing"));
+    ShelfDiskHost host;
+    std::array<uint8_t, 256> keys{};
+    int32_t quit = 0;
+    Reader reader(host, keys, quit);
+    const std::vector<std::string> paths = {dir.path().string()};
+    EXPECT_EQ(reader.runShelf(paths), 1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"box No ZP*.exe found! :("}));
+}
