@@ -51,6 +51,8 @@ class Shelf {
     std::string caption() const;
     // "2 files are not issues", "1 file is not an issue", or empty.
     std::string footer() const;
+    // Each entry's card: its thumbnail and its title's ink.
+    std::span<const ShelfCard> cards() const { return cards_; }
     // The first issue's font, for the shelf's own text (the footer, F1).
     BitmapFont font() const {
         return BitmapFont(fontBytes_.data(), static_cast<int32_t>(fontBytes_.size()));

@@ -1,11 +1,9 @@
 #include "app/shelf_run.h"
 
-#include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <span>
-#include <string_view>
 
+#include "app/module_beside.h"
 #include "app/navigation.h"
 #include "app/reader_session.h"
 #include "common/content_key.h"
@@ -15,13 +13,6 @@
 namespace {
 
 constexpr int64_t kMaxOpenedIssueBytes = INT32_MAX;
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 ReadingPosition positionOf(const Navigation& navigation) {
     return {navigation.currentItem, navigation.articlePage, navigation.selectedLine};
@@ -84,21 +75,7 @@ void ShelfRun::record(const ReaderSession& session, bool leaving) {
 }
 
 std::optional<std::vector<uint8_t>> ShelfRun::moduleFor(const std::string& issuePath) {
-    const std::filesystem::path issue(issuePath);
-    const std::string folder = issue.parent_path().string();
-    const auto find = [&](std::string_view pattern) {
-        return folder.empty() ? host_.findFiles(pattern) : host_.findFilesIn(folder, pattern);
-    };
-    const std::string own = lowerCase(issue.stem().string() + ".xm");
-    std::vector<std::string> modules = find("*.xm");
-    auto chosen = std::ranges::find_if(
-        modules, [&](const std::string& name) { return lowerCase(name) == own; });
-    if (chosen == modules.end()) {
-        modules = find("zp*.xm");
-        chosen = modules.begin();
-    }
-    if (chosen == modules.end()) return std::nullopt;
-    return host_.readRegularFile(
-        folder.empty() ? *chosen : (std::filesystem::path(folder) / *chosen).string(),
-        kMaxModuleBytes);
+    const std::optional<std::string> module = moduleBeside(host_, issuePath);
+    if (!module) return std::nullopt;
+    return host_.readRegularFile(*module, kMaxModuleBytes);
 }

@@ -40,6 +40,7 @@ void setUpNewCommand(CommandOptions& command, CommandContext& context);
 void setUpPaletteCommand(CommandOptions& command, CommandContext& context);
 void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context);
 void setUpExportTextCommand(CommandOptions& command, CommandContext& context);
+void setUpExportSiteCommand(CommandOptions& command, CommandContext& context);
 void setUpCatCommand(CommandOptions& command, CommandContext& context);
 void setUpGrepCommand(CommandOptions& command, CommandContext& context);
 

@@ -1,10 +1,8 @@
 // zptool render: runs the reader's passes offline over a key list and writes
 // the framebuffer the reader would show as a PNG.
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -16,12 +14,12 @@
 #include "app/shelf_run.h"
 #include "common/actions.h"
 #include "common/host.h"
-#include "common/regular_file.h"
 #include "common/slot_map.h"
 #include "screens/gif_loader.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/formats/png_io.h"
+#include "tools/support/disk_host.h"
 #include "tools/support/file_io.h"
 
 namespace {
@@ -33,73 +31,17 @@ struct RenderOptions {
     bool shelf = false;
 };
 
-// '*' any run, '?' any one character, ASCII letter case ignored.
-bool namePatternMatch(std::string_view pattern, std::string_view name) {
-    if (pattern.empty()) return name.empty();
-    if (pattern.front() == '*') {
-        for (size_t skip = 0; skip <= name.size(); ++skip) {
-            if (namePatternMatch(pattern.substr(1), name.substr(skip))) return true;
-        }
-        return false;
-    }
-    if (name.empty()) return false;
-    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    if (pattern.front() != '?' && lower(pattern.front()) != lower(name.front())) return false;
-    return namePatternMatch(pattern.substr(1), name.substr(1));
-}
-
 // The reader's shelf run offline: the files as the desktop finds them, the keys
 // one per frame, no window, no music and no kept positions (every issue opens
 // at its title, as on a first run).
-class RenderShelfHost final : public Host {
+class RenderShelfHost final : public DiskHost {
   public:
     std::deque<int> keys;
 
-    std::vector<std::string> findFiles(std::string_view pattern) override {
-        return findFilesIn(".", pattern);
-    }
-    std::vector<std::string> findFilesIn(const std::string& folder,
-                                         std::string_view pattern) override {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            const std::string name = entry.path().filename().string();
-            std::error_code typeError;
-            if (entry.is_regular_file(typeError) && namePatternMatch(pattern, name)) {
-                names.push_back(name);
-            }
-        }
-        std::ranges::sort(names);
-        return names;
-    }
-    PathKind pathKind(const std::string& path) override {
-        std::error_code error;
-        const auto status = std::filesystem::status(path, error);
-        if (error || !std::filesystem::exists(status)) return PathKind::Missing;
-        return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
-    }
-    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
-                                                        int64_t maxBytes) override {
-        return ::readRegularFile(path, maxBytes);
-    }
-    void showMessageBox(const char*, const char*, uint32_t) override {}
-    bool openDisplay(KeyTable table) override {
-        clearKeys(table);
-        return true;
-    }
-    void setCaption(const char*) override {}
     void pumpEvents(KeyTable table, int32_t&) override {
         if (keys.empty()) return;
         table[keys.front()] = 1;
         keys.pop_front();
-    }
-    std::optional<FrameTarget> beginFrame() override { return std::nullopt; }
-    void endFrame() override {}
-    void closeDisplay() override {}
-    uint32_t startMusic(std::span<const uint8_t>) override { return 0; }
-    void stopMusic(uint32_t) override {}
-    bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override {
-        return static_cast<bool>(writeFile(name, bytes));
     }
 };
 

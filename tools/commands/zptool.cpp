@@ -15,6 +15,9 @@ void setUpExportCommand(CommandOptions& command, CommandContext& context) {
     setUpExportHtmlCommand(html, context);
     CommandOptions text = command.command("text", "One UTF-8 .txt per article, markup removed");
     setUpExportTextCommand(text, context);
+    CommandOptions site =
+        command.command("site", "Many issues as one static site: a shelf and their editions");
+    setUpExportSiteCommand(site, context);
 }
 
 struct Subcommand {
@@ -37,7 +40,7 @@ constexpr Subcommand kSubcommands[] = {
     {"new", "Write a small, complete issue folder to start a new issue from", setUpNewCommand},
     {"palette", "Show or set palette entries of a folder, such as the text colours 254 and 255",
      setUpPaletteCommand},
-    {"export", "Write an issue as a static HTML edition or as UTF-8 text files",
+    {"export", "Write an issue as a static HTML edition or as UTF-8 text files, or a site of many",
      setUpExportCommand},
     {"cat", "Print articles as UTF-8 text, markup removed, or list the items", setUpCatCommand},
     {"grep", "Search the articles' text of any number of issues", setUpGrepCommand},

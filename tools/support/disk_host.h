@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/host.h"
+
+// The reader's host for zptool's offline runs: files from disk as the desktop
+// finds them (zp*.exe in a folder, letter case ignored, in name order), no
+// window, no keys, no music and no kept state. Saves go to the current folder.
+class DiskHost : public Host {
+  public:
+    std::vector<std::string> findFiles(std::string_view pattern) override;
+    std::vector<std::string> findFilesIn(const std::string& folder,
+                                         std::string_view pattern) override;
+    PathKind pathKind(const std::string& path) override;
+    std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
+                                                        int64_t maxBytes) override;
+    void showMessageBox(const char*, const char*, uint32_t) override {}
+    bool openDisplay(KeyTable table) override;
+    void setCaption(const char*) override {}
+    void pumpEvents(KeyTable, int32_t&) override {}
+    std::optional<FrameTarget> beginFrame() override { return std::nullopt; }
+    void endFrame() override {}
+    void closeDisplay() override {}
+    uint32_t startMusic(std::span<const uint8_t>) override { return 0; }
+    void stopMusic(uint32_t) override {}
+    bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override;
+};
