@@ -60,12 +60,17 @@ std::string siteFileName(const std::string& name, const fs::path& folder) {
     return safe;
 }
 
-Status copyReader(const fs::path& dist, const fs::path& into) {
+// Whether `dist` holds a built reader; the reason reads after "DIST: ".
+Status readerBuilt(const fs::path& dist) {
     for (const char* name : kReaderFiles) {
         if (!fs::is_regular_file(dist / name)) {
-            return Error{dist.string() + ": not a built web/dist (no " + name + ")"};
+            return Error{std::string("not a built web/dist (no ") + name + ")"};
         }
     }
+    return {};
+}
+
+Status copyReader(const fs::path& dist, const fs::path& into) {
     std::error_code error;
     fs::create_directory(into, error);
     if (error) return Error{into.string() + ": " + error.message()};
@@ -168,6 +173,12 @@ void runExportSite(const SiteOptions& options, CommandContext& context) {
     }
     const std::vector<std::string> folders = siteFolderNames(sources);
 
+    if (!options.reader.empty()) {
+        if (const Status s = readerBuilt(options.reader); !s) {
+            context.fail(options.reader + ": " + s.error());
+            return;
+        }
+    }
     std::optional<OutputFolder> output =
         prepareOutputFolderOrFail(options.folder, options.force, "export site", context);
     if (!output) return;
@@ -193,8 +204,8 @@ void runExportSite(const SiteOptions& options, CommandContext& context) {
         issues.push_back(std::move(issue));
     }
     const bool withReader = !options.reader.empty();
-    if (const Status s = writeTextFile(top / "index.html",
-                                       shelfPage(issues, options.lang, withReader, shelf.notIssues));
+    if (const Status s = writeTextFile(
+            top / "index.html", shelfPage(issues, options.lang, withReader, shelf.notIssues));
         !s) {
         context.fail(output->shown((top / "index.html").string() + ": " + s.error()));
         return;
@@ -225,7 +236,7 @@ void setUpExportSiteCommand(CommandOptions& command, CommandContext& context) {
         "and the shelf page then shows a search box (served over HTTP, not file://).");
     command.arguments("PATH", options->paths, "Issue files and folders holding zp*.exe files");
     command.required("-o,--output", options->folder,
-                      "The folder to write (created if missing; must be empty)");
+                     "The folder to write (created if missing; must be empty)");
     command.flag("--force", options->force, kForceFolderHelp);
     command.option("--reader", options->reader,
                    "A built browser reader (web/dist after web/build) to carry in reader/");

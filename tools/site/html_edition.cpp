@@ -153,8 +153,7 @@ Status HtmlEdition::write() {
 }
 
 std::string HtmlEdition::page(const std::string& title, const std::string& body) const {
-    std::string lang =
-        options_.lang.empty() ? "" : " lang=\"" + escapeHtml(options_.lang) + "\"";
+    std::string lang = options_.lang.empty() ? "" : " lang=\"" + escapeHtml(options_.lang) + "\"";
     return "<!DOCTYPE html>\n<html" + lang +
            ">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -292,10 +291,10 @@ Status HtmlEdition::writeArticle(size_t index) {
     const bool inReader = site && !site->reader.empty();
     // On a site the article is what the search index holds: its text and title,
     // without the page marks.
-    std::string body = siteBar() + navigation(index) +
-                       (site ? "<main data-pagefind-body>\n<h1 data-pagefind-meta=\"title\">"
-                             : "<main>\n<h1>") +
-                       escapeHtml(article.title) + "</h1>\n";
+    std::string body =
+        siteBar() + navigation(index) +
+        (site ? "<main data-pagefind-body>\n<h1 data-pagefind-meta=\"title\">" : "<main>\n<h1>") +
+        escapeHtml(article.title) + "</h1>\n";
     if (inReader) {
         body += "<p data-pagefind-ignore><a href=\"" + escapeHtml(readerPlace(*site, item, 0)) +
                 "\">Read it in the reader</a></p>\n";
@@ -308,8 +307,7 @@ Status HtmlEdition::writeArticle(size_t index) {
             const std::string mark = "Page " + counter(line.page, article.lastPage);
             if (inReader) {
                 body += "<a class=\"page-mark\" data-pagefind-ignore href=\"" +
-                        escapeHtml(readerPlace(*site, item, line.page)) + "\">" + mark +
-                        "\n</a>";
+                        escapeHtml(readerPlace(*site, item, line.page)) + "\">" + mark + "\n</a>";
             } else {
                 body += std::string("<span class=\"page-mark\"") +
                         (site ? " data-pagefind-ignore" : "") + ">" + mark + "\n</span>";
@@ -351,8 +349,8 @@ Status HtmlEdition::writePicture(size_t index) {
     }
     if (Status s = storePng(png, encoded); !s) return s;
     const std::string title = itemTitle(magazine_, item, codePage_);
-    std::string body = siteBar() + navigation(index) + "<main>\n<h1>" + escapeHtml(title) +
-                       "</h1>\n";
+    std::string body =
+        siteBar() + navigation(index) + "<main>\n<h1>" + escapeHtml(title) + "</h1>\n";
     if (options_.site && !options_.site->reader.empty()) {
         body += "<p><a href=\"" + escapeHtml(readerPlace(*options_.site, item, 0)) +
                 "\">Read it in the reader</a></p>\n";

@@ -13,24 +13,26 @@ std::string readerAddress(const SiteIssue& issue, const std::string& fromTop) {
 
 std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang, bool withReader,
                       int32_t notIssues) {
-    std::string page = "<!DOCTYPE html>\n<html" +
-                       (lang.empty() ? std::string() : " lang=\"" + escapeHtml(lang) + "\"") +
-                       ">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                       "<title>Zephyrine shelf</title>\n<style>\n"
-                       "body { background: #000; color: #ccc; font-family: monospace; margin: 1em; }\n"
-                       "a { color: #ff5; }\n"
-                       ".shelf { display: flex; flex-wrap: wrap; gap: 1.5em; list-style: none; "
-                       "padding: 0; }\n"
-                       ".shelf li { width: 256px; }\n"
-                       ".shelf img { display: block; width: 256px; height: 192px; "
-                       "image-rendering: pixelated; }\n"
-                       ".number { color: #888; }\n"
-                       "#search { margin: 1em 0; max-width: 50em; }\n"
-                       "</style>\n</head>\n<body>\n<h1>Zephyrine shelf</h1>\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html" +
+        (lang.empty() ? std::string() : " lang=\"" + escapeHtml(lang) + "\"") +
+        ">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>Zephyrine shelf</title>\n<style>\n"
+        "body { background: #000; color: #ccc; font-family: monospace; margin: 1em; }\n"
+        "a { color: #ff5; }\n"
+        ".shelf { display: flex; flex-wrap: wrap; gap: 1.5em; list-style: none; "
+        "padding: 0; }\n"
+        ".shelf li { width: 256px; }\n"
+        ".shelf img { display: block; width: 256px; height: 192px; "
+        "image-rendering: pixelated; }\n"
+        ".number { color: #888; }\n"
+        "#search { margin: 1em 0; max-width: 50em; }\n"
+        "</style>\n</head>\n<body>\n<h1>Zephyrine shelf</h1>\n";
     if (withReader) {
-        page += "<p><a href=\"reader/index.html?shelf=../shelf.json\">Open the shelf in the "
-                "reader</a></p>\n";
+        page +=
+            "<p><a href=\"reader/index.html?shelf=../shelf.json\">Open the shelf in the "
+            "reader</a></p>\n";
     }
     page += "<div id=\"search\" hidden>Search</div>\n<main>\n<ul class=\"shelf\">\n";
     for (const SiteIssue& issue : issues) {
@@ -39,8 +41,8 @@ std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang
                 escapeHtml("Title picture: " + issue.title) + "\">" + escapeHtml(issue.title) +
                 "</a>";
         if (issue.number) {
-            page += "<br><span class=\"number\">Number " + std::to_string(*issue.number) +
-                    "</span>";
+            page +=
+                "<br><span class=\"number\">Number " + std::to_string(*issue.number) + "</span>";
         }
         if (!issue.issueFile.empty()) {
             page += "<br><a href=\"" + escapeHtml(readerAddress(issue, "")) +
