@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 
+#include "app/navigation.h"
+#include "app/reader_session.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
 #include "magazine/page_layout.h"
@@ -291,4 +293,24 @@ bool positionFits(Magazine& magazine, const ReadingPosition& position) {
     const int32_t lastPage =
         page_layout::lastArticlePage(article.countLines(), magazine.linesPerColumn);
     return position.page >= 0 && position.page <= lastPage;
+}
+
+bool openPosition(ReaderSession& session, const ReadingPosition& position) {
+    if (position.item == 0 || !positionFits(session.magazine, position)) return false;
+    Navigation& navigation = session.navigation;
+    openItem(session.magazine, navigation, position.item);
+    navigation.articlePage = position.page;
+    navigation.selectedLine = position.line;
+    const int32_t perColumn = session.magazine.linesPerColumn;
+    if (perColumn > 0) navigation.contentsPage = position.line / (2 * perColumn);
+    navigation.dirty = 1;
+    return true;
+}
+
+std::optional<int32_t> contentsLineOf(Magazine& magazine, int32_t item) {
+    ContentsList& contents = *magazine.contents;
+    for (int32_t line = 0; line < contents.lineCount; ++line) {
+        if (contents.itemNumber(line) == item) return line;
+    }
+    return std::nullopt;
 }

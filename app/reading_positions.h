@@ -10,6 +10,7 @@
 #include <vector>
 
 class Magazine;
+struct ReaderSession;
 
 // Where a reader left an issue: the article or picture last shown (its item
 // number; 0 when it never went past the contents), the article's page, and the
@@ -61,3 +62,11 @@ struct ReadingPositions::Parsed {
 // (0 for a picture), and the line is a contents line that names an item. Reads
 // contents and article lines, as the reader's screens do.
 bool positionFits(Magazine& magazine, const ReadingPosition& position);
+
+// Shows `position` in `session` when it fits the issue: its item at its page,
+// its contents line selected, the contents page of that line behind it.
+// False, and nothing changed, when it does not fit.
+bool openPosition(ReaderSession& session, const ReadingPosition& position);
+
+// The first contents line that names `item`; none when no line does.
+std::optional<int32_t> contentsLineOf(Magazine& magazine, int32_t item);

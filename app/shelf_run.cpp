@@ -49,16 +49,7 @@ std::unique_ptr<ReaderSession> ShelfRun::openSelected() {
     auto session = std::make_unique<ReaderSession>(std::move(archive));
     written_ = positionOf(session->navigation);
     const std::optional<ReadingPosition> kept = positions_.find(openKey_);
-    if (kept && kept->item != 0 && positionFits(session->magazine, *kept)) {
-        Navigation& navigation = session->navigation;
-        openItem(session->magazine, navigation, kept->item);
-        navigation.articlePage = kept->page;
-        navigation.selectedLine = kept->line;
-        const int32_t perColumn = session->magazine.linesPerColumn;
-        if (perColumn > 0) navigation.contentsPage = kept->line / (2 * perColumn);
-        navigation.dirty = 1;
-        written_ = *kept;
-    }
+    if (kept && openPosition(*session, *kept)) written_ = *kept;
     return session;
 }
 

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cstdint>
 #include <memory>
@@ -11,9 +12,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/actions.h"
+#include "common/content_key.h"
 #include "common/frame_point.h"
+#include "common/regular_file.h"
 #include "music/module_player.h"
 #include "web/issue_probe.h"
 #include "web/web_session.h"
@@ -24,6 +28,8 @@ EM_JS(void, zpShowProblem, (const char* name, const char* problem),
 namespace {
 
 std::unique_ptr<WebSession> g_session;
+// The content key of the open issue's bytes: what its reading position is kept under.
+std::string g_contentKey;
 
 // A JSON string of plain text (the table's names need no escapes but these).
 std::string jsonString(std::string_view text) {
@@ -77,12 +83,40 @@ EMSCRIPTEN_KEEPALIVE int zp_open(const char* issuePath, const char* modulePath) 
         zpShowProblem(issuePath, problem->c_str());
         return 0;
     }
+    const std::optional<std::vector<uint8_t>> bytes = readRegularFile(issuePath, INT32_MAX);
+    g_contentKey = bytes ? contentKey(*bytes) : std::string();
     g_session = std::make_unique<WebSession>(issuePath, modulePath);
     if (!g_session->start()) {
         g_session.reset();
         return 0;
     }
     return 1;
+}
+
+// The content key of the issue zp_open opened (16 hex digits).
+EMSCRIPTEN_KEEPALIVE const char* zp_content_key() { return g_contentKey.c_str(); }
+
+// Opens article or picture `item` at `page`, as the page's &item=N&page=P asks;
+// 1 when the issue holds them, 0 when not (the reader stays where it is).
+EMSCRIPTEN_KEEPALIVE int zp_goto(int item, int page) {
+    return g_session && g_session->goTo(item, page) ? 1 : 0;
+}
+
+// Shows the reading position kept for the issue, when it fits the issue; 1 when it did.
+EMSCRIPTEN_KEEPALIVE int zp_resume(int item, int page, int line) {
+    return g_session && g_session->resume({item, page, line}) ? 1 : 0;
+}
+
+// Where the reader stands, as "ITEM PAGE LINE" (item 0: on the title or the
+// contents); empty without an issue.
+EMSCRIPTEN_KEEPALIVE const char* zp_position() {
+    static std::string text;
+    const std::optional<ReadingPosition> position =
+        g_session ? g_session->position() : std::nullopt;
+    text = position ? std::to_string(position->item) + " " + std::to_string(position->page) +
+                          " " + std::to_string(position->line)
+                    : std::string();
+    return text.c_str();
 }
 
 // Ends the open issue: music, display and issue are released.

@@ -1,5 +1,6 @@
 #include "web/web_session.h"
 
+#include "app/navigation.h"
 #include "app/reader_session.h"
 
 WebSession::WebSession(const std::string& issuePath, const std::string& modulePath)
@@ -17,4 +18,23 @@ bool WebSession::step() {
     if (!host_.eventsWaiting() && !session->navigation.dirty) return false;
     reader_.frame();
     return true;
+}
+
+bool WebSession::goTo(int32_t item, int32_t page) {
+    ReaderSession* session = reader_.session();
+    if (!session) return false;
+    const std::optional<int32_t> line = contentsLineOf(session->magazine, item);
+    return line && openPosition(*session, {item, page, *line});
+}
+
+bool WebSession::resume(const ReadingPosition& position) {
+    ReaderSession* session = reader_.session();
+    return session && openPosition(*session, position);
+}
+
+std::optional<ReadingPosition> WebSession::position() const {
+    const ReaderSession* session = reader_.session();
+    if (!session) return std::nullopt;
+    const Navigation& navigation = session->navigation;
+    return ReadingPosition{navigation.currentItem, navigation.articlePage, navigation.selectedLine};
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/reader.h"
+#include "app/reading_positions.h"
 #include "web/web_host.h"
 
 // One open issue in the page: the reader's lifecycle on a WebHost, with its
@@ -24,6 +26,15 @@ class WebSession {
     // redrawn; true when a new frame was presented. A still screen costs nothing.
     bool step();
     WebHost& host() { return host_; }
+
+    // Opens article or picture `item` at `page` (the contents line that names
+    // it selected), as a kept position opens; false when the issue holds no
+    // such item or page.
+    bool goTo(int32_t item, int32_t page);
+    // Shows a kept position when it fits the issue.
+    bool resume(const ReadingPosition& position);
+    // Where the reader stands; none before the issue is open.
+    std::optional<ReadingPosition> position() const;
 
   private:
     WebHost host_;
