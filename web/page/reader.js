@@ -92,9 +92,17 @@ function animate() {
   page.looping = false;
   if (!page.running) return;
   const result = Module._zp_frame();
-  if (result === 1) blit();
+  if (result === 1) {
+    blit();
+    zpShelf.record();
+  }
   page.idle = result === 0;
   if (result === 2) {
+    if (zpShelf.active()) {
+      closeIssue("");
+      zpShelf.show();
+      return;
+    }
     closeIssue("Closed. Open another issue, or press Enter to read this one again.");
     return;
   }
@@ -135,8 +143,9 @@ function removeFolder(folder) {
 }
 
 // Writes the files into a fresh folder of the module's file system, makes it
-// the current folder (where S saves) and starts the reader on them.
-function openFiles(issue, module, keys) {
+// the current folder (where S saves) and starts the reader on them, at
+// `at.item` and `at.page` when given.
+function openFiles(issue, module, keys, at) {
   if (page.running) closeIssue("");
   document.getElementById("message").hidden = true;
   removeFolder(page.folder);
@@ -158,6 +167,7 @@ function openFiles(issue, module, keys) {
     setStatus("Could not open " + issue.name + ". Open another file.");
     return false;
   }
+  if (at) Module._zp_goto(at.item, at.page);
   page.running = true;
   page.framesDrawn = 0;
   page.idle = false;
@@ -226,6 +236,10 @@ window.addEventListener("keydown", (event) => {
   const code = virtualKey(event);
   if (!code) return;
   if (!page.running) {
+    if (zpShelf.handleKey(code)) {
+      event.preventDefault();
+      return;
+    }
     // After Escape on the contents, Enter opens the same issue again.
     if (code === 13 && page.lastOpened) openFiles(page.lastOpened.issue, page.lastOpened.module);
     return;
@@ -356,6 +370,21 @@ window.zpPage = page;
 const DEMO_ISSUE = "demo/zp01.exe";
 const DEMO_MODULE = "demo/zp01.xm";
 
+// A file that the address's query names (or shelf.json lists, `base` then its
+// address): a relative path inside the site, the folder above the reader's
+// own. Another scheme or host, an absolute path, a backslash, or ".." that
+// climbs out of the site is refused.
+function siteUrl(value, base) {
+  const refuse = () => {
+    throw new Error("'" + value + "' is not a file of this site");
+  };
+  if (!value || /^[a-z][a-z0-9+.-]*:/i.test(value) || /^[/\\]/.test(value) || value.includes("\\")) refuse();
+  const url = new URL(value, base || location.href);
+  const top = new URL("../", location.href);
+  if (url.origin !== top.origin || !url.href.startsWith(top.href)) refuse();
+  return url.href;
+}
+
 async function fetchFile(url) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(url + ": " + response.status + " " + response.statusText);
@@ -363,15 +392,26 @@ async function fetchFile(url) {
   return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
 }
 
-// ?issue=URL&module=URL opens those files; &keys=Enter,Down,... presses those
-// keys after the first frame, one reader pass each, as zptool render --keys
-// does. Without an issue, the demo issue beside the page opens, where the site
-// has one.
+// ?issue=URL&module=URL opens those files (paths inside the site only, see
+// siteUrl); &item=N&page=P opens that article or picture at that page;
+// &keys=Enter,Down,... presses those keys after the first frame, one reader
+// pass each, as zptool render --keys does. ?shelf=URL shows the shelf of a
+// site's shelf.json. Without an issue, the demo issue beside the page opens,
+// where the site has one.
 async function startFromUrl() {
   const parameters = new URLSearchParams(location.search);
   let issueUrl = parameters.get("issue");
   let moduleUrl = parameters.get("module");
   fitCanvas();
+  if (parameters.has("shelf")) {
+    try {
+      await zpShelf.load(siteUrl(parameters.get("shelf")));
+    } catch (error) {
+      showMessage("Could not load", String(error.message || error));
+    }
+    page.settled = true;
+    return;
+  }
   if (!issueUrl) {
     if (!(await fetch(DEMO_ISSUE, { method: "HEAD" }).then((r) => r.ok, () => false))) {
       page.settled = true;
@@ -381,6 +421,16 @@ async function startFromUrl() {
     moduleUrl = DEMO_MODULE;
   }
   try {
+    if (issueUrl !== DEMO_ISSUE) {
+      issueUrl = siteUrl(issueUrl);
+      if (moduleUrl) moduleUrl = siteUrl(moduleUrl);
+    }
+    const number = (name) => {
+      const text = parameters.get(name) || "0";
+      if (!/^[0-9]{1,9}$/.test(text)) throw new Error(name + "=" + text + " is not a number");
+      return Number(text);
+    };
+    const at = parameters.has("item") ? { item: number("item"), page: number("page") } : null;
     const [issue, module] = await Promise.all([fetchFile(issueUrl), moduleUrl ? fetchFile(moduleUrl) : null]);
     const codes = [];
     for (const name of (parameters.get("keys") || "").split(",").filter((k) => k.trim())) {
@@ -390,7 +440,7 @@ async function startFromUrl() {
       codes.push(code);
     }
     page.idle = false;
-    openFiles(issue, module, codes);
+    openFiles(issue, module, codes, at);
   } catch (error) {
     showMessage("Could not load", String(error.message || error));
   }
