@@ -91,8 +91,8 @@ std::optional<std::vector<uint8_t>> ShelfRun::moduleFor(const std::string& issue
     };
     const std::string own = lowerCase(issue.stem().string() + ".xm");
     std::vector<std::string> modules = find("*.xm");
-    auto chosen = std::ranges::find_if(
-        modules, [&](const std::string& name) { return lowerCase(name) == own; });
+    auto chosen = std::find_if(modules.begin(), modules.end(),
+                               [&](const std::string& name) { return lowerCase(name) == own; });
     if (chosen == modules.end()) {
         modules = find("zp*.xm");
         chosen = modules.begin();
