@@ -4,9 +4,9 @@
 
 #include "app/key_reference.h"
 
-std::vector<std::string> helpLines() {
+std::vector<std::string> helpLines(bool fromShelf) {
     std::vector<std::string> lines = {"Keys", ""};
-    for (std::string& line : overlayKeyLines()) lines.push_back(std::move(line));
+    for (std::string& line : overlayKeyLines(fromShelf)) lines.push_back(std::move(line));
     lines.insert(lines.end(), {"", "Any key closes this."});
     return lines;
 }

@@ -42,10 +42,12 @@ std::vector<std::string> shelfKeyLines() {
     return lines;
 }
 
-std::vector<std::string> overlayKeyLines() {
+std::vector<std::string> overlayKeyLines(bool fromShelf) {
     std::vector<std::string> lines;
     for (const ActionRow& row : actionRows()) {
-        if (row.overlay.keys) lines.push_back(referenceLine(row.overlay, kOverlayKeyColumn));
+        const HelpLine& line =
+            fromShelf && row.overlayFromShelf.keys ? row.overlayFromShelf : row.overlay;
+        if (line.keys) lines.push_back(referenceLine(line, kOverlayKeyColumn));
     }
     return lines;
 }

@@ -11,6 +11,6 @@ std::string usageKeyList();
 // "Keys on the shelf (--shelf):" and its lines, the same way.
 std::string shelfKeyList();
 // The overlay's lines of keys, without its heading and its closing line.
-std::vector<std::string> overlayKeyLines();
+std::vector<std::string> overlayKeyLines(bool fromShelf = false);
 // The shelf's keys: a line each, for --help and for F1 on the shelf.
 std::vector<std::string> shelfKeyLines();

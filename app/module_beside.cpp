@@ -26,8 +26,8 @@ std::optional<std::string> moduleBeside(Host& host, const std::string& issuePath
     };
     const std::string own = lowerCaseName(issue.stem().string() + ".xm");
     std::vector<std::string> modules = find("*.xm");
-    auto chosen = std::ranges::find_if(
-        modules, [&](const std::string& name) { return lowerCaseName(name) == own; });
+    auto chosen = std::find_if(modules.begin(), modules.end(),
+                               [&](const std::string& name) { return lowerCaseName(name) == own; });
     if (chosen == modules.end()) {
         modules = find("zp*.xm");
         chosen = modules.begin();

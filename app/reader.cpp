@@ -175,7 +175,7 @@ bool Reader::handleOwnKeys() {
         const std::span<const uint32_t> pixels = screen.pixels();
         helpFrame_.assign(pixels.begin(), pixels.end());
         if (session_) {
-            drawHelpOverlay(*session_->magazine.font, helpLines(), helpFrame_);
+            drawHelpOverlay(*session_->magazine.font, helpLines(shelf_ != nullptr), helpFrame_);
         } else {
             drawHelpOverlay(shelf_->shelf.font(), shelfHelpLines(), helpFrame_);
         }

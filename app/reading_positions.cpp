@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxNesting = 16;
 
 bool isHexKey(std::string_view key) {
-    return key.size() == 16 && std::ranges::all_of(key, [](char c) {
+    return key.size() == 16 && std::all_of(key.begin(), key.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
 }

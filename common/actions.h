@@ -87,6 +87,9 @@ struct ActionRow {
     HelpLine overlay{};
     // Its line on the shelf (zp_w32 --shelf), in --help and in F1 there.
     HelpLine shelf{};
+    // Its line in F1 inside an issue opened from the shelf, where it differs
+    // from `overlay`.
+    HelpLine overlayFromShelf{};
 };
 
 // One input that triggers an action.

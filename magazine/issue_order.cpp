@@ -49,7 +49,7 @@ int compareNatural(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<int64_t> titleNumber(std::string_view title) {
-    const auto first = std::ranges::find_if(title, isDigit);
+    const auto first = std::find_if(title.begin(), title.end(), isDigit);
     if (first == title.end()) return std::nullopt;
     int64_t number = 0;
     int digits = 0;
@@ -77,7 +77,7 @@ bool issueBefore(const IssueOrderKey& a, const IssueOrderKey& b) {
 std::vector<size_t> sortIssues(std::span<const IssueOrderKey> keys) {
     std::vector<size_t> order(keys.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::ranges::stable_sort(order,
-                             [&](size_t a, size_t b) { return issueBefore(keys[a], keys[b]); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return issueBefore(keys[a], keys[b]); });
     return order;
 }

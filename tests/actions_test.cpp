@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/help_overlay.h"
 #include "common/keys.h"
 
 namespace {
@@ -119,3 +120,16 @@ TEST(ActionTable, PointerButtonsAreFoundByTheirNumbersAndEachIsOneAction) {
 }
 
 }  // namespace
+
+// F1 inside an issue opened from the shelf must not promise that Escape quits.
+TEST(ActionTable, TheKeyReferenceSaysWhereEscapeLeads) {
+    const auto escapeLine = [](bool fromShelf) {
+        for (const std::string& line : helpLines(fromShelf)) {
+            if (line.starts_with("Escape")) return line;
+        }
+        return std::string{};
+    };
+    EXPECT_NE(escapeLine(false).find("quit"), std::string::npos);
+    EXPECT_EQ(escapeLine(true).find("quit"), std::string::npos);
+    EXPECT_NE(escapeLine(true).find("the shelf"), std::string::npos);
+}

@@ -35,30 +35,5 @@ struct EqualCompat {
 };
 inline constexpr EqualCompat equal{};
 
-// ranges::find_if, all_of and stable_sort over a whole range, without projections.
-struct FindIfCompat {
-    template <class R, class Predicate>
-    constexpr auto operator()(R&& range, Predicate predicate) const {
-        return std::find_if(std::begin(range), std::end(range), predicate);
-    }
-};
-inline constexpr FindIfCompat find_if{};
-
-struct AllOfCompat {
-    template <class R, class Predicate>
-    constexpr bool operator()(R&& range, Predicate predicate) const {
-        return std::all_of(std::begin(range), std::end(range), predicate);
-    }
-};
-inline constexpr AllOfCompat all_of{};
-
-struct StableSortCompat {
-    template <class R, class Less = std::less<>>
-    void operator()(R&& range, Less less = {}) const {
-        std::stable_sort(std::begin(range), std::end(range), less);
-    }
-};
-inline constexpr StableSortCompat stable_sort{};
-
 }  // namespace std::ranges
 #endif
