@@ -4,8 +4,8 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <climits>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -113,8 +113,8 @@ EMSCRIPTEN_KEEPALIVE const char* zp_position() {
     static std::string text;
     const std::optional<ReadingPosition> position =
         g_session ? g_session->position() : std::nullopt;
-    text = position ? std::to_string(position->item) + " " + std::to_string(position->page) +
-                          " " + std::to_string(position->line)
+    text = position ? std::to_string(position->item) + " " + std::to_string(position->page) + " " +
+                          std::to_string(position->line)
                     : std::string();
     return text.c_str();
 }
