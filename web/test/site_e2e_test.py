@@ -147,8 +147,9 @@ def reader(browser, origin, shelf):
     # Query values that leave the site are refused, with a message.
     for bad in ("https://example.com/zp.exe", "../../zp.exe", "/etc/passwd", "..%2F..%2Fzp.exe"):
         page.navigate(origin + "/reader/index.html?issue=" + bad)
-        shown = page.evaluate("!document.getElementById('message').hidden && !zpPage.running")
-        check(f"?issue={bad} refused", shown, True)
+        shown = page.evaluate("!document.getElementById('message').hidden && !zpPage.running && "
+                              "document.getElementById('message-text').textContent")
+        check(f"?issue={bad} refused", "is not a file of this site" in (shown or ""), True)
 
 
 def main():
