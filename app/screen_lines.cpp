@@ -46,12 +46,11 @@ ScreenLines ScreenLines::of(Magazine& magazine, const Navigation& navigation,
                     page_layout::firstContentsLine(navigation.contentsPage, column, perPage);
                 for (int32_t k = 0; k < perPage && first + k < lineCount; ++k) {
                     const auto n = static_cast<int32_t>(first + k);
-                    screen.lines.push_back(
-                        {.x = magazine.textLeft + column * kContentsColumnWidth,
-                         .y = magazine.textTop + kRowHeight * k,
-                         .text = trimmedRow(contentsRow(magazine, n, codePage)),
-                         .item = magazine.contents->itemNumber(n),
-                         .current = n == navigation.selectedLine});
+                    screen.lines.push_back({.x = magazine.textLeft + column * kContentsColumnWidth,
+                                            .y = magazine.textTop + kRowHeight * k,
+                                            .text = trimmedRow(contentsRow(magazine, n, codePage)),
+                                            .item = magazine.contents->itemNumber(n),
+                                            .current = n == navigation.selectedLine});
                 }
             }
             break;

@@ -18,10 +18,10 @@ class Navigation;
 // the page shown under its title; on a picture its title.
 struct ScreenLines {
     struct Line {
-        int32_t x = 0;  // the first cell's left edge on the frame, in pixels
-        int32_t y = 0;  // the row's top edge
-        std::string text;  // one character a cell, blanks at the end cut
-        int32_t item = 0;  // the item a contents line opens, 0 for none
+        int32_t x = 0;         // the first cell's left edge on the frame, in pixels
+        int32_t y = 0;         // the row's top edge
+        std::string text;      // one character a cell, blanks at the end cut
+        int32_t item = 0;      // the item a contents line opens, 0 for none
         bool current = false;  // the contents line under the selection bar
     };
 

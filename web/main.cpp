@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/actions.h"
 #include "app/screen_lines.h"
+#include "common/actions.h"
 #include "common/frame_point.h"
 #include "music/module_player.h"
 #include "web/issue_probe.h"
@@ -154,8 +154,7 @@ EMSCRIPTEN_KEEPALIVE int zp_pointer(int button, double x, double y, double width
 // open issue. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* zp_screen() {
     static std::string json;
-    const std::optional<ScreenLines> screen =
-        g_session ? g_session->screenLines() : std::nullopt;
+    const std::optional<ScreenLines> screen = g_session ? g_session->screenLines() : std::nullopt;
     json = screen ? screenJson(*screen) : "null";
     return json.c_str();
 }
