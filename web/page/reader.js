@@ -130,6 +130,7 @@ function showText() {
     page.canvas.setAttribute("aria-label", "The issue's screen");
     return;
   }
+  // Each line ends in a line break, so that a copied selection keeps them.
   const place = (element, x, y) => {
     element.classList.add("line");
     element.style.left = (x / 640) * 100 + "%";
@@ -139,7 +140,7 @@ function showText() {
   // A picture's title is the canvas's text alternative; every other screen has it as its heading.
   if (screen.state !== "picture") {
     const heading = document.createElement("h1");
-    heading.textContent = screen.title;
+    heading.textContent = screen.title + "\n";
     if (screen.state === "title") heading.className = "unseen";
     else place(heading, screen.titleX, screen.titleY);
     page.text.append(heading);
@@ -160,7 +161,7 @@ function showText() {
       if (line.item) {
         const button = document.createElement("button");
         button.type = "button";
-        button.textContent = line.text || " ";
+        button.textContent = (line.text || " ") + "\n";
         // Mouse and touch reach the frame's own handler; this is the keyboard's way.
         button.addEventListener("click", (event) => {
           if (event.detail === 0) clickFrame(line.x + 8, line.y + 8);
@@ -168,7 +169,7 @@ function showText() {
         if (line.current) button.setAttribute("aria-current", "true");
         entry.append(button);
       } else {
-        entry.textContent = line.text;
+        entry.textContent = line.text + "\n";
         if (line.current) entry.setAttribute("aria-current", "true");
       }
       list.append(entry);
@@ -177,7 +178,7 @@ function showText() {
   } else {
     for (const line of screen.lines) {
       const row = place(document.createElement("div"), line.x, line.y);
-      row.textContent = line.text;
+      row.textContent = line.text + "\n";
       page.text.append(row);
     }
   }

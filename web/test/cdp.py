@@ -156,6 +156,18 @@ class Page:
             self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": button,
                                                    "buttons": held, "clickCount": 1})
 
+    def drag(self, x0, y0, x1, y1, steps=6):
+        """The primary mouse button held from page point (X0, Y0) to (X1, Y1)."""
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x0, "y": y0})
+        self.send("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x0, "y": y0, "button": "left",
+                                               "buttons": 1, "clickCount": 1})
+        for step in range(1, steps + 1):
+            x, y = x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps
+            self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y, "button": "left",
+                                                   "buttons": 1})
+        self.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x1, "y": y1, "button": "left",
+                                               "buttons": 0, "clickCount": 1})
+
     def tap(self, x, y):
         """One tap of a finger at page point (X, Y)."""
         self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})

@@ -225,6 +225,15 @@ def pointer(browser):
         step()
         keys += more
         compare(what, page, fixture, keys)
+
+    # Dragging over the text selects it, as on a text page, cell by cell, and turns no page.
+    page.drag(*at(8 * 2 + 1, line(0) - 2), *at(8 * 9 + 1, line(1) - 2))
+    selected = page.evaluate("getSelection().toString()")
+    if selected != "ne 21 of the long one.\nLine 22 o":
+        fail(f"pointer: dragging over two lines of the article selected {selected!r}")
+    else:
+        print(f"web_e2e_test: dragging over the article selects {selected!r}")
+    compare("a drag over the text", page, fixture, keys)
     if not page.evaluate("zpPage.running"):
         fail("pointer: a click ended the run")
     browser.send("Target.closeTarget", {"targetId": page.target})
@@ -306,6 +315,9 @@ def phone(browser):
     else:
         print("web_e2e_test: the accessibility tree holds the article's page 2 of 3, its title and only its lines")
 
+    said = page.evaluate("[document.getElementById('announce').textContent, document.getElementById('text').lang]")
+    if said != ["The long one, page 2 of 3", "hu"]:
+        fail(f"phone: the live region and the text's language say {said}")
     page.swipe(*at(120, 300), *at(560, 290))
     keys += ["Left"]
     compare("phone: a swipe left to right", page, fixture, keys)
