@@ -18,3 +18,10 @@ bool WebSession::step() {
     reader_.frame();
     return true;
 }
+
+std::optional<ScreenLines> WebSession::screenLines() const {
+    ReaderSession* session = reader_.session();
+    const CodePageTable* codePage = reader_.codePage();
+    if (!session || !codePage) return std::nullopt;
+    return ScreenLines::of(session->magazine, session->navigation, *codePage);
+}

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/reader.h"
+#include "app/screen_lines.h"
 #include "web/web_host.h"
 
 // One open issue in the page: the reader's lifecycle on a WebHost, with its
@@ -24,6 +26,8 @@ class WebSession {
     // redrawn; true when a new frame was presented. A still screen costs nothing.
     bool step();
     WebHost& host() { return host_; }
+    // The text of the screen shown; none before the issue is open.
+    std::optional<ScreenLines> screenLines() const;
 
   private:
     WebHost host_;
