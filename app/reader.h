@@ -66,6 +66,8 @@ class Reader {
 
     // The open issue, null before start and after stop (and on the shelf).
     ReaderSession* session() const { return session_.get(); }
+    // The open issue's code page, null while no issue is open.
+    const CodePageTable* codePage() const { return codePage_ ? &*codePage_ : nullptr; }
     // The shelf, null when the run did not start on one.
     ShelfRun* shelf() const { return shelf_.get(); }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "common/code_page_table.h"
@@ -99,7 +100,16 @@ bool isLatinLetter(char32_t c) {
     return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7;
 }
 
-int ink(uint8_t row) { return std::popcount(row); }
+// The set pixels of each row value. A table: without a CPU target that has a
+// population count instruction, std::popcount is a library call, and this is
+// the guess's innermost step.
+constexpr std::array<uint8_t, 256> kInk = [] {
+    std::array<uint8_t, 256> counts{};
+    for (size_t v = 0; v < counts.size(); ++v) counts[v] = static_cast<uint8_t>(std::popcount(v));
+    return counts;
+}();
+
+int ink(uint8_t row) { return kInk[row]; }
 
 // The runs of ink in a row, left to right.
 int inkRuns(uint8_t row) { return std::popcount(static_cast<uint8_t>(row & ~(row >> 1))); }
@@ -162,6 +172,9 @@ BaseFit fitBase(const GlyphRows& base, char letter, const GlyphRows& glyph) {
     BaseFit best = placeBody(body, glyph, 1.0);
     if (letter < 'A' || letter > 'Z' || body.size() < 7) return best;
     std::vector<uint8_t> squeezed;
+    // Dropping either of two equal rows (a stem) squeezes to the same body,
+    // whose fit is the same: each body is placed once.
+    std::vector<std::vector<uint8_t>> placed;
     for (size_t i = 1; i + 1 < body.size(); ++i) {
         for (size_t j = i; j + 1 < body.size(); ++j) {
             // A squeezed fit scores at most its handicap: past that, none can win.
@@ -169,6 +182,8 @@ BaseFit fitBase(const GlyphRows& base, char letter, const GlyphRows& glyph) {
             squeezed = body;
             squeezed.erase(squeezed.begin() + static_cast<ptrdiff_t>(j));
             if (j != i) squeezed.erase(squeezed.begin() + static_cast<ptrdiff_t>(i));
+            if (std::find(placed.begin(), placed.end(), squeezed) != placed.end()) continue;
+            placed.push_back(squeezed);
             const BaseFit fit = placeBody(squeezed, glyph, j == i ? 0.98 : 0.96);
             if (fit.quality > best.quality) best = fit;
         }
@@ -287,6 +302,23 @@ FontTrust trustFont(const IssueGlyphs& glyphs, const CodePageTable& anyCandidate
     return {trust(letters), trust(boxes)};
 }
 
+// Each glyph's likeness to each character, judged once per guess: the
+// candidates' evidence and the search for redrawn glyphs ask the same.
+class Likenesses {
+  public:
+    explicit Likenesses(const IssueGlyphs& glyphs) : glyphs_(glyphs) {}
+
+    double operator()(uint8_t byte, const GlyphRows& glyph, char32_t c) {
+        const auto [at, added] = known_.try_emplace((uint64_t{byte} << 32) | c, 0.0);
+        if (added) at->second = glyphLikeness(glyphs_, glyph, c);
+        return at->second;
+    }
+
+  private:
+    const IssueGlyphs& glyphs_;
+    std::unordered_map<uint64_t, double> known_;
+};
+
 // How clearly a glyph must show a letter, and not show the code page's own
 // character, for its byte to read as that letter.
 constexpr double kClearlyRedrawn = 0.5;
@@ -303,7 +335,8 @@ bool hasCheckedMarks(char32_t c) {
 // The upper bytes of the chosen page whose glyphs show, clearly, a letter one
 // of the other candidates names at that byte, and clearly not the chosen
 // page's character. Only a font whose letters can be judged tells this.
-CodePageTable::Redrawn redrawnBytes(const IssueGlyphs& glyphs, const FontTrust& trust,
+CodePageTable::Redrawn redrawnBytes(const IssueGlyphs& glyphs, Likenesses& likenessOf,
+                                    const FontTrust& trust,
                                     const std::array<const CodePageTable*, kCandidates>& tables,
                                     size_t chosen) {
     CodePageTable::Redrawn redrawn;
@@ -323,7 +356,7 @@ CodePageTable::Redrawn redrawnBytes(const IssueGlyphs& glyphs, const FontTrust& 
                 continue;
             }
             if (best == letter) continue;
-            const double likeness = glyphLikeness(glyphs, *glyph, letter);
+            const double likeness = likenessOf(byte, *glyph, letter);
             if (likeness > bestLikeness) {
                 best = letter, bestLikeness = likeness, tie = false;
             } else if (best && likeness == bestLikeness) {
@@ -333,7 +366,7 @@ CodePageTable::Redrawn redrawnBytes(const IssueGlyphs& glyphs, const FontTrust& 
         // Symbols and Greek cannot be judged: their glyphs never show clearly
         // that they are something else.
         if (!best || tie || (!isJudgedLetter(own) && !isBox(own))) continue;
-        if (glyphLikeness(glyphs, *glyph, own) > -kClearlyRedrawn) continue;
+        if (likenessOf(byte, *glyph, own) > -kClearlyRedrawn) continue;
         redrawn[byte] = *best;
     }
     return redrawn;
@@ -364,6 +397,7 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
     }
     const IssueGlyphs glyphs(font);
     const FontTrust trust = trustFont(glyphs, *tables[0], agreed);
+    Likenesses likenessOf(glyphs);
     for (int b = 0x80; b < 0x100; ++b) {
         const auto byte = static_cast<uint8_t>(b);
         const std::optional<GlyphRows> glyph = agreed[b - 0x80] ? std::nullopt : glyphs.inked(byte);
@@ -379,7 +413,7 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
             if (same < c) {
                 likeness[c] = likeness[same];
             } else if (weight != 0) {
-                likeness[c] = weight * glyphLikeness(glyphs, *glyph, shown);
+                likeness[c] = weight * likenessOf(byte, *glyph, shown);
             }
             evidence[c] += likeness[c];
         }
@@ -424,7 +458,7 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
     guess.name = CodePageTable::kNames[best];
     guess.score = std::exp(evidence[best] - top) / sum;
     guess.runnerUp = CodePageTable::kNames[second];
-    guess.redrawn = redrawnBytes(glyphs, trust, tables, best);
+    guess.redrawn = redrawnBytes(glyphs, likenessOf, trust, tables, best);
     return guess;
 }
 

@@ -35,5 +35,30 @@ struct EqualCompat {
 };
 inline constexpr EqualCompat equal{};
 
+// ranges::find_if, all_of and stable_sort over a range with a predicate, without projections.
+struct FindIfCompat {
+    template <class R, class Predicate>
+    constexpr auto operator()(R&& r, Predicate predicate) const {
+        return std::find_if(std::begin(r), std::end(r), predicate);
+    }
+};
+inline constexpr FindIfCompat find_if{};
+
+struct AllOfCompat {
+    template <class R, class Predicate>
+    constexpr bool operator()(R&& r, Predicate predicate) const {
+        return std::all_of(std::begin(r), std::end(r), predicate);
+    }
+};
+inline constexpr AllOfCompat all_of{};
+
+struct StableSortCompat {
+    template <class R, class Compare = std::less<>>
+    void operator()(R&& r, Compare compare = {}) const {
+        std::stable_sort(std::begin(r), std::end(r), compare);
+    }
+};
+inline constexpr StableSortCompat stable_sort{};
+
 }  // namespace std::ranges
 #endif

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/screen_lines.h"
 #include "common/actions.h"
 #include "common/content_key.h"
 #include "common/frame_point.h"
@@ -31,10 +32,17 @@ std::unique_ptr<WebSession> g_session;
 // The content key of the open issue's bytes: what its reading position is kept under.
 std::string g_contentKey;
 
-// A JSON string of plain text (the table's names need no escapes but these).
+// A JSON string of UTF-8 text.
 std::string jsonString(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            quoted += "\\u00";
+            quoted += kHex[(c >> 4) & 0xF];
+            quoted += kHex[c & 0xF];
+            continue;
+        }
         if (c == '"' || c == '\\') quoted += '\\';
         quoted += c;
     }
@@ -65,9 +73,37 @@ std::string keyMapJson() {
         if (!names.empty()) names += ",";
         names += jsonString(name) + ":" + std::to_string(*renderKeyCode(name));
     }
+    // The page's buttons press the first key of these rows.
+    const std::string buttons =
+        "\"previousPage\":" + std::to_string(actionVirtualKey(Action::PreviousPage)) +
+        ",\"nextPage\":" + std::to_string(actionVirtualKey(Action::NextPage)) +
+        ",\"back\":" + std::to_string(actionVirtualKey(Action::Back));
     return "{\"codes\":{" + codes + "},\"names\":{" + names +
            "},\"list\":" + jsonString(renderKeyNames()) + ",\"help\":" + jsonString(help) +
-           ",\"wheel\":{" + wheel + "}}";
+           ",\"wheel\":{" + wheel + "},\"buttons\":{" + buttons + "}}";
+}
+
+// The screen's text for the page's text layer: {"state": "title", "contents",
+// "article" or "picture", "title", "titleX", "titleY", "page" and "pages" (from 1), "lines": [{"x",
+// "y" (its top left on the frame, in pixels), "text", "item" (0: none),
+// "current"}]}.
+std::string screenJson(const ScreenLines& screen) {
+    static constexpr const char* kStates[] = {"title", "contents", "article", "picture"};
+    std::string json = "{\"state\":\"";
+    json += kStates[static_cast<size_t>(screen.state)];
+    json += "\",\"title\":" + jsonString(screen.title) +
+            ",\"titleX\":" + std::to_string(screen.titleX) +
+            ",\"titleY\":" + std::to_string(screen.titleY) +
+            ",\"page\":" + std::to_string(screen.page) +
+            ",\"pages\":" + std::to_string(screen.pages) + ",\"lines\":[";
+    for (size_t i = 0; i < screen.lines.size(); ++i) {
+        const ScreenLines::Line& line = screen.lines[i];
+        if (i > 0) json += ',';
+        json += "{\"x\":" + std::to_string(line.x) + ",\"y\":" + std::to_string(line.y) +
+                ",\"text\":" + jsonString(line.text) + ",\"item\":" + std::to_string(line.item) +
+                ",\"current\":" + (line.current ? "true" : "false") + "}";
+    }
+    return json + "]}";
 }
 
 }  // namespace
@@ -146,6 +182,15 @@ EMSCRIPTEN_KEEPALIVE int zp_pointer(int button, double x, double y, double width
         return 1;
     }
     return 0;
+}
+
+// The text of the screen shown, as JSON (see screenJson); "null" without an
+// open issue. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* zp_screen() {
+    static std::string json;
+    const std::optional<ScreenLines> screen = g_session ? g_session->screenLines() : std::nullopt;
+    json = screen ? screenJson(*screen) : "null";
+    return json.c_str();
 }
 
 // One animation frame: 1 when a new frame is in zp_pixels(), 0 when the screen

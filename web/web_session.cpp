@@ -20,6 +20,13 @@ bool WebSession::step() {
     return true;
 }
 
+std::optional<ScreenLines> WebSession::screenLines() const {
+    ReaderSession* session = reader_.session();
+    const CodePageTable* codePage = reader_.codePage();
+    if (!session || !codePage) return std::nullopt;
+    return ScreenLines::of(session->magazine, session->navigation, *codePage);
+}
+
 bool WebSession::goTo(int32_t item, int32_t page) {
     ReaderSession* session = reader_.session();
     if (!session) return false;

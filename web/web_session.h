@@ -7,6 +7,7 @@
 
 #include "app/reader.h"
 #include "app/reading_positions.h"
+#include "app/screen_lines.h"
 #include "web/web_host.h"
 
 // One open issue in the page: the reader's lifecycle on a WebHost, with its
@@ -26,6 +27,8 @@ class WebSession {
     // redrawn; true when a new frame was presented. A still screen costs nothing.
     bool step();
     WebHost& host() { return host_; }
+    // The text of the screen shown; none before the issue is open.
+    std::optional<ScreenLines> screenLines() const;
 
     // Opens article or picture `item` at `page` (the contents line that names
     // it selected), as a kept position opens; false when the issue holds no

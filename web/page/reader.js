@@ -1,18 +1,21 @@
 // The page around the reader's WebAssembly build: it puts the chosen files into
 // the module's file system, feeds keys, runs one reader frame per animation
-// frame, copies presented frames into the canvas, offers saved articles as
-// downloads and plays the module through Web Audio.
+// frame, copies presented frames into the canvas, lays the screen's text over
+// it, offers saved articles as downloads and plays the module through Web Audio.
 "use strict";
 
 // The reader's keys, from its action table once the module is ready (zp_keys):
 // codes maps KeyboardEvent.key to the virtual-key code the desktop reader
 // receives, names the names zptool render --keys takes (for ?keys=), list
 // says them as zptool does, help is the key of the key reference and wheel the
-// codes of the mouse wheel's notches.
-let keyMap = { codes: {}, names: {}, list: "", help: "", wheel: {} };
+// codes of the mouse wheel's notches, buttons the codes the page's buttons press.
+let keyMap = { codes: {}, names: {}, list: "", help: "", wheel: {}, buttons: {} };
 
 const page = {
   canvas: document.getElementById("screen"),
+  frame: document.getElementById("frame"),
+  text: document.getElementById("text"),
+  announce: document.getElementById("announce"),
   status: document.getElementById("status"),
   running: false,
   opening: false,
@@ -39,14 +42,40 @@ document.getElementById("message-close").addEventListener("click", () => {
   page.canvas.focus();
 });
 
-// Whole-number scaling that fits the stage, at least 1.
+// The frame fits the stage beside (or under) the page buttons: whole-number
+// scales where there is room for 640x480, else the fraction that fits, drawn
+// smoothed since nearest-neighbour would drop rows of the glyphs.
 function fitCanvas() {
   const stage = document.getElementById("stage");
-  const scale = Math.max(1, Math.floor(Math.min(stage.clientWidth / 640, stage.clientHeight / 480)));
+  const controls = document.getElementById("controls");
+  const style = getComputedStyle(stage);
+  const gap = parseFloat(style.columnGap) || 0;
+  const row = style.flexDirection === "row";
+  const width = stage.clientWidth - (row ? controls.offsetWidth + gap : 0);
+  const height = stage.clientHeight - (row ? 0 : controls.offsetHeight + gap);
+  const fit = Math.max(0.05, Math.min(width / 640, height / 480));
+  const scale = fit >= 1 ? Math.floor(fit) : fit;
   page.canvas.style.width = 640 * scale + "px";
   page.canvas.style.height = 480 * scale + "px";
+  page.canvas.classList.toggle("smooth", scale < 1);
 }
 window.addEventListener("resize", fitCanvas);
+
+// The text layer's cells follow the canvas's size, however it was set: 8x16
+// frame pixels each, a monospace font spaced out (or in) to that width.
+let monospaceAdvance = 0;
+function fitText() {
+  if (!monospaceAdvance) {
+    const measure = document.createElement("canvas").getContext("2d");
+    measure.font = "100px monospace";
+    monospaceAdvance = measure.measureText("0").width / 100 || 0.6;
+  }
+  const scale = page.canvas.getBoundingClientRect().width / 640;
+  if (!scale) return;
+  page.text.style.fontSize = 16 * scale + "px";
+  page.text.style.letterSpacing = (8 - 16 * monospaceAdvance) * scale + "px";
+}
+new ResizeObserver(fitText).observe(page.canvas);
 
 var Module = {
   zpShowMessage: showMessage,
@@ -78,6 +107,135 @@ function blit() {
   image.data.set(Module.HEAPU8.subarray(pointer, pointer + 640 * 480 * 4));
   context2d.putImageData(image, 0, 0);
   if (page.framesDrawn++ === 0) page.firstFrameAt = performance.now();
+  showText();
+}
+
+// The text layer, in step with the screen: the core's own decoding of the
+// screen's lines (zp_screen), each laid over its cells on the frame. The
+// contents' item lines are buttons that click their line as the pointer does;
+// the selected one is the current one. A change of screen or page is said once
+// in the live region; the layer itself is not live, so it is not read twice.
+function showText() {
+  const json = Module.ccall("zp_screen", "string", [], []);
+  if (json === page.screenJson) return;
+  page.screenJson = json;
+  const screen = JSON.parse(json);
+  const before = page.screen;
+  page.screen = screen;
+  // Focus on an item line stays on the line of that place, else goes to the frame.
+  const buttons = () => Array.from(page.text.querySelectorAll("button"));
+  const focused = page.text.contains(document.activeElement) ? buttons().indexOf(document.activeElement) : -2;
+  page.text.replaceChildren();
+  if (!screen) {
+    page.canvas.setAttribute("aria-label", "The issue's screen");
+    return;
+  }
+  // Each line ends in a line break, so that a copied selection keeps them.
+  const place = (element, x, y) => {
+    element.classList.add("line");
+    element.style.left = (x / 640) * 100 + "%";
+    element.style.top = (y / 480) * 100 + "%";
+    return element;
+  };
+  // A picture's title is the canvas's text alternative; every other screen has it as its heading.
+  if (screen.state !== "picture") {
+    const heading = document.createElement("h1");
+    heading.textContent = screen.title + "\n";
+    if (screen.state === "title") heading.className = "unseen";
+    else place(heading, screen.titleX, screen.titleY);
+    page.text.append(heading);
+  }
+  const where = screen.pages > 1 ? "page " + screen.page + " of " + screen.pages : "";
+  if (where) {
+    const counter = document.createElement("p");
+    counter.className = "unseen";
+    counter.textContent = where;
+    page.text.append(counter);
+  }
+  if (screen.state === "contents") {
+    const list = document.createElement("ul");
+    list.setAttribute("aria-label", "Contents");
+    for (const line of screen.lines) {
+      const entry = place(document.createElement("li"), line.x, line.y);
+      entry.style.width = (320 / 640) * 100 + "%";
+      if (line.item) {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = (line.text || " ") + "\n";
+        // Mouse and touch reach the frame's own handler; this is the keyboard's way.
+        button.addEventListener("click", (event) => {
+          if (event.detail === 0) clickFrame(line.x + 8, line.y + 8);
+        });
+        if (line.current) button.setAttribute("aria-current", "true");
+        entry.append(button);
+      } else {
+        entry.textContent = line.text + "\n";
+        if (line.current) entry.setAttribute("aria-current", "true");
+      }
+      list.append(entry);
+    }
+    page.text.append(list);
+  } else {
+    for (const line of screen.lines) {
+      const row = place(document.createElement("div"), line.x, line.y);
+      row.textContent = line.text + "\n";
+      page.text.append(row);
+    }
+  }
+  const label = { title: "The issue's title picture", picture: screen.title }[screen.state];
+  page.canvas.setAttribute("aria-label", label || "The issue's screen");
+  if (focused !== -2) (buttons()[focused] || page.canvas).focus();
+
+  const said = { title: "", contents: "Contents", article: "", picture: "Picture" }[screen.state];
+  const announcement = [said, screen.title, where].filter((part) => part).join(", ");
+  if (!before || before.state !== screen.state || before.page !== screen.page || before.title !== screen.title) {
+    page.announce.textContent = announcement;
+  }
+  followHistory(before, screen);
+}
+
+// An opened item is a step in the browser's history, so that the back gesture
+// (or history.back()) returns to the contents as Escape does; the contents'
+// own back leaves the page as on any page. Leaving the item by a key takes the
+// step back out of the history.
+function followHistory(before, screen) {
+  const onItem = (s) => s && (s.state === "article" || s.state === "picture");
+  if (onItem(screen) && !page.itemInHistory) {
+    history.pushState({ zpItem: true }, "");
+    page.itemInHistory = true;
+  } else if (!onItem(screen) && page.itemInHistory) {
+    page.itemInHistory = false;
+    page.poppingOurStep = true;
+    history.back();
+  }
+}
+window.addEventListener("popstate", () => {
+  if (page.poppingOurStep) {
+    page.poppingOurStep = false;
+    return;
+  }
+  if (!page.itemInHistory) return;
+  page.itemInHistory = false;
+  if (page.running) pressKey(keyMap.buttons.back);
+});
+
+// A whole key press (down and up) from a button or a gesture.
+function pressKey(code) {
+  if (!code || !page.running) return;
+  startAudio();
+  page.idle = false;
+  Module._zp_key(code, 1);
+  Module._zp_key(code, 0);
+  kick();
+}
+
+// A primary click at frame pixel (x, y), as a click or tap there gives.
+function clickFrame(x, y) {
+  if (!page.running) return;
+  startAudio();
+  if (!Module._zp_pointer(0, x, y, 640, 480)) return;
+  page.idle = false;
+  kick();
 }
 
 // The loop runs while there is something to draw and stops on a standing
@@ -113,6 +271,12 @@ function closeIssue(text) {
   page.running = false;
   Module._zp_close();
   setStatus(text);
+  if (page.itemInHistory) {
+    page.itemInHistory = false;
+    page.poppingOurStep = true;
+    history.back();
+  }
+  showText();
 }
 
 // Keys from ?keys=, after the first frame: each key down and up, one reader
@@ -230,8 +394,15 @@ function virtualKey(event) {
   return 0;
 }
 
+// Enter and Space on a focused control are the control's.
+function controlKey(event) {
+  const control = event.target.closest && event.target.closest("button, input, label, a");
+  return control && (event.key === "Enter" || event.key === " ");
+}
+
 window.addEventListener("keydown", (event) => {
   if (event.ctrlKey || event.altKey || event.metaKey) return;
+  if (controlKey(event)) return;
   startAudio();
   const code = virtualKey(event);
   if (!code) return;
@@ -250,6 +421,7 @@ window.addEventListener("keydown", (event) => {
   kick();
 });
 window.addEventListener("keyup", (event) => {
+  if (controlKey(event)) return;
   const code = virtualKey(event);
   if (code && page.running) {
     page.idle = false;
@@ -257,31 +429,56 @@ window.addEventListener("keyup", (event) => {
     kick();
   }
 });
-page.canvas.addEventListener("click", () => {
+page.frame.addEventListener("click", (event) => {
   startAudio();
-  page.canvas.focus();
+  if (!event.target.closest("button") && document.getSelection().isCollapsed) page.canvas.focus();
 });
-// Clicks and taps (mouse, pen and touch alike, as pointer events) reach the
-// reader as the button or finger is let go, with where that was on the
-// canvas; the reader maps it onto its 640x480 frame at any scale. A button it
-// uses is kept from the browser: no context menu, no history step back.
-page.canvas.addEventListener("pointerup", (event) => {
+// Clicks and taps (mouse, pen and touch alike, as pointer events) over the
+// frame, text layer included, reach the reader as the button or finger is let
+// go, with where that was on the canvas; the reader maps it onto its 640x480
+// frame at any scale. A button it uses is kept from the browser: no context
+// menu, no history step back. A finger or pen that moved sideways by a
+// fifteenth of the frame and more than twice as far as up or down swiped:
+// right to left is the next page, as Right. What moved otherwise, or stayed
+// long, was selecting text (or scrolling): no click.
+const SWIPE_SHARE = 1 / 15;
+const CLICK_SLOP = 10;
+const LONG_PRESS_MS = 500;
+page.frame.addEventListener("pointerdown", (event) => {
+  page.pressed = { id: event.pointerId, x: event.clientX, y: event.clientY, at: performance.now() };
+});
+page.frame.addEventListener("pointercancel", () => {
+  page.pressed = null;
+});
+page.frame.addEventListener("pointerup", (event) => {
+  const pressed = page.pressed && page.pressed.id === event.pointerId ? page.pressed : null;
+  page.pressed = null;
   if (!page.running) return;
   const box = page.canvas.getBoundingClientRect();
+  const dx = pressed ? event.clientX - pressed.x : 0;
+  const dy = pressed ? event.clientY - pressed.y : 0;
+  if (event.pointerType !== "mouse" && Math.abs(dx) >= box.width * SWIPE_SHARE && Math.abs(dx) > 2 * Math.abs(dy)) {
+    pressKey(dx < 0 ? keyMap.names.right : keyMap.names.left);
+    return;
+  }
+  if (Math.hypot(dx, dy) > CLICK_SLOP) return;
+  if (pressed && event.button === 0 && performance.now() - pressed.at > LONG_PRESS_MS) return;
   if (!Module._zp_pointer(event.button, event.clientX - box.left, event.clientY - box.top, box.width, box.height)) return;
   event.preventDefault();
   page.idle = false;
   kick();
 });
-page.canvas.addEventListener("contextmenu", (event) => {
-  if (page.running) event.preventDefault();
+// A long press of a finger is the browser's (to select text); the mouse's
+// secondary button is the reader's.
+page.frame.addEventListener("contextmenu", (event) => {
+  if (page.running && event.pointerType !== "touch") event.preventDefault();
 });
-page.canvas.addEventListener("mouseup", (event) => {
+page.frame.addEventListener("mouseup", (event) => {
   if (page.running && event.button === 3) event.preventDefault();
 });
 // A notch of the wheel over the frame, as on the desktop: pages on an
 // article, the selection on the contents.
-page.canvas.addEventListener("wheel", (event) => {
+page.frame.addEventListener("wheel", (event) => {
   if (!page.running || !event.deltaY) return;
   event.preventDefault();
   const code = event.deltaY < 0 ? keyMap.wheel.up : keyMap.wheel.down;
@@ -290,6 +487,11 @@ page.canvas.addEventListener("wheel", (event) => {
   Module._zp_key(code, 1);
   kick();
 }, { passive: false });
+
+// The page buttons press the keys of their rows in the reader's action table.
+for (const [id, action] of [["previous-page", "previousPage"], ["next-page", "nextPage"], ["back", "back"]]) {
+  document.getElementById(id).addEventListener("click", () => pressKey(keyMap.buttons[action]));
+}
 
 document.getElementById("fullscreen").addEventListener("click", () => {
   const target = document.getElementById("stage");
@@ -402,6 +604,10 @@ async function startFromUrl() {
   const parameters = new URLSearchParams(location.search);
   let issueUrl = parameters.get("issue");
   let moduleUrl = parameters.get("module");
+  // The issue's language, for the text read aloud (as the exports' --lang).
+  const lang = parameters.get("lang") || "hu";
+  page.text.lang = lang;
+  page.announce.lang = lang;
   fitCanvas();
   if (parameters.has("shelf")) {
     try {

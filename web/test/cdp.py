@@ -80,8 +80,9 @@ class Browser:
             raise ProtocolError(f"{method}: {reply['error'].get('message')}")
         return reply.get("result", {})
 
-    def open_page(self, url, cpu_slowdown=None):
-        """A new tab at URL; CPU_SLOWDOWN (2 or more) makes its CPU that many times slower."""
+    def open_page(self, url, cpu_slowdown=None, phone=None):
+        """A new tab at URL; CPU_SLOWDOWN (2 or more) makes its CPU that many times slower;
+        PHONE (width, height) makes it a touch screen of that many CSS pixels."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, session, target)
@@ -89,6 +90,10 @@ class Browser:
         page.send("Runtime.enable")
         if cpu_slowdown:
             page.send("Emulation.setCPUThrottlingRate", {"rate": cpu_slowdown})
+        if phone:
+            page.send("Emulation.setDeviceMetricsOverride", {"width": phone[0], "height": phone[1],
+                                                             "deviceScaleFactor": 2, "mobile": True})
+            page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         page.navigate(url)
         return page
 
@@ -151,8 +156,29 @@ class Page:
             self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": button,
                                                    "buttons": held, "clickCount": 1})
 
+    def drag(self, x0, y0, x1, y1, steps=6):
+        """The primary mouse button held from page point (X0, Y0) to (X1, Y1)."""
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x0, "y": y0})
+        self.send("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x0, "y": y0, "button": "left",
+                                               "buttons": 1, "clickCount": 1})
+        for step in range(1, steps + 1):
+            x, y = x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps
+            self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y, "button": "left",
+                                                   "buttons": 1})
+        self.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x1, "y": y1, "button": "left",
+                                               "buttons": 0, "clickCount": 1})
+
     def tap(self, x, y):
         """One tap of a finger at page point (X, Y)."""
         self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
         self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def swipe(self, x0, y0, x1, y1, steps=6):
+        """One finger from page point (X0, Y0) to (X1, Y1), in STEPS moves."""
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x0, "y": y0}]})
+        for step in range(1, steps + 1):
+            x, y = x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps
+            self.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [{"x": x, "y": y}]})
         self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})

@@ -4,7 +4,10 @@ read back from the canvas must equal `zptool render` for the same keys; S must
 download the bytes the desktop save writes, F12 render's PNG; the module must sound; a file that
 is no issue must bring a message and leave the page usable; a bare visit opens the demo issue;
 ?keys= gives the same screen on a page slowed down; reopening an issue keeps the memory flat;
-clicks and taps on the canvas, at any scale, show what their keys show.
+clicks and taps on the canvas, at any scale, show what their keys show; on a
+phone-sized touch screen the page fits, swipes turn pages, the back gesture
+returns to the contents, the buttons press their keys and the accessibility tree
+holds the screen's text; axe-core finds no violation on any screen.
 
 usage: web_e2e_test.py DIST BUILD_DIR WORK_DIR"""
 import base64
@@ -222,9 +225,172 @@ def pointer(browser):
         step()
         keys += more
         compare(what, page, fixture, keys)
+
+    # Dragging over the text selects it, as on a text page, cell by cell, and turns no page.
+    page.drag(*at(8 * 2 + 1, line(0) - 2), *at(8 * 9 + 1, line(1) - 2))
+    selected = page.evaluate("getSelection().toString()")
+    if selected != "ne 21 of the long one.\nLine 22 o":
+        fail(f"pointer: dragging over two lines of the article selected {selected!r}")
+    else:
+        print(f"web_e2e_test: dragging over the article selects {selected!r}")
+    compare("a drag over the text", page, fixture, keys)
     if not page.evaluate("zpPage.running"):
         fail("pointer: a click ended the run")
     browser.send("Target.closeTarget", {"targetId": page.target})
+
+
+def box_of(page, selector):
+    return page.evaluate(f"(() => {{ const b = document.querySelector({selector!r}).getBoundingClientRect(); "
+                         "return [b.left, b.top, b.width, b.height]; })()")
+
+
+def ax_texts(page):
+    """The names of the accessibility tree's nodes (blanks around them cut), and
+    those of its nodes whose element is marked aria-current (the DevTools
+    protocol's tree does not carry that property)."""
+    nodes = page.send("Accessibility.getFullAXTree")["nodes"]
+    names, current = set(), set()
+    for node in nodes:
+        name = ((node.get("name") or {}).get("value") or "").strip()
+        if not name or node.get("ignored"):
+            continue
+        names.add(name)
+        if "backendDOMNodeId" in node and node.get("role", {}).get("value") in ("button", "listitem"):
+            attributes = page.send("DOM.describeNode", {"backendNodeId": node["backendDOMNodeId"]})["node"]
+            pairs = attributes.get("attributes", [])
+            if dict(zip(pairs[::2], pairs[1::2])).get("aria-current") == "true":
+                current.add(name)
+    return names, current
+
+
+def phone(browser):
+    """At 360x740 CSS pixels with touch: the whole frame and every control fit
+    without sideways scrolling, each control at least 44 pixels; taps and
+    swipes give the screens of their keys; the page's lines and the selected
+    contents line are in the accessibility tree; history.back() leaves the
+    article for the contents; the buttons press their keys."""
+    page = browser.open_page(f"{origin}/?issue=files/zp42.exe", phone=(360, 740))
+    page.wait_for("zpPage.running && zpPage.idle")
+    page.send("Accessibility.enable")
+    layout = page.evaluate("""(() => {
+      const out = { scroll: document.scrollingElement.scrollWidth, inner: innerWidth, small: [] };
+      for (const e of document.querySelectorAll("#bar .button, #bar button, #controls button")) {
+        const b = e.getBoundingClientRect();
+        if (b.width < 44 || b.height < 44 || b.left < 0 || b.right > innerWidth) out.small.push(e.textContent.trim());
+      }
+      const c = zpPage.canvas.getBoundingClientRect();
+      out.canvas = [c.left, c.right, c.width, c.height];
+      out.smooth = zpPage.canvas.classList.contains("smooth");
+      return out; })()""")
+    canvas = layout["canvas"]
+    if (layout["scroll"] > layout["inner"] or layout["small"] or canvas[0] < 0 or canvas[1] > 360
+            or abs(canvas[2] - 360) > 1 or abs(canvas[3] - 270) > 1 or not layout["smooth"]):
+        fail(f"phone: the page does not fit 360 pixels: {layout}")
+    else:
+        print(f"web_e2e_test: at 360x740 the frame is {canvas[2]:.0f}x{canvas[3]:.0f}, smoothed, "
+              "every control 44 pixels or more, nothing wider than the screen")
+
+    def at(x, y):
+        box = box_of(page, "#screen")
+        return box[0] + (x + 0.5) * box[2] / 640, box[1] + (y + 0.5) * box[3] / 480
+
+    keys = []
+    steps = [
+        ("a tap on the title", lambda: page.tap(*at(320, 240)), ["Enter"]),
+        ("a tap on a contents line", lambda: page.tap(*at(100, 82 + 32 + 8)), ["Down", "Enter"]),
+        ("a swipe right to left", lambda: page.swipe(*at(560, 300), *at(120, 310)), ["Right"]),
+        ("a vertical swipe", lambda: page.swipe(*at(320, 150), *at(330, 400)), []),
+    ]
+    for what, step, more in steps:
+        step()
+        keys += more
+        compare(f"phone: {what}", page, fixture, keys)
+
+    names, _ = ax_texts(page)
+    shown = {f"Line {n} of the long one." for n in range(21, 42)}
+    others = {"Line 20 of the long one.", "Line 42 of the long one."}
+    if not shown <= names or names & others or "page 2 of 3" not in names or "The long one" not in names:
+        fail(f"phone: the accessibility tree lacks the article's second page or holds another's: "
+             f"missing {sorted(shown - names)[:3]}, others {sorted(names & others)}")
+    else:
+        print("web_e2e_test: the accessibility tree holds the article's page 2 of 3, its title and only its lines")
+
+    said = page.evaluate("[document.getElementById('announce').textContent, document.getElementById('text').lang]")
+    if said != ["The long one, page 2 of 3", "hu"]:
+        fail(f"phone: the live region and the text's language say {said}")
+    page.swipe(*at(120, 300), *at(560, 290))
+    keys += ["Left"]
+    compare("phone: a swipe left to right", page, fixture, keys)
+    page.evaluate("history.back()")
+    page.wait_for("zpPage.screen && zpPage.screen.state === 'contents'")
+    keys += ["Escape"]
+    compare("phone: history.back() on an article", page, fixture, keys)
+
+    names, current = ax_texts(page)
+    marked = page.evaluate("Array.from(document.querySelectorAll('#text [aria-current=true]'), (e) => e.textContent.trim())")
+    if "The long one" not in current or marked != ["The long one"] or "Party report" not in names:
+        fail(f"phone: the contents in the accessibility tree: current {sorted(current)}, marked {marked}")
+    else:
+        print("web_e2e_test: the accessibility tree holds the contents' lines, the selected one current")
+
+    # The buttons, by keyboard: an item line opens its item; Next page, Back.
+    def press_button(selector):
+        page.evaluate(f"document.querySelector({selector!r}).focus()")
+        page.press("Enter", "Enter", 13, "\r")
+
+    press_button("#text li:nth-child(5) button")
+    keys += ["Down", "Enter"]
+    compare("phone: Enter on the contents button of another line", page, fixture, keys)
+    press_button("#back")
+    keys += ["Escape"]
+    compare("phone: the Back button", page, fixture, keys)
+    press_button("#text li:nth-child(3) button")  # the long one again, for pages to turn
+    keys += ["Up", "Enter"]
+    press_button("#next-page")
+    keys += ["Right"]
+    compare("phone: the Next page button", page, fixture, keys)
+    press_button("#previous-page")
+    keys += ["Left"]
+    compare("phone: the Previous page button", page, fixture, keys)
+    if not page.evaluate("zpPage.running"):
+        fail("phone: a gesture ended the run")
+    browser.send("Target.closeTarget", {"targetId": page.target})
+
+
+AXE_VERSION = "4.14.1"
+
+
+def axe_source():
+    """axe-core, installed once with npm into the user's cache."""
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    prefix = os.path.join(cache, "zp-reader", f"axe-core-{AXE_VERSION}")
+    script = os.path.join(prefix, "node_modules", "axe-core", "axe.min.js")
+    if not os.path.isfile(script):
+        subprocess.run(["npm", "install", "--prefix", prefix, "--no-audit", "--no-fund", "--no-save",
+                        f"axe-core@{AXE_VERSION}"], check=True, stdout=subprocess.DEVNULL)
+    return open(script, encoding="utf-8").read()
+
+
+def accessibility(browser):
+    """axe-core's WCAG 2.1 A and AA rules over the page on each screen, on a
+    desktop window and on a phone."""
+    source = axe_source()
+    run = """axe.run(document, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] } })
+      .then((r) => r.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", ")))"""
+    for what, keys in (("title", []), ("contents", ["Enter"]), ("article", DEMO_ARTICLE_PAGE_TWO),
+                       ("picture", DEMO_GIF)):
+        for size in (None, (360, 740)):
+            url = f"{origin}/?issue=files/zp01.exe&lang=hu" + ("&keys=" + ",".join(keys) if keys else "")
+            page = browser.open_page(url, phone=size)
+            page.wait_for("zpPage.running && zpPage.idle")
+            page.evaluate(source)
+            violations = page.evaluate(run)
+            where = f"{what}{' on a phone' if size else ''}"
+            if violations:
+                fail(f"axe-core on the {where}: {violations}")
+            else:
+                print(f"web_e2e_test: axe-core {AXE_VERSION} finds no WCAG 2.1 A/AA violation on the {where}")
+            browser.send("Target.closeTarget", {"targetId": page.target})
 
 
 def bare_visit(browser):
@@ -341,7 +507,7 @@ def music(browser):
 
 browser = Browser(os.path.join(work, "chromium.log"))
 try:
-    for section in (screens, pointer, save_and_escape, bare_visit, slowed_keys, reopen_memory, malformed_issue, music):
+    for section in (screens, pointer, phone, accessibility, save_and_escape, bare_visit, slowed_keys, reopen_memory, malformed_issue, music):
         try:
             section(browser)
         except ProtocolError as error:
