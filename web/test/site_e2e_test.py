@@ -68,15 +68,15 @@ def search(browser, origin):
     check("the first result's title", results[0][0], article_title)
     # The result's metadata names the issue too.
     meta = page.evaluate("""(async () => {
-      const pagefind = await import('/pagefind/pagefind.js');
+      const pagefind = await import('./pagefind/pagefind.js');
       const found = await pagefind.search(%s);
       return (await found.results[0].data()).meta;
     })()""" % json.dumps(word))
     check("the first result's issue", meta.get("issue"), issue_title)
     page.evaluate("document.querySelector('.pagefind-ui__result-link').click()")
-    page.wait_for("location.pathname.endsWith(%s) && document.readyState === 'complete'"
-                  % json.dumps("/" + article_page))
-    check("the page the first result opens", page.evaluate("location.pathname"), "/" + article_page)
+    want = origin + "/" + article_page
+    page.wait_for("location.href === %s && document.readyState === 'complete'" % json.dumps(want))
+    check("the page the first result opens", page.evaluate("location.href"), want)
     check("its heading", page.evaluate("document.querySelector('h1').textContent"), article_title)
     return page
 
@@ -153,7 +153,9 @@ def reader(browser, origin, shelf):
 
 
 def main():
-    server, origin = serve(site)
+    # The site is served in a folder of its own, so that ".." can climb out of it.
+    server, origin = serve(os.path.dirname(site))
+    origin += "/" + os.path.basename(site)
     browser = Browser(os.path.join(work, "chromium.log"))
     try:
         search(browser, origin)
