@@ -49,6 +49,7 @@ void runGrep(GrepOptions& options, CommandContext& context) {
             anyError = true;
             continue;
         }
+        context.warnAbout(*opened);
         // The same verdict as info's: a file that is no issue is an error, not "no match".
         if (const std::optional<std::string> why =
                 IssueVerdict::of(*opened->archive, IssueNeed::WellFormed).reason()) {
