@@ -56,8 +56,8 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
         if (bytes) archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
         std::string opened = path;
         // A file that is an issue is one, even when it is also an archive (a
-        // self-extracting one); any other file may be an archive of issues.
-        if (!archive || !isIssue(*archive)) archive = openFromArchive(path, opened);
+        // self-extracting one); any other file read may be an archive of issues.
+        if (archive && !isIssue(*archive)) archive = openFromArchive(path, opened);
         if (!archive) {
             host_.showMessageBox(notAnIssueMessage(path).c_str(), nullptr, kMbOk | kMbIconError);
             return 1;

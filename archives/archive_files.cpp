@@ -18,9 +18,8 @@ bool holds(std::string_view folder, std::string_view member) {
 }  // namespace
 
 ArchiveScan ArchiveFiles::scan(const std::string& archive,
-                               const std::function<bool(std::string_view)>& wanted,
-                               bool stopOnceRead) {
-    ArchiveScan result = scanArchive(archive, wanted, stopOnceRead, limits_);
+                               const std::function<bool(std::string_view)>& wanted) {
+    ArchiveScan result = scanArchive(archive, wanted, limits_);
     if (warnedAbout_.insert(archive).second) {
         for (const std::string& line : result.warnings) warnings_.push_back(archive + ": " + line);
         if (result.outcome == ArchiveScan::Outcome::Refused) {
@@ -33,7 +32,7 @@ ArchiveScan ArchiveFiles::scan(const std::string& archive,
 ArchiveFiles::Kind ArchiveFiles::kindOf(const std::string& path) {
     const std::optional<ArchivePath> through = findArchivePath(path);
     if (!through) return Kind::NotThrough;
-    const ArchiveScan listing = scan(through->archive, {}, false);
+    const ArchiveScan listing = scan(through->archive, {});
     if (listing.outcome == ArchiveScan::Outcome::NotAnArchive) return Kind::NotThrough;
     if (listing.find(through->member)) return Kind::File;
     for (const ArchiveMember& member : listing.members) {
@@ -50,7 +49,7 @@ std::optional<std::vector<std::string>> ArchiveFiles::filesIn(const std::string&
         archive = through->archive;
         inside = through->member;
     }
-    const ArchiveScan listing = scan(archive, {}, false);
+    const ArchiveScan listing = scan(archive, {});
     if (listing.outcome == ArchiveScan::Outcome::NotAnArchive) return std::nullopt;
     std::vector<std::string> names;
     for (const ArchiveMember& member : listing.members) {
@@ -63,7 +62,7 @@ std::optional<std::vector<std::string>> ArchiveFiles::filesIn(const std::string&
 
 ArchiveFiles::Found ArchiveFiles::membersMatching(const std::string& archive,
                                                   std::string_view pattern) {
-    const ArchiveScan listing = scan(archive, {}, false);
+    const ArchiveScan listing = scan(archive, {});
     Found found;
     found.isArchive = listing.outcome != ArchiveScan::Outcome::NotAnArchive;
     if (listing.outcome == ArchiveScan::Outcome::Refused) found.refusal = listing.reason;
@@ -83,14 +82,16 @@ ArchiveFiles::Read ArchiveFiles::read(const std::string& path, int64_t maxBytes)
         return result;
     }
     // Names are compared with ASCII case ignored (DOS archives store them in
-    // capitals); the first member that matches is the one read.
-    ArchiveScan found = scan(
-        through->archive,
-        [&](std::string_view name) { return sameMemberName(name, through->member); }, true);
+    // capitals); the first member that matches is the one read. Those that
+    // match, and only those, are inflated.
+    ArchiveScan found = scan(through->archive, [&](std::string_view name) {
+        return sameMemberName(name, through->member);
+    });
     if (found.outcome == ArchiveScan::Outcome::NotAnArchive) {
         result.error = through->archive + " is no archive";
         return result;
     }
+    result.throughArchive = true;
     if (found.outcome == ArchiveScan::Outcome::Refused) {
         result.error = through->archive + " is refused: " + found.reason;
         return result;

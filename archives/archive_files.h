@@ -48,6 +48,9 @@ class ArchiveFiles {
     struct Read {
         std::optional<std::vector<uint8_t>> bytes;
         std::string error;
+        // Whether the path runs through an archive at all; when not, the path
+        // is an ordinary one that names nothing, and `error` says only that.
+        bool throughArchive = false;
     };
     Read read(const std::string& path, int64_t maxBytes);
 
@@ -58,7 +61,7 @@ class ArchiveFiles {
 
   private:
     ArchiveScan scan(const std::string& archive,
-                     const std::function<bool(std::string_view)>& wanted, bool stopOnceRead);
+                     const std::function<bool(std::string_view)>& wanted);
 
     ArchiveLimits limits_;
     std::vector<std::string> warnings_;

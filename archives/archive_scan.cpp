@@ -84,6 +84,7 @@ std::string errorOf(archive* a) {
     const char* text = archive_error_string(a);
     std::string line = text && *text ? text : "cannot be read";
     std::replace(line.begin(), line.end(), '\n', ' ');
+    line.erase(line.find_last_not_of(' ') + 1);
     return line;
 }
 
@@ -137,6 +138,13 @@ bool isVolumeOfSeveral(const RegularFile& file) {
     return false;
 }
 
+// "256 MiB", "1 GiB", or bytes for a bound that is neither.
+std::string sizeText(int64_t bytes) {
+    if (bytes > 0 && bytes % (int64_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
+    if (bytes > 0 && bytes % (int64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 std::string passedOver(std::string_view name, std::string_view reason) {
     return std::string(name) + ": passed over: " + std::string(reason);
 }
@@ -170,7 +178,7 @@ const ArchiveMember* ArchiveScan::find(std::string_view name) const {
 }
 
 ArchiveScan scanArchive(const std::string& path,
-                        const std::function<bool(std::string_view)>& wanted, bool stopOnceRead,
+                        const std::function<bool(std::string_view)>& wanted,
                         const ArchiveLimits& limits) {
     ArchiveScan scan;
     const RegularFile file(path);
@@ -245,7 +253,7 @@ ArchiveScan scanArchive(const std::string& path,
             continue;
         }
         if (member.size > limits.maxMemberBytes) {
-            member.refusal = "larger than " + std::to_string(limits.maxMemberBytes >> 20) + " MiB";
+            member.refusal = "larger than " + sizeText(limits.maxMemberBytes);
             continue;
         }
         std::vector<uint8_t> bytes;
@@ -264,14 +272,13 @@ ArchiveScan scanArchive(const std::string& path,
                 break;
             }
             if (total > limits.maxMemberBytes) {
-                member.refusal =
-                    "larger than " + std::to_string(limits.maxMemberBytes >> 20) + " MiB";
+                member.refusal = "larger than " + sizeText(limits.maxMemberBytes);
                 break;
             }
             inflated += got;
             if (inflated > limits.maxInflatedBytes) {
-                return refuse("more than " + std::to_string(limits.maxInflatedBytes >> 20) +
-                              " MiB inflated from it");
+                return refuse("more than " + sizeText(limits.maxInflatedBytes) +
+                              " inflated from it");
             }
             bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
         }
@@ -281,7 +288,6 @@ ArchiveScan scanArchive(const std::string& path,
             continue;
         }
         member.bytes = std::move(bytes);
-        if (stopOnceRead) break;
     }
     if (scan.outcome == ArchiveScan::Outcome::NotAnArchive) {
         // An archive format took the file and found it empty.

@@ -49,8 +49,9 @@ struct ArchiveScan {
 
 // Reads the archive file at `path` (zip, LHA, 7z, RAR, tar and its
 // compressed forms) in one pass, inflating the members that `wanted` names
-// (and isInflatedMemberName allows); with `stopOnceRead`, the pass ends at the
-// first member read. Nested, encrypted and multi-volume archives are refused.
+// (and isInflatedMemberName allows). The pass always runs to the end, so that
+// the bounds hold for the whole archive. Encrypted members and multi-volume
+// archives are refused.
 ArchiveScan scanArchive(const std::string& path,
                         const std::function<bool(std::string_view)>& wanted = {},
-                        bool stopOnceRead = false, const ArchiveLimits& limits = {});
+                        const ArchiveLimits& limits = {});

@@ -200,7 +200,9 @@ std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& 
     if (std::filesystem::exists(path, error) || !findArchivePath(path)) return std::nullopt;
     ArchiveFiles::Read read = archives_.read(path, maxBytes);
     reportArchiveWarnings();
-    if (!read.bytes) writeDiagnostic("zp_w32: " + path + ": " + read.error + "\n");
+    if (read.throughArchive && !read.bytes) {
+        writeDiagnostic("zp_w32: " + path + ": " + read.error + "\n");
+    }
     return std::move(read.bytes);
 }
 

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "archives/archive_files.h"
-#include "archives/archive_path.h"
 #include "magazine/issue_order.h"
 #include "magazine/issue_verdict.h"
 #include "tools/support/file_io.h"
@@ -74,13 +73,10 @@ Result<OpenIssue> openIssue(const std::string& path) {
     std::error_code error;
     // A path that exists is a file or folder on disk, whatever its name.
     if (!std::filesystem::exists(path, error)) {
-        if (const std::optional<ArchivePath> through = findArchivePath(path)) {
-            ArchiveFiles files;
-            const ArchiveFiles::Read read = files.read(path, kMaxIssueBytes);
-            std::vector<std::string> warnings = files.takeWarnings();
-            if (!read.bytes) return Error{read.error};
-            return OpenIssue{path, archiveOf(*read.bytes), std::move(warnings)};
-        }
+        ArchiveFiles files;
+        const ArchiveFiles::Read read = files.read(path, kMaxIssueBytes);
+        if (read.bytes) return OpenIssue{path, archiveOf(*read.bytes), files.takeWarnings()};
+        if (read.throughArchive) return Error{read.error};
     }
     Result<OpenIssue> opened = openIssueFile(path);
     // An issue is one even when it is also an archive (a self-extracting one).
