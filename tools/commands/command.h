@@ -46,6 +46,12 @@ void setUpExportTextCommand(CommandOptions& command, CommandContext& context);
 void setUpCatCommand(CommandOptions& command, CommandContext& context);
 void setUpGrepCommand(CommandOptions& command, CommandContext& context);
 
+// What the ISSUE argument of the commands that read an issue takes.
+inline constexpr char kIssueArgumentHelp[] =
+    "The issue file (zp*.exe); a path through an archive names a member "
+    "(issues.zip/zp05.exe), and an archive (zip, LHA, 7z, RAR, tar) that is no "
+    "issue opens its first issue by number";
+
 // The steps that several commands begin with. Each one that cannot be done
 // fails the command with one line naming the path and the reason.
 

@@ -98,7 +98,7 @@ void render(const RenderOptions& options, CommandContext& context) {
 
 void setUpRenderCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
-    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.argument("ISSUE", options->issue, kIssueArgumentHelp);
     command.option(
         "--keys", options->keys,
         "Comma-separated keys pressed one per pass: " + renderKeyNames() + " (any letter case)");
