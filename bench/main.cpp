@@ -55,6 +55,8 @@ const std::vector<RatioRow>& rows() {
          "giflib DGifSlurp, same bytes", 1.1},
         {"Open an 8 MB issue (Magazine)", "BM_OpenMagazine", "BM_FreadIssue",
          "one fread into a fresh buffer", 1.2},
+        {"Read an 8 MB issue from a .zip", "BM_ReadZipMember", "BM_ReadIssueFile",
+         "the same file read from disk"},
         {"zptool grep, 100 copies of the issue", "grep ours", "grep peer",
          "GNU grep -E -n over their export text", 2.0, false, "ms"},
         {"export html, a million lone LF, time", "export html lf time", "export html crlf time",
