@@ -9,10 +9,11 @@
 
 namespace {
 
-// Whether `folder` (a tidied member name) is a folder holding `member`.
+// Whether `folder` (a tidied member name) is a folder holding `member`; as
+// with members, ASCII case is ignored.
 bool holds(std::string_view folder, std::string_view member) {
-    return member.size() > folder.size() && member.substr(0, folder.size()) == folder &&
-           member[folder.size()] == '/';
+    return member.size() > folder.size() &&
+           sameMemberName(member.substr(0, folder.size()), folder) && member[folder.size()] == '/';
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ std::optional<std::vector<std::string>> ArchiveFiles::filesIn(const std::string&
     if (listing.outcome == ArchiveScan::Outcome::NotAnArchive) return std::nullopt;
     std::vector<std::string> names;
     for (const ArchiveMember& member : listing.members) {
-        if (memberFolder(member.name) != inside) continue;
+        if (!sameMemberName(memberFolder(member.name), inside)) continue;
         const std::string_view base = memberBaseName(member.name);
         if (wildcardMatch(pattern, base)) names.emplace_back(base);
     }

@@ -120,12 +120,14 @@ TEST(ArchiveFormats, EachFormatReadsItsMembersIntoMemory) {
         ArchiveFiles files;
         EXPECT_EQ(files.kindOf(archive + "/zp05/zp05.exe"), ArchiveFiles::Kind::File);
         EXPECT_EQ(files.kindOf(archive + "/zp05"), ArchiveFiles::Kind::Folder);
+        EXPECT_EQ(files.kindOf(archive + "/ZP05"), ArchiveFiles::Kind::Folder);
         EXPECT_EQ(files.kindOf(archive + "/zp06.exe"), ArchiveFiles::Kind::Missing);
         EXPECT_EQ(files.kindOf(archive), ArchiveFiles::Kind::NotThrough);  // a file on disk
         EXPECT_EQ(files.read(archive + "/zp05/zp05.exe", INT32_MAX).bytes, issue);
         // Names are matched with case ignored, as DOS stored them.
         EXPECT_EQ(files.read(archive + "/zp05/zp05.xm", INT32_MAX).bytes, module);
         EXPECT_EQ(files.filesIn(archive + "/zp05", "zp*.xm"), std::vector<std::string>{"ZP05.XM"});
+        EXPECT_EQ(files.filesIn(archive + "/Zp05", "zp*.xm"), std::vector<std::string>{"ZP05.XM"});
         EXPECT_EQ(files.filesIn(archive, "*"), std::vector<std::string>{"readme.txt"});
         EXPECT_EQ(files.membersMatching(archive, "zp*.exe").paths,
                   std::vector<std::string>{archive + "/zp05/zp05.exe"});
