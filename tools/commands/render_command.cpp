@@ -212,8 +212,9 @@ void render(const RenderOptions& options, CommandContext& context) {
 void setUpRenderCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
     command.arguments("ISSUE", options->issues,
-                      "The issue file (zp*.exe); with --shelf, the issue files and the folders "
-                      "whose zp*.exe files make the shelf");
+                      std::string(kIssueArgumentHelp) +
+                          "; with --shelf, the issue files and the folders whose zp*.exe files "
+                          "make the shelf");
     command.flag("--shelf", options->shelf,
                  "Draw the shelf of zp_w32 --shelf: Left, Right, Up and Down choose, Enter "
                  "opens the issue at its title, Escape on its contents comes back");
