@@ -38,7 +38,6 @@ TEST(IssueOrder, TheTitleIsTheReadersWithoutItsLineEnd) {
     EXPECT_EQ(issueTitle(Archive(std::make_unique<Ripper>(none))), "");
 }
 
-
 }  // namespace
 
 TEST(IssueOrder, TitleNumbersAreTheFirstRunOfDigits) {

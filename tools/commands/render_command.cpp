@@ -14,6 +14,7 @@
 #include "app/reader.h"
 #include "app/reader_session.h"
 #include "app/shelf_run.h"
+#include "archives/archive_files.h"
 #include "common/actions.h"
 #include "common/host.h"
 #include "common/regular_file.h"
@@ -48,11 +49,13 @@ bool namePatternMatch(std::string_view pattern, std::string_view name) {
     return namePatternMatch(pattern.substr(1), name.substr(1));
 }
 
-// The reader's shelf run offline: the files as the desktop finds them, the keys
-// one per frame, no window, no music and no kept positions (every issue opens
-// at its title, as on a first run).
+// The reader's shelf run offline: the files as the desktop finds them (archives
+// included), the keys one per frame, no window, no music and no kept positions
+// (every issue opens at its title, as on a first run).
 class RenderShelfHost final : public Host {
   public:
+    explicit RenderShelfHost(std::ostream& err) : err_(err) {}
+
     std::deque<int> keys;
 
     std::vector<std::string> findFiles(std::string_view pattern) override {
@@ -69,18 +72,38 @@ class RenderShelfHost final : public Host {
                 names.push_back(name);
             }
         }
+        if (error) {
+            names = archives_.filesIn(folder, pattern).value_or(std::vector<std::string>{});
+            tellWarnings();
+        }
         std::ranges::sort(names);
         return names;
+    }
+    std::vector<std::string> findFilesInArchive(const std::string& path,
+                                                std::string_view pattern) override {
+        ArchiveFiles::Found found = archives_.membersMatching(path, pattern);
+        tellWarnings();
+        return std::move(found.paths);
     }
     PathKind pathKind(const std::string& path) override {
         std::error_code error;
         const auto status = std::filesystem::status(path, error);
-        if (error || !std::filesystem::exists(status)) return PathKind::Missing;
-        return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
+        if (!error && std::filesystem::exists(status)) {
+            return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
+        }
+        const ArchiveFiles::Kind kind = archives_.kindOf(path);
+        tellWarnings();
+        if (kind == ArchiveFiles::Kind::NotThrough) return PathKind::Missing;
+        return kind == ArchiveFiles::Kind::Folder ? PathKind::Folder : PathKind::File;
     }
     std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
                                                         int64_t maxBytes) override {
-        return ::readRegularFile(path, maxBytes);
+        if (std::optional<std::vector<uint8_t>> bytes = ::readRegularFile(path, maxBytes)) {
+            return bytes;
+        }
+        ArchiveFiles::Read read = archives_.read(path, maxBytes);
+        tellWarnings();
+        return std::move(read.bytes);
     }
     void showMessageBox(const char*, const char*, uint32_t) override {}
     bool openDisplay(KeyTable table) override {
@@ -101,11 +124,21 @@ class RenderShelfHost final : public Host {
     bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override {
         return static_cast<bool>(writeFile(name, bytes));
     }
+
+  private:
+    std::ostream& err_;
+    ArchiveFiles archives_;
+
+    void tellWarnings() {
+        for (const std::string& line : archives_.takeWarnings()) {
+            err_ << "zptool: warning: " << line << '\n';
+        }
+    }
 };
 
 void renderShelf(const RenderOptions& options, const std::vector<int>& keys,
                  CommandContext& context) {
-    RenderShelfHost host;
+    RenderShelfHost host(context.err);
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
     Reader reader(host, keyDown, quit);

@@ -35,8 +35,8 @@ std::optional<Result<OpenIssue>> firstIssueIn(const std::string& path) {
         std::unique_ptr<Archive> archive = archiveOf(*read.bytes);
         if (!IssueVerdict::of(*archive, IssueNeed::Slots).isIssue()) continue;
         std::string candidateTitle = issueTitle(*archive);
-        if (best.archive && !issueBefore({titleNumber(candidateTitle), member},
-                                         {titleNumber(title), best.path})) {
+        if (best.archive &&
+            !issueBefore({titleNumber(candidateTitle), member}, {titleNumber(title), best.path})) {
             continue;
         }
         best.path = member;
