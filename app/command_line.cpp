@@ -85,8 +85,10 @@ std::string usageText() {
 Shows an issue of the magazine and plays its music.
 
   PATH          an issue file (any name), or a folder to search for zp*.exe;
-                without one, the current folder is searched. The music is the
-                first zp*.xm beside the issue; saved articles go to the
+                without one, the current folder is searched. An archive (zip,
+                LHA, 7z, RAR, tar) opens its first issue by number, and a path
+                through one names a member (issues.zip/zp05.exe). The music is
+                the first zp*.xm beside the issue; saved articles go to the
                 current folder.
   --scale N     open the window at N times 640x480 (1 to 16); by default the
                 largest whole multiple that fits the screen

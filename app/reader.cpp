@@ -18,6 +18,7 @@
 #include "app/shelf_run.h"
 #include "common/screen_size.h"
 #include "magazine/code_page_guess.h"
+#include "magazine/issue_order.h"
 #include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "screens/frame_conversion.h"
@@ -62,12 +63,16 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
         std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(path, kMaxIssueBytes);
         std::unique_ptr<Archive> archive;
         if (bytes) archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
-        if (!archive || !isIssue(*archive)) {
+        std::string opened = path;
+        // A file that is an issue is one, even when it is also an archive (a
+        // self-extracting one); any other file read may be an archive of issues.
+        if (archive && !isIssue(*archive)) archive = openFromArchive(path, opened);
+        if (!archive) {
             host_.showMessageBox(notAnIssueMessage(path).c_str(), nullptr, kMbOk | kMbIconError);
             return 1;
         }
         session_ = std::make_unique<ReaderSession>(std::move(archive));
-        folder = std::filesystem::path(path).parent_path().string();
+        folder = std::filesystem::path(opened).parent_path().string();
         return std::nullopt;
     }
     if (kind == Host::PathKind::Folder) folder = path;
@@ -89,6 +94,25 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
     }
     session_ = std::make_unique<ReaderSession>(std::move(archive));
     return std::nullopt;
+}
+
+std::unique_ptr<Archive> Reader::openFromArchive(const std::string& path, std::string& opened) {
+    // The first issue in shelf order; each member is read once, and only the
+    // best so far is kept.
+    std::unique_ptr<Archive> best;
+    IssueOrderKey bestKey;
+    for (const std::string& member : host_.findFilesInArchive(path, "zp*.exe")) {
+        std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(member, kMaxIssueBytes);
+        if (!bytes) continue;
+        auto archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
+        if (!isIssue(*archive)) continue;
+        IssueOrderKey key{titleNumber(issueTitle(*archive)), member};
+        if (best && !issueBefore(key, bestKey)) continue;
+        best = std::move(archive);
+        bestKey = std::move(key);
+    }
+    if (best) opened = bestKey.name;
+    return best;
 }
 
 std::optional<int> Reader::start(std::string_view arguments, const std::string& path) {

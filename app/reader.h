@@ -12,6 +12,7 @@
 #include "common/host.h"
 #include "common/keys.h"
 
+class Archive;
 struct ReaderSession;
 class ShelfRun;
 
@@ -34,8 +35,10 @@ class Reader {
     // Magazine, its Screen and Navigation) and its code page, the display, the caption and the
     // music. The issue is found by the search in the current folder, unless `path` names an
     // existing file (then that file is the issue, if it is one) or folder (then the search runs
-    // there); the module is searched beside the issue. The exit code when the run has already
-    // ended, nothing when the reader is running.
+    // there); the module is searched beside the issue. A file that is no issue may be an archive:
+    // its first issue in shelf order opens, and a path may run through an archive to a member (as
+    // the host reads it). The exit code when the run has already ended, nothing when the reader
+    // is running.
     std::optional<int> start(std::string_view arguments, const std::string& path = {});
     // False once the quit flag is set (or before a successful start).
     bool running() const;
@@ -87,6 +90,10 @@ class Reader {
     std::vector<uint32_t> helpFrame_;
 
     std::optional<int> openIssue(const std::string& path, std::string& folder);
+    // The first issue in shelf order among the zp*.exe inside the archive
+    // file `path`, and in `opened` its path through the archive; null when
+    // the host reads no archive there or none of its members is an issue.
+    std::unique_ptr<Archive> openFromArchive(const std::string& path, std::string& opened);
     // The reader's own keys; true when what is shown changed.
     bool handleOwnKeys();
     void present();

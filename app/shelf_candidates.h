@@ -15,6 +15,8 @@ struct ShelfCandidate {
 
 // Every file the shelf looks at for `paths` (none: the current folder): the
 // zp*.exe files directly in each folder named (letter case ignored, the
-// reader's own file passed over), and each other path as it is, in the order
-// given, each path once. The one place where the shelf learns of files.
+// reader's own file passed over) and the zp*.exe members of the archives
+// there (.zip, .lha, .7z, .rar, .tar.*), and each other path as it is, or as
+// the zp*.exe members it holds when it is an archive; each path once. The one
+// place where the shelf learns of files.
 std::vector<ShelfCandidate> gatherShelfCandidates(Host& host, std::span<const std::string> paths);

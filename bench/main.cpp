@@ -59,6 +59,8 @@ const std::vector<RatioRow>& rows() {
          "opening the same issue"},
         {"Code page guess, an 8 MB issue", "BM_CodePageGuess/1", "BM_OpenMagazine",
          "opening the same issue"},
+        {"Read an 8 MB issue from a .zip", "BM_ReadZipMember", "BM_ReadIssueFile",
+         "the same file read from disk"},
         {"zptool grep, 100 copies of the issue", "grep ours", "grep peer",
          "GNU grep -E -n over their export text", 2.0, false, "ms"},
         {"export html, a million lone LF, time", "export html lf time", "export html crlf time",

@@ -91,6 +91,13 @@ class Host {
                                                  std::string_view /*pattern*/) {
         return {};
     }
+    // The files anywhere inside the archive file at `path` whose names match
+    // `pattern`, as paths through it ("issues.zip/zp05/zp05.exe"), which the
+    // calls above take too; none when `path` is no archive the host reads.
+    virtual std::vector<std::string> findFilesInArchive(const std::string& /*path*/,
+                                                        std::string_view /*pattern*/) {
+        return {};
+    }
     // Whether the window must be shown again although the frame is unchanged
     // (exposed, resized, fullscreen toggled). A host that cannot tell says yes.
     virtual bool needsRepaint() { return true; }

@@ -1,7 +1,12 @@
 #include "magazine/issue_order.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+
+#include "common/slot_map.h"
+#include "magazine/archive.h"
+#include "magazine/magazine.h"
 
 namespace {
 
@@ -80,4 +85,15 @@ std::vector<size_t> sortIssues(std::span<const IssueOrderKey> keys) {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return issueBefore(keys[a], keys[b]); });
     return order;
+}
+
+std::string issueTitle(const Archive& archive) {
+    const uint8_t* data = archive.slotData(slot_map::kTitle);
+    const int32_t length =
+        std::min(archive.slotLength(slot_map::kTitle), Magazine::kTitleBytes - 1);
+    if (!data || length <= 0) return {};
+    std::string title(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+    title.resize(std::strlen(title.c_str()));
+    if (title.size() >= 2) title.resize(title.size() - 2);
+    return title;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class Archive;
+
 // The order in which many issues stand side by side: by the number in the
 // title ("Zephyrine 12." is 12), those without a number after them, and within
 // each group by file name in natural order ("zp2" before "zp10").
@@ -32,3 +34,7 @@ bool issueBefore(const IssueOrderKey& a, const IssueOrderKey& b);
 
 // The positions of `keys` in shelf order (stable: equal keys keep their order).
 std::vector<size_t> sortIssues(std::span<const IssueOrderKey> keys);
+
+// The issue's title as the reader shows it: the title slot up to its first
+// NUL (at most 499 bytes), without the CR LF that ends it.
+std::string issueTitle(const Archive& archive);

@@ -8,29 +8,6 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
-bool wildcardMatch(std::string_view pattern, std::string_view name) {
-    // Greedy match with one back-track point: the last '*' seen.
-    size_t p = 0, n = 0;
-    size_t starAt = std::string_view::npos, resumeAt = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starAt = p++;
-            resumeAt = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
-            ++p;
-            ++n;
-        } else if (starAt != std::string_view::npos) {
-            p = starAt + 1;
-            n = ++resumeAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
 bool caseInsensitiveLess(std::string_view a, std::string_view b) {
     const auto folded = [](char x, char y) {
         return static_cast<unsigned char>(upper(x)) < static_cast<unsigned char>(upper(y));

@@ -5,9 +5,7 @@
 #include <string_view>
 #include <vector>
 
-// Matches a name against a pattern of '*' (any run of characters) and '?' (any one
-// character), ignoring the case of ASCII letters.
-bool wildcardMatch(std::string_view pattern, std::string_view name);
+#include "common/wildcard.h"
 
 // Orders names as a case-insensitive file system lists them: compared with ASCII
 // letters in upper case, then byte for byte to keep the order total.

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "archives/archive_path.h"
 #include "common/actions.h"
 #include "common/file_writer.h"
 #include "common/keys.h"
@@ -172,17 +173,59 @@ void SdlHost::stopMusic(uint32_t handle) {
 Host::PathKind SdlHost::pathKind(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) return PathKind::Missing;
-    return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
+    if (!error && std::filesystem::exists(status)) {
+        return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
+    }
+    const ArchiveFiles::Kind kind = archives_.kindOf(path);
+    reportArchiveWarnings();
+    switch (kind) {
+        case ArchiveFiles::Kind::NotThrough:
+            return PathKind::Missing;
+        case ArchiveFiles::Kind::Folder:
+            return PathKind::Folder;
+        // A member that is not there is a file that cannot be read: the run
+        // ends with the reason, rather than opening another issue.
+        case ArchiveFiles::Kind::Missing:
+        case ArchiveFiles::Kind::File:
+            return PathKind::File;
+    }
+    return PathKind::Missing;
 }
 
 std::vector<std::string> SdlHost::findFilesIn(const std::string& folder, std::string_view pattern) {
-    return ::findFiles(pattern, folder);
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return ::findFiles(pattern, folder);
+    std::optional<std::vector<std::string>> names = archives_.filesIn(folder, pattern);
+    reportArchiveWarnings();
+    return names.value_or(std::vector<std::string>{});
+}
+
+std::vector<std::string> SdlHost::findFilesInArchive(const std::string& path,
+                                                     std::string_view pattern) {
+    ArchiveFiles::Found found = archives_.membersMatching(path, pattern);
+    reportArchiveWarnings();
+    return std::move(found.paths);
 }
 
 std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& path,
                                                              int64_t maxBytes) {
-    return ::readRegularFile(path, maxBytes);
+    if (std::optional<std::vector<uint8_t>> bytes = ::readRegularFile(path, maxBytes)) {
+        return bytes;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(path, error) || !findArchivePath(path)) return std::nullopt;
+    ArchiveFiles::Read read = archives_.read(path, maxBytes);
+    reportArchiveWarnings();
+    if (read.throughArchive && !read.bytes) {
+        writeDiagnostic("zp_w32: " + path + ": " + read.error + "\n");
+    }
+    return std::move(read.bytes);
+}
+
+void SdlHost::reportArchiveWarnings() {
+    for (const std::string& line : archives_.takeWarnings()) {
+        writeDiagnostic("zp_w32: warning: " + line + "\n");
+    }
 }
 
 bool SdlHost::needsRepaint() {

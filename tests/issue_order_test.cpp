@@ -11,7 +11,9 @@
 
 #include "app/reading_positions.h"
 #include "common/content_key.h"
+#include "magazine/archive.h"
 #include "magazine/magazine.h"
+#include "magazine/ripper.h"
 #include "support/fixtures.h"
 #include "support/reader_fixture.h"
 
@@ -24,6 +26,16 @@ std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), te
 std::string positionsEntry(const std::string& key, int item, int page, int line) {
     return "{\"issue\": \"" + key + "\", \"item\": " + std::to_string(item) +
            ", \"page\": " + std::to_string(page) + ", \"line\": " + std::to_string(line) + "}";
+}
+
+TEST(IssueOrder, TheTitleIsTheReadersWithoutItsLineEnd) {
+    fixtures::Issue issue;
+    issue.title = fixtures::text("Zephyrine 12. Tavasz\r\n");
+    const fixtures::Bytes image = issue.build();
+    Archive archive(std::make_unique<Ripper>(image));
+    EXPECT_EQ(issueTitle(archive), "Zephyrine 12. Tavasz");
+    const std::vector<uint8_t> none = fixtures::text("no issue");
+    EXPECT_EQ(issueTitle(Archive(std::make_unique<Ripper>(none))), "");
 }
 
 }  // namespace

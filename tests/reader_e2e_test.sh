@@ -3,8 +3,9 @@
 # issue and its module: after each key its window must show what `zptool render`
 # draws for the same keys, on a 24-bit and on a 16-bit screen (compared in RGB565
 # there); Escape to the end must exit 0 with the module audible in SDL's disk
-# audio output. Also: the keyword box, the missing issue without a display, and
-# directories and FIFOs named like issues and modules beside a good issue.
+# audio output. Also: the keyword box, the missing issue without a display,
+# directories and FIFOs named like issues and modules beside a good issue, and
+# an issue inside a zip.
 set -euo pipefail
 
 build="$(cd "${1:?usage: reader_e2e_test.sh BUILD_DIR}" && pwd)"
@@ -80,6 +81,31 @@ expect_screen "$work/hostile/zp42.exe" "$window" "Escape"
 xdotool key Escape  # and out
 expect_exit 0 "$work/hostile"
 "$helper" audible "$work/hostile/audio.raw" >/dev/null || fail "the module beside the FIFOs was not heard"
+
+# An issue and its module inside a zip, in a folder of it: the archive alone
+# opens the issue, whose module beside it in the archive plays.
+mkdir "$work/zipped" "$work/zipped.src"
+"$helper" issue "$work/zipped.src"
+python3 - "$work/zipped.src" "$work/zipped/issues.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as archive:
+    for name in ("zp42.exe", "zp42.xm"):
+        archive.write(f"{sys.argv[1]}/{name}", f"zp42/{name}")
+PY
+open_window "$work/zipped" 'Zephyrine 42.' issues.zip
+point_at "$window"
+expect_screen "$work/zipped.src/zp42.exe" "$window" ""
+xdotool key Escape  # to the contents
+xdotool key Escape  # and out
+expect_exit 0 "$work/zipped"
+"$helper" audible "$work/zipped/audio.raw" >/dev/null || fail "the module inside the zip was not heard"
+# A member that is not there ends the run with the reason, not another issue.
+code=0
+(cd "$work/zipped" && env -u DISPLAY timeout 60 "$reader" issues.zip/zp42/zp99.exe) \
+  >"$work/zipped.log" 2>&1 || code=$?
+[[ "$code" == 1 ]] || fail "a missing member exited $code, not 1"
+grep -qF 'issues.zip/zp42/zp99.exe: no such member in issues.zip' "$work/zipped.log" ||
+  fail "no reason for the missing member: $(cat "$work/zipped.log")"
 
 # /help shows its box and nothing else; the run ends with 1 once it is closed.
 mkdir "$work/help"

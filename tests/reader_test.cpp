@@ -122,10 +122,21 @@ class RecordingHost final : public Host {
     }
     // A file that is not on disk (a module) reads as its own name, so the
     // bytes startMusic gets say which file they came from.
+    // Archives: the members each holds (paths through it), and their bytes.
+    std::map<std::string, std::vector<std::string>> archives;
+    std::map<std::string, std::vector<uint8_t>> members;
+
+    std::vector<std::string> findFilesInArchive(const std::string& path,
+                                                std::string_view pattern) override {
+        calls.push_back("find in archive " + path + "/" + std::string(pattern));
+        const auto found = archives.find(path);
+        return found == archives.end() ? std::vector<std::string>{} : found->second;
+    }
     std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
                                                         int64_t maxBytes) override {
         calls.push_back("read " + path + " (" + std::to_string(maxBytes) + ")");
         if (unreadable.contains(path)) return std::nullopt;
+        if (const auto member = members.find(path); member != members.end()) return member->second;
         std::ifstream in(path, std::ios::binary);
         if (!in) return std::vector<uint8_t>(path.begin(), path.end());
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -354,7 +365,8 @@ TEST(ReaderPath, AFileIsTheIssueAFolderIsSearchedAndTheModuleIsBesideTheIssue) {
          {{notes, Kind::File}},
          {issue},
          1,
-         {readIssue(notes), "box (default) / " + notes + ": not a ZP*.exe issue! :( / 16"}},
+         {readIssue(notes), "find in archive " + notes + "/zp*.exe",
+          "box (default) / " + notes + ": not a ZP*.exe issue! :( / 16"}},
         {"a file that is no regular file (a FIFO, a device)",
          issue + "-fifo",
          {{issue + "-fifo", Kind::File}},
@@ -442,6 +454,88 @@ TEST(ReaderPath, TheSearchOpensTheFirstFileThatIsAnIssue) {
             EXPECT_EQ(reader.stop(), 0);
         }
     }
+}
+
+// The host reads archives; the reader decides which issue of one opens.
+TEST(ReaderPath, AnArchiveOpensItsFirstIssueInShelfOrderAndAPathMayNameAMember) {
+    TempDir dir;
+    const std::string zip = write(dir / "x.zip", text("PK, as far as the reader knows")).string();
+    const auto titled = [](const char* title) {
+        Issue issue;
+        issue.title = text(std::string(title) + "\r\n");
+        return issue.build();
+    };
+    const std::string zp10 = zip + "/zp10.exe", zp05 = zip + "/zp05/zp05.exe",
+                      special = zip + "/zp04.exe", junk = zip + "/zp00.exe";
+    const std::string issueFile =
+        writeIssue(dir);  // an issue, which the host also calls an archive
+    using Kind = Host::PathKind;
+    struct Case {
+        const char* name;
+        std::string path;
+        Kind kind;
+        int code;  // -1: the reader runs
+        std::vector<std::string> calls;
+        const char* caption;
+    };
+    const std::vector<Case> cases = {
+        {"the first in shelf order: 5 before 10, numbered before unnumbered",
+         zip,
+         Kind::File,
+         -1,
+         {readIssue(zip), "find in archive " + zip + "/zp*.exe", readIssue(junk), readIssue(zp10),
+          readIssue(zp05), readIssue(special), "open display", "caption",
+          "find " + zip + "/zp05/zp*.xm", readModule(zip + "/zp05/zp05.xm"),
+          "music " + zip + "/zp05/zp05.xm"},
+         "Zephyrine 5."},
+        {"a member named on the command line; its module beside it in the archive",
+         zp10,
+         Kind::File,
+         -1,
+         {readIssue(zp10), "open display", "caption", "find " + zip + "/zp*.xm",
+          readModule(zip + "/zp05.xm"), "music " + zip + "/zp05.xm"},
+         "Zephyrine 10."},
+        {"a member that is not there (the host calls it a file): a box, never another issue",
+         zip + "/zp99.exe",
+         Kind::File,
+         1,
+         {readIssue(zip + "/zp99.exe"),
+          "box (default) / " + zip + "/zp99.exe: not a ZP*.exe issue! :( / 16"},
+         ""},
+        {"an issue is an issue, even when it is an archive too",
+         issueFile,
+         Kind::File,
+         -1,
+         {readIssue(issueFile), "open display", "caption",
+          "find " + dir.path().string() + "/zp*.xm", readModule(dir.path().string() + "/zp05.xm"),
+          "music " + dir.path().string() + "/zp05.xm"},
+         "Zephyrine 7."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderRun run;
+        run.host.paths = {{c.path, c.kind}};
+        run.host.modules = {"zp05.xm"};
+        run.host.archives = {{zip, {junk, zp10, zp05, special}}, {issueFile, {zp10}}};
+        run.host.members = {{zp10, titled("Zephyrine 10.")},
+                            {zp05, titled("Zephyrine 5.")},
+                            {special, titled("Special")},
+                            {junk, text("not an issue")}};
+        run.host.unreadable = {zip + "/zp99.exe"};
+        Reader reader(run.host, run.keys, run.quit);
+        const std::optional<int> code = reader.start("", c.path);
+        EXPECT_EQ(code.value_or(-1), c.code);
+        EXPECT_EQ(run.host.calls, c.calls);
+        EXPECT_EQ(run.host.caption, c.caption);
+    }
+    // An archive without an issue says what a file that is none says.
+    ReaderRun run;
+    run.host.paths = {{zip, Kind::File}};
+    run.host.archives = {{zip, {junk}}};
+    run.host.members = {{junk, text("not an issue")}};
+    Reader reader(run.host, run.keys, run.quit);
+    EXPECT_EQ(reader.start("", zip), 1);
+    EXPECT_EQ(run.host.calls.back(), "box (default) / " + zip + ": not a ZP*.exe issue! :( / 16");
 }
 
 TEST(ReaderPath, TheKeywordCheckComesFirst) {

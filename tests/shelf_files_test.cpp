@@ -13,6 +13,7 @@
 #include "magazine/palette_colour.h"
 #include "platform/state_folder.h"
 #include "screens/shelf_screen.h"
+#include "support/archive_writer.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
 
@@ -163,4 +164,31 @@ TEST(RenderCommand, ShelfNeedsAnIssueAndOneIssueNeedsNoShelf) {
     const std::string alone = (dir / "alone.png").string();
     ASSERT_EQ(zptool({"render", (dir / "zp02.exe").string(), "-o", alone}).code, 0);
     EXPECT_EQ(fileBytes(out), fileBytes(alone));
+}
+
+// Issues inside archives stand on the shelf beside the files: those of an
+// archive in a folder given, and those of an archive named.
+TEST(RenderCommand, ShelfHoldsTheIssuesOfArchives) {
+    TempDir dir;
+    Issue first, second;
+    first.title = text("Zephyrine 1.\r\n");
+    second.title = text("Zephyrine 2.\r\n");
+    write(dir / "zp01.exe", first.build());
+    writeArchive(dir / "run.zip", ArchiveKind::Zip, {{"old/zp02.exe", second.build(), {}}});
+    writeArchive(dir / "notes.zip", ArchiveKind::Zip, {{"readme.txt", text("no issue"), {}}});
+    const std::string member = (dir / "run.zip").string() + "/old/zp02.exe";
+    const std::string alone = (dir / "alone.png").string();
+    ASSERT_EQ(zptool({"render", member, "-o", alone}).code, 0);
+
+    const std::string out = (dir / "out.png").string();
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"render", "--shelf", dir.path().string(), "--keys",
+                                      "Right,Enter", "-o", out},
+             std::vector<std::string>{"render", "--shelf", (dir / "run.zip").string(), "--keys",
+                                      "Enter", "-o", out},
+         }) {
+        const ToolRun run = zptool(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(fileBytes(out), fileBytes(alone)) << args[2];
+    }
 }

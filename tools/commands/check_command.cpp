@@ -47,7 +47,7 @@ void runCheck(const CheckOptions& options, CommandContext& context) {
     if (std::filesystem::is_directory(options.target, ec)) {
         buildAndCheckFolder(options.target, options.translit, report);
     } else {
-        std::optional<OpenIssue> opened = openIssueOrFail(options.target, context);
+        std::optional<OpenIssue> opened = openIssueFileOrFail(options.target, context);
         if (!opened) return;
         checkIssue(std::move(opened->archive), report);
     }

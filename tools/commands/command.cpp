@@ -27,12 +27,24 @@ void CommandContext::fail(const std::string& message, int code) {
     exitCode = code;
 }
 
+void CommandContext::warnAbout(const OpenIssue& issue) {
+    for (const std::string& line : issue.warnings) err << "zptool: warning: " << line << '\n';
+}
+
 std::optional<OpenIssue> openIssueOrFail(const std::string& path, CommandContext& context) {
-    return openedOrFail(openIssue(path), path, context);
+    std::optional<OpenIssue> opened = openedOrFail(openIssue(path), path, context);
+    if (opened) context.warnAbout(*opened);
+    return opened;
+}
+
+std::optional<OpenIssue> openIssueFileOrFail(const std::string& path, CommandContext& context) {
+    return openedOrFail(openIssueFile(path), path, context);
 }
 
 std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandContext& context) {
-    return openedOrFail(openMagazine(path), path, context).value_or(nullptr);
+    std::optional<OpenIssue> opened = openIssueOrFail(path, context);
+    if (!opened) return nullptr;
+    return std::make_unique<Magazine>(std::move(opened->archive));
 }
 
 bool isIssueOrFail(const Archive& archive, const std::string& path, CommandContext& context) {

@@ -26,6 +26,9 @@ struct CommandContext {
 
     // One line on stderr, "zptool: MESSAGE", and the exit code.
     void fail(const std::string& message, int code = 1);
+    // "zptool: warning: LINE" on stderr for each line reading the issue's
+    // archive had to say.
+    void warnAbout(const OpenIssue& issue);
 };
 
 // Each subcommand's options and callback, which runs the job; zptool.cpp
@@ -44,11 +47,20 @@ void setUpExportSiteCommand(CommandOptions& command, CommandContext& context);
 void setUpCatCommand(CommandOptions& command, CommandContext& context);
 void setUpGrepCommand(CommandOptions& command, CommandContext& context);
 
+// What the ISSUE argument of the commands that read an issue takes.
+inline constexpr char kIssueArgumentHelp[] =
+    "The issue file (zp*.exe); a path through an archive names a member "
+    "(issues.zip/zp05.exe), and an archive (zip, LHA, 7z, RAR, tar) that is no "
+    "issue opens its first issue by number";
+
 // The steps that several commands begin with. Each one that cannot be done
 // fails the command with one line naming the path and the reason.
 
-// The issue at `path`, opened whole; nothing after "zptool: PATH: REASON".
+// The issue at `path`, opened whole (through an archive, as openIssue does);
+// nothing after "zptool: PATH: REASON".
 std::optional<OpenIssue> openIssueOrFail(const std::string& path, CommandContext& context);
+// The same for a file on disk only, for the commands that read no archives.
+std::optional<OpenIssue> openIssueFileOrFail(const std::string& path, CommandContext& context);
 // The same issue as the reader opens it, for the commands that read its texts
 // and draw its screens; null after the same failure.
 std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandContext& context);

@@ -131,7 +131,7 @@ void setUpExtractCommand(CommandOptions& extract, CommandContext& context) {
         "the folder back into the same issue when its slots lie in order without gaps or\n"
         "overlaps; extract says so when they do not. Edit either file of a text: pack takes\n"
         "the one that was edited (the manifest records a CRC-32 of each as written).");
-    extract.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    extract.argument("ISSUE", options->issue, kIssueArgumentHelp);
     extract.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");
     extract.flag("--force", options->force, kForceFolderHelp);

@@ -49,6 +49,7 @@ void runGrep(GrepOptions& options, CommandContext& context) {
             anyError = true;
             continue;
         }
+        context.warnAbout(*opened);
         // The same verdict as info's: a file that is no issue is an error, not "no match".
         if (const std::optional<std::string> why =
                 IssueVerdict::of(*opened->archive, IssueNeed::WellFormed).reason()) {
@@ -89,7 +90,9 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
         "other issues matched; their lines are printed first): an unreadable file, a file\n"
         "that is no issue, a bad pattern, a line over the limits.");
     command.argument("PATTERN", options->pattern, "What to look for");
-    command.arguments("ISSUE", options->issues, "Issue files (zp*.exe)");
+    command.arguments(
+        "ISSUE", options->issues,
+        "Issue files (zp*.exe); also through archives, as ISSUE is for the other commands");
     command.flag("-i,--ignore-case", options->patternOptions.ignoreCase,
                  "Ignore case distinctions");
     command.flag("-F,--fixed-strings", options->patternOptions.fixed, "PATTERN is a plain string");

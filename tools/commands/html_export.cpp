@@ -54,7 +54,7 @@ void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context) {
         "line: at 100% zoom, the reader's glyphs). No scripts, no external resources,\n"
         "relative links only. Stops with an error before the files would take more\n"
         "than 16 times the issue's size (--no-size-limit).");
-    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.argument("ISSUE", options->issue, kIssueArgumentHelp);
     command.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");
     command.flag("--force", options->force, kForceFolderHelp);

@@ -245,7 +245,7 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
         bool raw = false;
     };
     auto options = std::make_shared<Options>();
-    info.argument("ISSUE", options->file, "The issue file (zp*.exe)");
+    info.argument("ISSUE", options->file, kIssueArgumentHelp);
     info.flag("--json", options->json, "Print one JSON object instead of the report");
     info.flag("--all", options->all,
               "List every slot, contents line and warning (otherwise the first " +

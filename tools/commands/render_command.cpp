@@ -31,11 +31,13 @@ struct RenderOptions {
     bool shelf = false;
 };
 
-// The reader's shelf run offline: the files as the desktop finds them, the keys
-// one per frame, no window, no music and no kept positions (every issue opens
-// at its title, as on a first run).
+// The reader's shelf run offline: the files as the desktop finds them (archives
+// included), the keys one per frame, no window, no music and no kept positions
+// (every issue opens at its title, as on a first run).
 class RenderShelfHost final : public DiskHost {
   public:
+    explicit RenderShelfHost(std::ostream& err) : DiskHost(err) {}
+
     std::deque<int> keys;
 
     void pumpEvents(KeyTable table, int32_t&) override {
@@ -47,7 +49,7 @@ class RenderShelfHost final : public DiskHost {
 
 void renderShelf(const RenderOptions& options, const std::vector<int>& keys,
                  CommandContext& context) {
-    RenderShelfHost host;
+    RenderShelfHost host(context.err);
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
     Reader reader(host, keyDown, quit);
@@ -154,8 +156,9 @@ void render(const RenderOptions& options, CommandContext& context) {
 void setUpRenderCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
     command.arguments("ISSUE", options->issues,
-                      "The issue file (zp*.exe); with --shelf, the issue files and the folders "
-                      "whose zp*.exe files make the shelf");
+                      std::string(kIssueArgumentHelp) +
+                          "; with --shelf, the issue files and the folders whose zp*.exe files "
+                          "make the shelf");
     command.flag("--shelf", options->shelf,
                  "Draw the shelf of zp_w32 --shelf: Left, Right, Up and Down choose, Enter "
                  "opens the issue at its title, Escape on its contents comes back");

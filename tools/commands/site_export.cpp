@@ -157,7 +157,7 @@ class SiteWriter {
 };
 
 void runExportSite(const SiteOptions& options, CommandContext& context) {
-    DiskHost host;
+    DiskHost host(context.err);
     const std::vector<ShelfCandidate> candidates = gatherShelfCandidates(host, options.paths);
     const Shelf shelf = Shelf::load(host, candidates);
     if (shelf.entries.empty()) {

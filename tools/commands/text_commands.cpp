@@ -90,7 +90,7 @@ void setUpExportTextCommand(CommandOptions& command, CommandContext& context) {
         "line whole. A lone CR or LF inside a stored line starts a new line.\n"
         "index.txt lists them in contents order, one line each: item number, title and\n"
         "file name, separated by TABs.");
-    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.argument("ISSUE", options->issue, kIssueArgumentHelp);
     command.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");
     command.flag("--force", options->force, kForceFolderHelp);
@@ -106,7 +106,7 @@ void setUpCatCommand(CommandOptions& command, CommandContext& context) {
         "code 1; the other articles are still printed. Without ITEM, lists the contents'\n"
         "items: one line each, the item number, a TAB and its title as the article's top\n"
         "line shows it.");
-    command.argument("ISSUE", options->issue, "The issue file (zp*.exe)");
+    command.argument("ISSUE", options->issue, kIssueArgumentHelp);
     command.optionalArguments("ITEM", options->items, "The articles' item numbers in the contents");
     addCodepageOption(command, options->codepage);
     command.onRun([options, &context] { runCat(*options, context); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <system_error>
 
 #include "common/regular_file.h"
@@ -42,20 +43,41 @@ std::vector<std::string> DiskHost::findFilesIn(const std::string& folder,
             names.push_back(name);
         }
     }
+    if (error) {
+        names = archives_.filesIn(folder, pattern).value_or(std::vector<std::string>{});
+        tellWarnings();
+    }
     std::ranges::sort(names);
     return names;
+}
+
+std::vector<std::string> DiskHost::findFilesInArchive(const std::string& path,
+                                                      std::string_view pattern) {
+    ArchiveFiles::Found found = archives_.membersMatching(path, pattern);
+    tellWarnings();
+    return std::move(found.paths);
 }
 
 Host::PathKind DiskHost::pathKind(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) return PathKind::Missing;
-    return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
+    if (!error && std::filesystem::exists(status)) {
+        return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
+    }
+    const ArchiveFiles::Kind kind = archives_.kindOf(path);
+    tellWarnings();
+    if (kind == ArchiveFiles::Kind::NotThrough) return PathKind::Missing;
+    return kind == ArchiveFiles::Kind::Folder ? PathKind::Folder : PathKind::File;
 }
 
 std::optional<std::vector<uint8_t>> DiskHost::readRegularFile(const std::string& path,
                                                               int64_t maxBytes) {
-    return ::readRegularFile(path, maxBytes);
+    if (std::optional<std::vector<uint8_t>> bytes = ::readRegularFile(path, maxBytes)) {
+        return bytes;
+    }
+    ArchiveFiles::Read read = archives_.read(path, maxBytes);
+    tellWarnings();
+    return std::move(read.bytes);
 }
 
 bool DiskHost::openDisplay(KeyTable table) {
@@ -65,4 +87,10 @@ bool DiskHost::openDisplay(KeyTable table) {
 
 bool DiskHost::saveFile(const std::string& name, std::span<const uint8_t> bytes) {
     return static_cast<bool>(writeFile(name, bytes));
+}
+
+void DiskHost::tellWarnings() {
+    for (const std::string& line : archives_.takeWarnings()) {
+        err_ << "zptool: warning: " << line << '\n';
+    }
 }

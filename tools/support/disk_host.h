@@ -1,22 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archives/archive_files.h"
 #include "common/host.h"
 
-// The reader's host for zptool's offline runs: files from disk as the desktop
-// finds them (zp*.exe in a folder, letter case ignored, in name order), no
-// window, no keys, no music and no kept state. Saves go to the current folder.
+// The reader's host for zptool's offline runs: files from disk and from inside
+// archives as the desktop finds them (zp*.exe in a folder, letter case
+// ignored, in name order), no window, no keys, no music and no kept state.
+// Saves go to the current folder. What the archives had to say (members
+// passed over, archives refused) goes to `err` as zptool's warnings.
 class DiskHost : public Host {
   public:
+    explicit DiskHost(std::ostream& err) : err_(err) {}
+
     std::vector<std::string> findFiles(std::string_view pattern) override;
     std::vector<std::string> findFilesIn(const std::string& folder,
                                          std::string_view pattern) override;
+    std::vector<std::string> findFilesInArchive(const std::string& path,
+                                                std::string_view pattern) override;
     PathKind pathKind(const std::string& path) override;
     std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
                                                         int64_t maxBytes) override;
@@ -30,4 +38,10 @@ class DiskHost : public Host {
     uint32_t startMusic(std::span<const uint8_t>) override { return 0; }
     void stopMusic(uint32_t) override {}
     bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override;
+
+  private:
+    std::ostream& err_;
+    ArchiveFiles archives_;
+
+    void tellWarnings();
 };

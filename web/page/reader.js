@@ -306,6 +306,19 @@ function removeFolder(folder) {
   Module.FS.rmdir(folder);
 }
 
+const ARCHIVE_MESSAGE = "Archives cannot be opened in the browser edition; open the zp*.exe inside it";
+
+// Whether the bytes start as an archive does that the desktop reader opens:
+// zip, RAR, 7z, LHA, gzip, bzip2, xz or tar.
+function looksLikeArchive(bytes) {
+  const startsWith = (at, ...values) => values.every((value, i) => bytes[at + i] === value);
+  const text = (at, string) => startsWith(at, ...Array.from(string, (c) => c.charCodeAt(0)));
+  return startsWith(0, 0x50, 0x4b, 0x03, 0x04) || startsWith(0, 0x50, 0x4b, 0x05, 0x06) ||
+         text(0, "Rar!\x1a\x07") || startsWith(0, 0x37, 0x7a, 0xbc, 0xaf, 0x27, 0x1c) ||
+         (text(2, "-l") && bytes[6] === 0x2d) || startsWith(0, 0x1f, 0x8b) || text(0, "BZh") ||
+         startsWith(0, 0xfd, 0x37, 0x7a, 0x58, 0x5a, 0x00) || text(257, "ustar");
+}
+
 // Writes the files into a fresh folder of the module's file system, makes it
 // the current folder (where S saves) and starts the reader on them, at
 // `at.item` and `at.page` when given.
@@ -328,6 +341,13 @@ function openFiles(issue, module, keys, at) {
   }
   page.lastOpened = { issue, module };
   if (!Module.ccall("zp_open", "number", ["string", "string"], [issueName, moduleName])) {
+    // An issue is one whatever else it is (a self-extracting archive is an
+    // .exe); only a file that is none is looked at as an archive.
+    if (looksLikeArchive(issue.bytes)) {
+      showMessage("Archive", ARCHIVE_MESSAGE);
+      setStatus(issue.name + ": " + ARCHIVE_MESSAGE);
+      return false;
+    }
     setStatus("Could not open " + issue.name + ". Open another file.");
     return false;
   }

@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, ProtocolError  # noqa: E402
@@ -56,6 +57,10 @@ fixture = os.path.join(site, "files", "zp42.exe")
 malformed = os.path.join(site, "files", "notes.exe")
 with open(malformed, "wb") as out:
     out.write(b"MZ this is a DOS program without an issue appended to it\r\n" * 4)
+# The browser edition reads no archives: an issue zipped is refused with a line saying so.
+zipped = os.path.join(site, "files", "issues.zip")
+with zipfile.ZipFile(zipped, "w", zipfile.ZIP_DEFLATED) as archive:
+    archive.write(demo, "zp01.exe")
 
 
 server, origin = serve(site)
@@ -459,6 +464,20 @@ def reopen_memory(browser):
     browser.send("Target.closeTarget", {"targetId": page.target})
 
 
+def archive_refused(browser):
+    """An archive opened on the page: the message says the browser reads none."""
+    page = browser.open_page(f"{origin}/?issue=files/issues.zip")
+    page.wait_for("!document.getElementById('message').hidden")
+    shown = page.evaluate("document.getElementById('message-text').textContent")
+    status = page.evaluate("document.getElementById('status').textContent")
+    wanted = "Archives cannot be opened in the browser edition; open the zp*.exe inside it"
+    if shown != wanted or wanted not in status:
+        fail(f"archive: the message is {shown!r}, the status {status!r}")
+    else:
+        print(f"web_e2e_test: an archive says: {shown}")
+    browser.send("Target.closeTarget", {"targetId": page.target})
+
+
 def malformed_issue(browser):
     """A file that is no issue: a message, and the page still opens the next file."""
     page = browser.open_page(f"{origin}/?issue=files/notes.exe")
@@ -507,7 +526,8 @@ def music(browser):
 
 browser = Browser(os.path.join(work, "chromium.log"))
 try:
-    for section in (screens, pointer, phone, accessibility, save_and_escape, bare_visit, slowed_keys, reopen_memory, malformed_issue, music):
+    for section in (screens, pointer, phone, accessibility, save_and_escape, bare_visit, slowed_keys, reopen_memory,
+                    malformed_issue, archive_refused, music):
         try:
             section(browser)
         except ProtocolError as error:
