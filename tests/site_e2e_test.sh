@@ -49,12 +49,13 @@ for n in 1 2 3; do
   "$zptool" pack "$work/src$n" -o "$work/zp0$n.exe" >/dev/null
 done
 mv "$work/zp01.exe" "$work/zp02.exe" "$work/library/"
-# The third issue stands alone beside the library folder.
-mv "$work/zp03.exe" "$work/third.exe"
+# The third issue is inside a zip beside the library folder.
+(cd "$work" && python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED).write(sys.argv[2])' third.zip zp03.exe)
+rm "$work/zp03.exe"
 
 reader=()
 [[ -f "$dist/zp_web.wasm" ]] && reader=(--reader "$dist")
-"$zptool" export site "$work/library" "$work/third.exe" -o "$work/site" --lang hu "${reader[@]}" ||
+"$zptool" export site "$work/library" "$work/third.zip" -o "$work/site" --lang hu "${reader[@]}" ||
   fail "export site failed"
 "$pagefind" --site "$work/site" >"$work/pagefind.log" 2>&1 ||
   fail "pagefind failed: $(tail -n 5 "$work/pagefind.log")"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/archive_writer.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
 #include "tools/site/site_folder_names.h"
@@ -136,6 +137,10 @@ TEST(ExportSite, ShelfOrderFoldersReaderFilesAndLinks) {
     fixtures::write(library / "zp2b.exe", siteIssue("Zephyrine 2. again", "Again"));
     fixtures::writeText(library / "zp2.xm", "module of two");
     fixtures::writeText(library / "zpnote.exe", "not an issue");
+    // An archive in the folder: its issue and the module beside it inside.
+    fixtures::writeArchive(library / "run.zip", fixtures::ArchiveKind::Zip,
+                           {{"old/zp05.exe", siteIssue("Zephyrine 5.", "Fifth"), {}},
+                            {"old/zp05.xm", fixtures::text("module of five"), {}}});
     const fs::path special =
         fixtures::write(dir / "other" / "Reader!.EXE", siteIssue("Special edition", "Special"));
     const fs::path site = dir / "site";
@@ -145,8 +150,8 @@ TEST(ExportSite, ShelfOrderFoldersReaderFilesAndLinks) {
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "zptool: warning: 1 file is not an issue\n");
 
-    EXPECT_EQ(entriesOf(site), (std::set<std::string>{"02", "02-2", "10", "reader-2", "reader",
-                                                      "index.html", "shelf.json"}));
+    EXPECT_EQ(entriesOf(site), (std::set<std::string>{"02", "02-2", "05", "10", "reader-2",
+                                                      "reader", "index.html", "shelf.json"}));
     EXPECT_EQ(entriesOf(site / "reader"),
               (std::set<std::string>{"index.html", "reader.js", "reader.css", "zp_web.js",
                                      "zp_web.wasm"}));
@@ -156,12 +161,14 @@ TEST(ExportSite, ShelfOrderFoldersReaderFilesAndLinks) {
     EXPECT_EQ(fixtures::fileBytes(site / "02" / "zp2.exe"),
               fixtures::fileBytes(library / "zp2.exe"));
     EXPECT_TRUE(fs::is_regular_file(site / "reader-2" / "Reader_.EXE"));
+    EXPECT_EQ(fixtures::fileContents(site / "05" / "zp05.xm"), "module of five");
 
     // shelf.json in the shelf's order, paths from the site's top.
     const nlohmann::json shelf = nlohmann::json::parse(fixtures::fileContents(site / "shelf.json"));
     const std::vector<std::tuple<nlohmann::json, std::string, std::string, nlohmann::json>>
         expected = {{2, "Zephyrine 2.", "02/zp2.exe", "02/zp2.xm"},
                     {2, "Zephyrine 2. again", "02-2/zp2b.exe", "02-2/zp2.xm"},
+                    {5, "Zephyrine 5.", "05/zp05.exe", "05/zp05.xm"},
                     {10, "Zephyrine 10.", "10/zp10.exe", "10/zp2.xm"},
                     {nullptr, "Special edition", "reader-2/Reader_.EXE", nullptr}};
     ASSERT_EQ(shelf["issues"].size(), expected.size());
@@ -182,8 +189,8 @@ TEST(ExportSite, ShelfOrderFoldersReaderFilesAndLinks) {
     // The shelf page lists the editions in the same order.
     const std::string page = fixtures::fileContents(site / "index.html");
     size_t at = 0;
-    for (const char* edition :
-         {"02/index.html", "02-2/index.html", "10/index.html", "reader-2/index.html"}) {
+    for (const char* edition : {"02/index.html", "02-2/index.html", "05/index.html",
+                                "10/index.html", "reader-2/index.html"}) {
         const size_t found = page.find(std::string("<a href=\"") + edition + "\">", at);
         EXPECT_NE(found, std::string::npos) << edition;
         at = found;
@@ -201,7 +208,7 @@ TEST(ExportSite, ShelfOrderFoldersReaderFilesAndLinks) {
     EXPECT_NE(article.find("href=\"../reader/index.html?issue=../10/zp10.exe&amp;module=../10/"
                            "zp2.xm&amp;item=6&amp;page=0\""),
               std::string::npos);
-    EXPECT_EQ(checkPages(site, "hu"), 1 + 4 * 2);
+    EXPECT_EQ(checkPages(site, "hu"), 1 + 5 * 2);
 }
 
 // Without the reader, each folder holds what export html writes and the
