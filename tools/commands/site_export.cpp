@@ -225,16 +225,18 @@ void setUpExportSiteCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<SiteOptions>();
     command.footer(
         "Finds the issues as zp_w32 --shelf does (the zp*.exe files in each folder\n"
-        "named, each other path as a file) and writes index.html, the shelf: each\n"
-        "issue's title picture, title and number in the shelf's order, linked to its\n"
-        "edition, NN/ (what 'export html' writes, NN the title's number, or the file\n"
-        "name where the title has none; -2, -3 after a name taken), each page linking\n"
-        "back to the shelf. With --reader, the browser reader in reader/, each issue's\n"
-        "file and module in its folder, shelf.json for the reader's shelf, and links\n"
-        "that open each issue, article and page in the reader. The article pages are\n"
-        "marked up for Pagefind: 'npx pagefind@1.6.0 --site FOLDER' indexes the site\n"
-        "and the shelf page then shows a search box (served over HTTP, not file://).");
-    command.arguments("PATH", options->paths, "Issue files and folders holding zp*.exe files");
+        "named and in the archives there, each archive named, each other path as a\n"
+        "file) and writes index.html, the shelf: each issue's title picture, title\n"
+        "and number in the shelf's order, linked to its edition; and NN/, what 'export\n"
+        "html' writes (NN the title's number, or the file name where the title has\n"
+        "none; -2, -3 after a name taken), each page linking back to the shelf. With\n"
+        "--reader, the browser reader in reader/, each issue's file and module in its\n"
+        "folder, shelf.json for the reader's shelf, and links that open each issue,\n"
+        "article and page in the reader. The article pages are marked up for\n"
+        "Pagefind: 'npx pagefind@1.6.0 --site FOLDER' indexes the site, and the shelf\n"
+        "page then shows a search box (served over HTTP, not from file://).");
+    command.arguments("PATH", options->paths,
+                      "Issue files, archives, and folders holding zp*.exe files");
     command.required("-o,--output", options->folder,
                      "The folder to write (created if missing; must be empty)");
     command.flag("--force", options->force, kForceFolderHelp);
