@@ -58,10 +58,12 @@ std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang
                 ".</p>\n";
     }
     // Search once `npx pagefind --site` has indexed the site; without the
-    // index (or from file://) the page stands as it is.
+    // index, or from file:// where the index cannot be fetched, the page
+    // stands as it is.
     page +=
         "<script>\n"
         "(function () {\n"
+        "  if (location.protocol === \"file:\") return;\n"
         "  var script = document.createElement(\"script\");\n"
         "  script.src = \"pagefind/pagefind-ui.js\";\n"
         "  script.onload = function () {\n"
