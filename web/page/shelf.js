@@ -52,6 +52,15 @@ const zpShelf = (() => {
     return Number.isInteger(value) && value >= 0 && value < 2 ** 31;
   }
 
+  // The issue's screen (the canvas with its text layer, and the page buttons)
+  // gives way to the shelf, and back.
+  function showScreen(shown) {
+    for (const id of ["frame", "controls"]) {
+      const element = document.getElementById(id);
+      if (element) element.style.display = shown ? "" : "none";
+    }
+  }
+
   function select(index) {
     state.selected = index;
     grid.querySelectorAll("li").forEach((item, i) => item.setAttribute("aria-selected", String(i === index)));
@@ -60,7 +69,7 @@ const zpShelf = (() => {
 
   function show() {
     grid.hidden = false;
-    page.canvas.hidden = true;
+    showScreen(false);
     document.title = "Zephyrine shelf: " + state.issues.length + (state.issues.length === 1 ? " issue" : " issues");
     setStatus("Shelf: arrows choose, Enter opens, Escape on the contents comes back here");
     select(state.selected);
@@ -72,7 +81,7 @@ const zpShelf = (() => {
     try {
       const [issue, module] = await Promise.all([fetchFile(entry.issue), entry.module ? fetchFile(entry.module) : null]);
       grid.hidden = true;
-      page.canvas.hidden = false;
+      showScreen(true);
       state.written = "";
       if (!openFiles(issue, module)) {
         show();
