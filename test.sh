@@ -129,6 +129,8 @@ stage "fuzz" env ZP_FUZZ_BUILD=build-fuzz fuzz/run "${ZP_FUZZ_SECONDS:-10}"
 # version, cached outside the tree), then the page in headless Chromium.
 stage "web build (Emscripten)" web/build
 stage "web test (headless Chromium)" web/test/web_e2e_test.sh build
+# The web archive again, now that web/dist is built: its reader, shelf and links.
+stage "site test with the reader (headless Chromium)" tests/site_e2e_test.sh build
 # Builds the .deb from build/, installs it here, runs it and removes it again.
 stage "Debian package (build, lintian, install, remove)" packaging/deb_test.sh build
 # The Windows programs cross-built (libraries cached in ~/.cache/zp-reader/windows),
