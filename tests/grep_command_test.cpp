@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "magazine/article_text.h"
+#include "support/archive_writer.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 #include "support/reader_fixture.h"
@@ -334,4 +335,30 @@ TEST(Grep, ColourAsGnuGrepsDefaults) {
     std::ostringstream err;
     EXPECT_EQ(runZptool({"grep", "--color", "-c", "We came", zp42}, out, err, true), 0);
     EXPECT_EQ(out.str(), name + colon + "1\n");
+}
+
+// -r searches what the shelf would find in each folder, and in the folders
+// below: zp*.exe files and the issues of archives; other files stay unread.
+TEST(Grep, RecursiveSearchFindsTheIssuesOfFoldersAndArchives) {
+    fixtures::TempDir dir;
+    fs::create_directories(dir / "old" / "1994");
+    const std::string top = writeArticles(dir / "zp01.exe", {{"the word"}});
+    const std::string deep = writeArticles(dir / "old" / "1994" / "zp10.exe", {{"a word"}});
+    fixtures::write(dir / "old" / "zp02.exe", fixtures::text("no issue"));
+    const std::string inner = writeArticles(dir / "inner.exe", {{"word three"}});
+    fixtures::writeArchive(dir / "old" / "run.zip", fixtures::ArchiveKind::Zip,
+                           {{"zp03.exe", fixtures::fileBytes(inner), {}}});
+    fs::remove(inner);
+    fixtures::write(dir / "notes.txt", fixtures::text("word"));
+
+    const ToolRun run = grep({"-r", "-c", "word", dir.path().string()});
+    EXPECT_EQ(run.out,
+              top + ":1\n" + (dir / "old" / "run.zip").string() + "/zp03.exe:1\n" + deep + ":1\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.code, 0);
+
+    // Without -r a folder is no issue: an error, as in grep.
+    const ToolRun plain = grep({"-c", "word", dir.path().string()});
+    EXPECT_EQ(plain.err, "zptool: " + dir.path().string() + ": Is a directory\n");
+    EXPECT_EQ(plain.code, 2);
 }

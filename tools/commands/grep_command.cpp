@@ -1,14 +1,20 @@
 // zptool grep: the command line, the issues opened and the exit code;
 // GrepSearch picks and prints the lines.
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "app/shelf_candidates.h"
+#include "magazine/issue_order.h"
 #include "magazine/issue_verdict.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/issue/issue_file.h"
+#include "tools/support/disk_host.h"
 #include "tools/text/grep_search.h"
 #include "tools/text/issue_text.h"
 
@@ -24,7 +30,36 @@ struct GrepOptions {
     int32_t context = 0;
     std::string colour = "never";
     std::string codepage = "auto";
+    bool recursive = false;
 };
+
+// What -r searches for a folder: the issues the shelf would show for it and for
+// each folder below it (links to folders are not followed, so the walk stays
+// inside), folders and files each in natural name order.
+std::vector<std::string> issuesUnder(const std::string& folder, DiskHost& host) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> folders = {folder};
+    std::error_code error;
+    for (fs::recursive_directory_iterator
+             it(folder, fs::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError) && !it->is_symlink(typeError)) {
+            folders.push_back(it->path().string());
+        }
+    }
+    std::sort(folders.begin() + 1, folders.end(), naturalLess);
+    std::vector<std::string> paths;
+    for (const std::string& each : folders) {
+        std::vector<ShelfCandidate> found = gatherShelfCandidates(host, {&each, 1});
+        std::sort(found.begin(), found.end(), [](const ShelfCandidate& a, const ShelfCandidate& b) {
+            return naturalLess(a.path, b.path);
+        });
+        for (ShelfCandidate& candidate : found) paths.push_back(std::move(candidate.path));
+    }
+    return paths;
+}
 
 void runGrep(GrepOptions& options, CommandContext& context) {
     Result<TextPattern> compiled = TextPattern::compile(options.pattern, options.patternOptions);
@@ -42,7 +77,19 @@ void runGrep(GrepOptions& options, CommandContext& context) {
                       codePageNamed(options.codepage));
     bool anySelected = false;
     bool anyError = false;
+    // With -r, a folder stands for the issues in and below it; a file found
+    // there that is no issue is passed over, as the shelf leaves it off.
+    std::vector<std::pair<std::string, bool>> issues;  // path, and whether it was named
+    DiskHost host(context.err);
     for (const std::string& issue : options.issues) {
+        std::error_code error;
+        if (options.recursive && std::filesystem::is_directory(issue, error)) {
+            for (std::string& found : issuesUnder(issue, host)) issues.emplace_back(found, false);
+        } else {
+            issues.emplace_back(issue, true);
+        }
+    }
+    for (const auto& [issue, named] : issues) {
         Result<OpenIssue> opened = openIssue(issue);
         if (!opened) {
             context.err << "zptool: " << issue << ": " << opened.error() << '\n';
@@ -53,6 +100,7 @@ void runGrep(GrepOptions& options, CommandContext& context) {
         // The same verdict as info's: a file that is no issue is an error, not "no match".
         if (const std::optional<std::string> why =
                 IssueVerdict::of(*opened->archive, IssueNeed::WellFormed).reason()) {
+            if (!named) continue;
             context.err << "zptool: " << issue << ": not an issue file: " << *why << '\n';
             anyError = true;
             continue;
@@ -92,7 +140,12 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
     command.argument("PATTERN", options->pattern, "What to look for");
     command.arguments(
         "ISSUE", options->issues,
-        "Issue files (zp*.exe); also through archives, as ISSUE is for the other commands");
+        "Issue files (zp*.exe); also through archives, as ISSUE is for the other commands; "
+        "with -r, folders too");
+    command.flag("-r,--recursive", options->recursive,
+                 "Search the issues in each folder ISSUE and in the folders below it: the "
+                 "zp*.exe files and the zp*.exe members of archives, as the shelf finds them; "
+                 "files there that are no issue are passed over");
     command.flag("-i,--ignore-case", options->patternOptions.ignoreCase,
                  "Ignore case distinctions");
     command.flag("-F,--fixed-strings", options->patternOptions.fixed, "PATTERN is a plain string");
