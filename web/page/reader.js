@@ -131,18 +131,34 @@ function showText() {
     return;
   }
   // Each line ends in a line break, so that a copied selection keeps them.
-  const place = (element, x, y) => {
+  // The line's colours on the frame: the text colour and the one behind it.
+  const place = (element, x, y, fg, bg) => {
     element.classList.add("line");
+    element.style.setProperty("--fg", fg);
+    element.style.setProperty("--bg", bg);
     element.style.left = (x / 640) * 100 + "%";
     element.style.top = (y / 480) * 100 + "%";
+    return element;
+  };
+  // The text in an inline box of its own carries the colours and the mask: a
+  // line's box is taller than its text and would overlap the next line, and a
+  // button's focus ring must stay seen.
+  const ink = (element, text) => {
+    const span = document.createElement("span");
+    span.className = "ink";
+    span.textContent = text;
+    element.append(span);
     return element;
   };
   // A picture's title is the canvas's text alternative; every other screen has it as its heading.
   if (screen.state !== "picture") {
     const heading = document.createElement("h1");
-    heading.textContent = screen.title + "\n";
-    if (screen.state === "title") heading.className = "unseen";
-    else place(heading, screen.titleX, screen.titleY);
+    if (screen.state === "title") {
+      heading.textContent = screen.title + "\n";
+      heading.className = "unseen";
+    } else {
+      ink(place(heading, screen.titleX, screen.titleY, screen.titleFg, screen.titleBg), screen.title + "\n");
+    }
     page.text.append(heading);
   }
   const where = screen.pages > 1 ? "page " + screen.page + " of " + screen.pages : "";
@@ -156,12 +172,12 @@ function showText() {
     const list = document.createElement("ul");
     list.setAttribute("aria-label", "Contents");
     for (const line of screen.lines) {
-      const entry = place(document.createElement("li"), line.x, line.y);
+      const entry = place(document.createElement("li"), line.x, line.y, line.fg, line.bg);
       entry.style.width = (320 / 640) * 100 + "%";
       if (line.item) {
         const button = document.createElement("button");
         button.type = "button";
-        button.textContent = (line.text || " ") + "\n";
+        ink(button, (line.text || " ") + "\n");
         // Mouse and touch reach the frame's own handler; this is the keyboard's way.
         button.addEventListener("click", (event) => {
           if (event.detail === 0) clickFrame(line.x + 8, line.y + 8);
@@ -169,7 +185,7 @@ function showText() {
         if (line.current) button.setAttribute("aria-current", "true");
         entry.append(button);
       } else {
-        entry.textContent = line.text + "\n";
+        ink(entry, line.text + "\n");
         if (line.current) entry.setAttribute("aria-current", "true");
       }
       list.append(entry);
@@ -177,9 +193,8 @@ function showText() {
     page.text.append(list);
   } else {
     for (const line of screen.lines) {
-      const row = place(document.createElement("div"), line.x, line.y);
-      row.textContent = line.text + "\n";
-      page.text.append(row);
+      const row = place(document.createElement("div"), line.x, line.y, line.fg, line.bg);
+      page.text.append(ink(row, line.text + "\n"));
     }
   }
   const label = { title: "The issue's title picture", picture: screen.title }[screen.state];
