@@ -77,6 +77,51 @@ function fitText() {
 }
 new ResizeObserver(fitText).observe(page.canvas);
 
+// The layer's lines are masked, and the browser's tint of a selection in them
+// with them: the tint is drawn over the frame in boxes of its own, one for
+// each piece of the selection within the layer.
+const selectionTint = document.createElement("div");
+selectionTint.id = "selection-tint";
+selectionTint.setAttribute("aria-hidden", "true");
+// Under the layer: over it, it would cover the lines for whoever looks for
+// what lies behind their text.
+page.text.before(selectionTint);
+function tintSelection() {
+  selectionTint.replaceChildren();
+  const selection = document.getSelection();
+  if (!selection || selection.isCollapsed) return;
+  const frame = page.text.getBoundingClientRect();
+  // Text by text, as the browser tints: a range's own rects hold whole boxes.
+  const rects = [];
+  for (let i = 0; i < selection.rangeCount; i++) {
+    const range = selection.getRangeAt(i);
+    for (const ink of page.text.querySelectorAll(".ink")) {
+      const text = ink.firstChild;
+      if (!text || !range.intersectsNode(text)) continue;
+      const piece = document.createRange();
+      piece.selectNodeContents(text);
+      if (range.startContainer === text) piece.setStart(text, range.startOffset);
+      if (range.endContainer === text) piece.setEnd(text, range.endOffset);
+      rects.push(...piece.getClientRects());
+    }
+  }
+  {
+    for (const rect of rects) {
+      const left = Math.max(rect.left, frame.left), right = Math.min(rect.right, frame.right);
+      const top = Math.max(rect.top, frame.top), bottom = Math.min(rect.bottom, frame.bottom);
+      if (right <= left || bottom <= top) continue;
+      const box = document.createElement("div");
+      box.style.left = left - frame.left + "px";
+      box.style.top = top - frame.top + "px";
+      box.style.width = right - left + "px";
+      box.style.height = bottom - top + "px";
+      selectionTint.append(box);
+    }
+  }
+}
+document.addEventListener("selectionchange", tintSelection);
+new ResizeObserver(tintSelection).observe(page.canvas);
+
 var Module = {
   zpShowMessage: showMessage,
   zpSetCaption(title) {
