@@ -23,6 +23,11 @@ struct ScreenLines {
         std::string text;      // one character a cell, blanks at the end cut
         int32_t item = 0;      // the item a contents line opens, 0 for none
         bool current = false;  // the contents line under the selection bar
+        // The colours the frame shows the line in, as 0x00RRGGBB: the text
+        // colour most of its glyphs are drawn in and the colour most of the
+        // background shows behind it (both inverted under the selection bar).
+        uint32_t colour = 0;
+        uint32_t background = 0;
     };
 
     ReaderState state = ReaderState::Title;
@@ -32,6 +37,9 @@ struct ScreenLines {
     // Where the contents and an article show their title on the top line.
     int32_t titleX = 0;
     int32_t titleY = 0;
+    // The title line's colours, as a line's.
+    uint32_t titleColour = 0;
+    uint32_t titleBackground = 0;
     // The page shown and the number of pages, counted from 1 (both 1 on the
     // title and a picture).
     int32_t page = 1;

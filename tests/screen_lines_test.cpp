@@ -7,6 +7,7 @@
 
 #include "app/navigation.h"
 #include "app/reader_session.h"
+#include "magazine/palette_colour.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 
@@ -110,4 +111,37 @@ TEST(ScreenLinesTest, PictureHasItsTitleAndNoLines) {
     const ScreenLines screen = ScreenLines::of(session->magazine, navigation, cp852());
     EXPECT_EQ(screen.title, "Line 2");
     EXPECT_TRUE(screen.lines.empty());
+}
+
+// The colours each line carries are those the frame shows it in: the text
+// colour on the background's colour behind it (the fixture's background is
+// palette entry 1 everywhere), both inverted under the selection bar.
+TEST(ScreenLinesTest, LinesCarryTheColoursTheFrameShowsThemIn) {
+    auto session = openScreenLinesIssue();
+    Navigation& navigation = session->navigation;
+    const Magazine& magazine = session->magazine;
+    const uint8_t entryOne[3] = {1, 0, 62};
+    const uint32_t behind = paletteColour(entryOne);
+    navigation.state = ReaderState::Contents;
+    navigation.selectedLine = 25;
+    const ScreenLines contents = ScreenLines::of(session->magazine, navigation, cp852());
+    EXPECT_EQ(contents.titleColour, magazine.highlightColour());
+    EXPECT_EQ(contents.titleBackground, behind);
+    EXPECT_EQ(contents.lines[0].colour, magazine.normalColour());
+    EXPECT_EQ(contents.lines[0].background, behind);
+    EXPECT_EQ(contents.lines[25].colour, ~magazine.normalColour() & 0xFFFFFFU);
+    EXPECT_EQ(contents.lines[25].background, ~behind & 0xFFFFFFU);
+
+    navigation.state = ReaderState::Article;
+    navigation.currentItem = 6;
+    navigation.articlePage = 0;
+    const ScreenLines article = ScreenLines::of(session->magazine, navigation, cp852());
+    ASSERT_FALSE(article.lines.empty());
+    EXPECT_EQ(article.titleBackground, behind);
+    // The plain "row N" weighs as much as the highlighted "hend" after it or more.
+    for (const ScreenLines::Line& line : article.lines) {
+        SCOPED_TRACE(line.text);
+        EXPECT_EQ(line.colour, magazine.normalColour());
+        EXPECT_EQ(line.background, behind);
+    }
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -86,7 +87,14 @@ std::string keyMapJson() {
 // The screen's text for the page's text layer: {"state": "title", "contents",
 // "article" or "picture", "title", "titleX", "titleY", "page" and "pages" (from 1), "lines": [{"x",
 // "y" (its top left on the frame, in pixels), "text", "item" (0: none),
-// "current"}]}.
+// "current", "fg" and "bg" (the colours the frame shows it in, "#rrggbb")}]},
+// with "titleFg" and "titleBg" for the title line.
+std::string cssColour(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFU));
+    return std::string("\"") + text + "\"";
+}
+
 std::string screenJson(const ScreenLines& screen) {
     static constexpr const char* kStates[] = {"title", "contents", "article", "picture"};
     std::string json = "{\"state\":\"";
@@ -94,6 +102,8 @@ std::string screenJson(const ScreenLines& screen) {
     json += "\",\"title\":" + jsonString(screen.title) +
             ",\"titleX\":" + std::to_string(screen.titleX) +
             ",\"titleY\":" + std::to_string(screen.titleY) +
+            ",\"titleFg\":" + cssColour(screen.titleColour) +
+            ",\"titleBg\":" + cssColour(screen.titleBackground) +
             ",\"page\":" + std::to_string(screen.page) +
             ",\"pages\":" + std::to_string(screen.pages) + ",\"lines\":[";
     for (size_t i = 0; i < screen.lines.size(); ++i) {
@@ -101,7 +111,8 @@ std::string screenJson(const ScreenLines& screen) {
         if (i > 0) json += ',';
         json += "{\"x\":" + std::to_string(line.x) + ",\"y\":" + std::to_string(line.y) +
                 ",\"text\":" + jsonString(line.text) + ",\"item\":" + std::to_string(line.item) +
-                ",\"current\":" + (line.current ? "true" : "false") + "}";
+                ",\"current\":" + (line.current ? "true" : "false") +
+                ",\"fg\":" + cssColour(line.colour) + ",\"bg\":" + cssColour(line.background) + "}";
     }
     return json + "]}";
 }

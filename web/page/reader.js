@@ -77,6 +77,51 @@ function fitText() {
 }
 new ResizeObserver(fitText).observe(page.canvas);
 
+// The layer's lines are masked, and the browser's tint of a selection in them
+// with them: the tint is drawn over the frame in boxes of its own, one for
+// each piece of the selection within the layer.
+const selectionTint = document.createElement("div");
+selectionTint.id = "selection-tint";
+selectionTint.setAttribute("aria-hidden", "true");
+// Under the layer: over it, it would cover the lines for whoever looks for
+// what lies behind their text.
+page.text.before(selectionTint);
+function tintSelection() {
+  selectionTint.replaceChildren();
+  const selection = document.getSelection();
+  if (!selection || selection.isCollapsed) return;
+  const frame = page.text.getBoundingClientRect();
+  // Text by text, as the browser tints: a range's own rects hold whole boxes.
+  const rects = [];
+  for (let i = 0; i < selection.rangeCount; i++) {
+    const range = selection.getRangeAt(i);
+    for (const ink of page.text.querySelectorAll(".ink")) {
+      const text = ink.firstChild;
+      if (!text || !range.intersectsNode(text)) continue;
+      const piece = document.createRange();
+      piece.selectNodeContents(text);
+      if (range.startContainer === text) piece.setStart(text, range.startOffset);
+      if (range.endContainer === text) piece.setEnd(text, range.endOffset);
+      rects.push(...piece.getClientRects());
+    }
+  }
+  {
+    for (const rect of rects) {
+      const left = Math.max(rect.left, frame.left), right = Math.min(rect.right, frame.right);
+      const top = Math.max(rect.top, frame.top), bottom = Math.min(rect.bottom, frame.bottom);
+      if (right <= left || bottom <= top) continue;
+      const box = document.createElement("div");
+      box.style.left = left - frame.left + "px";
+      box.style.top = top - frame.top + "px";
+      box.style.width = right - left + "px";
+      box.style.height = bottom - top + "px";
+      selectionTint.append(box);
+    }
+  }
+}
+document.addEventListener("selectionchange", tintSelection);
+new ResizeObserver(tintSelection).observe(page.canvas);
+
 var Module = {
   zpShowMessage: showMessage,
   zpSetCaption(title) {
@@ -131,18 +176,34 @@ function showText() {
     return;
   }
   // Each line ends in a line break, so that a copied selection keeps them.
-  const place = (element, x, y) => {
+  // The line's colours on the frame: the text colour and the one behind it.
+  const place = (element, x, y, fg, bg) => {
     element.classList.add("line");
+    element.style.setProperty("--fg", fg);
+    element.style.setProperty("--bg", bg);
     element.style.left = (x / 640) * 100 + "%";
     element.style.top = (y / 480) * 100 + "%";
+    return element;
+  };
+  // The text in an inline box of its own carries the colours and the mask: a
+  // line's box is taller than its text and would overlap the next line, and a
+  // button's focus ring must stay seen.
+  const ink = (element, text) => {
+    const span = document.createElement("span");
+    span.className = "ink";
+    span.textContent = text;
+    element.append(span);
     return element;
   };
   // A picture's title is the canvas's text alternative; every other screen has it as its heading.
   if (screen.state !== "picture") {
     const heading = document.createElement("h1");
-    heading.textContent = screen.title + "\n";
-    if (screen.state === "title") heading.className = "unseen";
-    else place(heading, screen.titleX, screen.titleY);
+    if (screen.state === "title") {
+      heading.textContent = screen.title + "\n";
+      heading.className = "unseen";
+    } else {
+      ink(place(heading, screen.titleX, screen.titleY, screen.titleFg, screen.titleBg), screen.title + "\n");
+    }
     page.text.append(heading);
   }
   const where = screen.pages > 1 ? "page " + screen.page + " of " + screen.pages : "";
@@ -156,12 +217,12 @@ function showText() {
     const list = document.createElement("ul");
     list.setAttribute("aria-label", "Contents");
     for (const line of screen.lines) {
-      const entry = place(document.createElement("li"), line.x, line.y);
+      const entry = place(document.createElement("li"), line.x, line.y, line.fg, line.bg);
       entry.style.width = (320 / 640) * 100 + "%";
       if (line.item) {
         const button = document.createElement("button");
         button.type = "button";
-        button.textContent = (line.text || " ") + "\n";
+        ink(button, (line.text || " ") + "\n");
         // Mouse and touch reach the frame's own handler; this is the keyboard's way.
         button.addEventListener("click", (event) => {
           if (event.detail === 0) clickFrame(line.x + 8, line.y + 8);
@@ -169,7 +230,7 @@ function showText() {
         if (line.current) button.setAttribute("aria-current", "true");
         entry.append(button);
       } else {
-        entry.textContent = line.text + "\n";
+        ink(entry, line.text + "\n");
         if (line.current) entry.setAttribute("aria-current", "true");
       }
       list.append(entry);
@@ -177,9 +238,8 @@ function showText() {
     page.text.append(list);
   } else {
     for (const line of screen.lines) {
-      const row = place(document.createElement("div"), line.x, line.y);
-      row.textContent = line.text + "\n";
-      page.text.append(row);
+      const row = place(document.createElement("div"), line.x, line.y, line.fg, line.bg);
+      page.text.append(ink(row, line.text + "\n"));
     }
   }
   const label = { title: "The issue's title picture", picture: screen.title }[screen.state];

@@ -7,7 +7,9 @@ is no issue must bring a message and leave the page usable; a bare visit opens t
 clicks and taps on the canvas, at any scale, show what their keys show; on a
 phone-sized touch screen the page fits, swipes turn pages, the back gesture
 returns to the contents, the buttons press their keys and the accessibility tree
-holds the screen's text; axe-core finds no violation on any screen.
+holds the screen's text; axe-core finds no violation on any screen, its
+contrast rule passes every line of the text layer, and the layer leaves the
+canvas's picture as it was.
 
 usage: web_e2e_test.py DIST BUILD_DIR WORK_DIR"""
 import base64
@@ -376,6 +378,28 @@ def axe_source():
     return open(script, encoding="utf-8").read()
 
 
+# axe-core's contrast rule over the text layer: its lines with text, those of
+# them it did not pass, and those it left for review.
+CONTRAST = """axe.run(document, { runOnly: { type: "rule", values: ["color-contrast"] } }).then((r) => {
+  const layer = document.getElementById("text");
+  const inLayer = (results) => results.flatMap((result) => result.nodes)
+    .map((n) => document.querySelector(n.target[0])).filter((e) => e && layer.contains(e));
+  const passed = inLayer(r.passes);
+  const lines = Array.from(layer.querySelectorAll(".ink")).filter((e) => e.textContent.trim());
+  return { lines: lines.length,
+           unjudged: lines.filter((e) => !passed.includes(e)).map((e) => e.textContent.trim()),
+           incomplete: inLayer(r.incomplete).map((e) => e.textContent.trim()) };
+})"""
+
+
+def canvas_screenshot(page):
+    """The browser's own picture of the canvas's box, as PNG bytes."""
+    page.evaluate("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
+    box = page.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                        " return { x: r.x, y: r.y, width: r.width, height: r.height, scale: 1 }; })()")
+    return base64.b64decode(page.send("Page.captureScreenshot", {"format": "png", "clip": box})["data"])
+
+
 def accessibility(browser):
     """axe-core's WCAG 2.1 A and AA rules over the page on each screen, on a
     desktop window and on a phone."""
@@ -395,6 +419,17 @@ def accessibility(browser):
                 fail(f"axe-core on the {where}: {violations}")
             else:
                 print(f"web_e2e_test: axe-core {AXE_VERSION} finds no WCAG 2.1 A/AA violation on the {where}")
+            judged = page.evaluate(CONTRAST)
+            if judged["unjudged"] or judged["incomplete"] or (what in ("contents", "article")
+                                                               and not judged["lines"]):
+                fail(f"axe-core's color-contrast on the {where}: of {judged['lines']} lines not passed "
+                     f"{judged['unjudged']}, left for review {judged['incomplete']}")
+            else:
+                print(f"web_e2e_test: color-contrast passes all {judged['lines']} text lines on the {where}")
+            shown = canvas_screenshot(page)
+            page.evaluate("document.getElementById('text').style.visibility = 'hidden'")
+            if canvas_screenshot(page) != shown:
+                fail(f"the text layer changes what the canvas shows on the {where}")
             browser.send("Target.closeTarget", {"targetId": page.target})
 
 
