@@ -11,12 +11,11 @@ usage: site_e2e_test.py SITE BUILD_DIR WORK_DIR WORD ARTICLE_PAGE ARTICLE_TITLE 
 import base64
 import json
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, Page  # noqa: E402
-from png_rgb import read_png_rgb  # noqa: E402
+from screen_rgb import CANVAS_RGB, render_rgb  # noqa: E402
 from static_site import serve  # noqa: E402
 
 site, build, work, word, article_page, article_title, issue_title = sys.argv[1:8]
@@ -82,18 +81,9 @@ def search(browser, origin):
 
 
 def render(issue, keys):
-    out = os.path.join(work, "render.png")
-    subprocess.run([zptool, "render", issue, *(["--keys", ",".join(keys)] if keys else []), "-o", out],
-                   check=True, cwd=work, stdout=subprocess.DEVNULL)
-    return read_png_rgb(out)[2]
+    return render_rgb(zptool, work, issue, keys)
 
 
-CANVAS_RGB = """(() => {
-  const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
-  let text = "";
-  for (let i = 0; i < data.length; i += 4) text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
-  return btoa(text);
-})()"""
 
 
 def compare(what, page, issue, keys):

@@ -23,7 +23,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, ProtocolError  # noqa: E402
-from png_rgb import read_png_rgb  # noqa: E402
+from screen_rgb import CANVAS_RGB, render_rgb  # noqa: E402
 from static_site import serve  # noqa: E402
 
 dist, build, work = sys.argv[1:4]
@@ -69,19 +69,9 @@ server, origin = serve(site)
 
 
 def render(issue, keys):
-    """What zptool render draws for KEYS, as RGB bytes."""
-    out = os.path.join(work, "render.png")
-    subprocess.run([zptool, "render", issue, "--keys", ",".join(keys), "-o", out], check=True,
-                   cwd=work, stdout=subprocess.DEVNULL)
-    return read_png_rgb(out)[2]
+    return render_rgb(zptool, work, issue, keys)
 
 
-CANVAS_RGB = """(() => {
-  const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
-  let text = "";
-  for (let i = 0; i < data.length; i += 4) text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
-  return btoa(text);
-})()"""
 
 
 def canvas_rgb(page):
