@@ -1,5 +1,6 @@
 #include "common/code_page_table.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -144,10 +145,23 @@ std::optional<CodePageTable> CodePageTable::named(std::string_view name) {
     if (name == "cwi2") {
         for (const auto& [byte, letter] : kCwi2Letters) table.unicode_[byte] = letter;
     }
-    for (int b = 255; b >= 1; --b) {
-        if (table.unicode_[b] != 0xFFFD) table.bytes_[table.unicode_[b]] = static_cast<uint8_t>(b);
-    }
+    table.indexBytes();
     return table;
+}
+
+void CodePageTable::indexBytes() {
+    byteCount_ = 0;
+    for (int b = 1; b < 256; ++b) {
+        const char32_t c = unicode_[b];
+        if (c >= 0x80 && c != 0xFFFD) bytes_[byteCount_++] = {c, static_cast<uint8_t>(b)};
+    }
+    const auto end = bytes_.begin() + static_cast<std::ptrdiff_t>(byteCount_);
+    // Pairs order by byte within a character, so the first of each is the lowest.
+    std::sort(bytes_.begin(), end);
+    const auto last = std::unique(bytes_.begin(), end, [](const auto& a, const auto& b) {
+        return a.first == b.first;
+    });
+    byteCount_ = static_cast<size_t>(last - bytes_.begin());
 }
 
 const CodePageTable* CodePageTable::known(std::string_view name) {
@@ -178,8 +192,9 @@ std::string CodePageTable::toUtf8KeepingControls(std::string_view bytes) const {
 
 std::optional<uint8_t> CodePageTable::fromUnicode(char32_t c) const {
     if (c < 0x80) return static_cast<uint8_t>(c);
-    const auto it = bytes_.find(c);
-    if (it == bytes_.end()) return std::nullopt;
+    const auto end = bytes_.begin() + static_cast<std::ptrdiff_t>(byteCount_);
+    const auto it = std::lower_bound(bytes_.begin(), end, std::pair<char32_t, uint8_t>{c, 0});
+    if (it == end || it->first != c) return std::nullopt;
     return it->second;
 }
 
@@ -194,14 +209,10 @@ CodePageTable CodePageTable::withRedrawn(const Redrawn& redrawn) const {
     CodePageTable table = *this;
     for (const auto& [byte, letter] : redrawn) {
         if (!table.canRedraw(byte, letter)) continue;
-        const char32_t was = table.unicode_[byte];
-        if (const auto it = table.bytes_.find(was);
-            it != table.bytes_.end() && it->second == byte) {
-            table.bytes_.erase(it);
-        }
         table.unicode_[byte] = letter;
-        table.bytes_[letter] = byte;
         table.redrawn_[byte] = letter;
+        // Later letters are judged against the earlier ones.
+        table.indexBytes();
     }
     return table;
 }

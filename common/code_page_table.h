@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 // The characters of a DOS code page as the VGA font shows them: bytes 1 to 31
@@ -44,8 +43,14 @@ class CodePageTable {
 
   private:
     std::string name_;
+    // Fills bytes_ from unicode_.
+    void indexBytes();
+
     std::array<char32_t, 256> unicode_{};
-    std::unordered_map<char32_t, uint8_t> bytes_;
+    // The characters from U+0080 up with the lowest byte showing each, sorted
+    // for fromUnicode; flat, so that a table copies without allocating.
+    std::array<std::pair<char32_t, uint8_t>, 255> bytes_{};
+    size_t byteCount_ = 0;
     Redrawn redrawn_;
 };
 

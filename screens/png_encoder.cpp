@@ -21,14 +21,21 @@ png_image imageToWrite(int width, int height, png_uint_32 format) {
 
 std::vector<uint8_t> encode(png_image& image, const void* pixels, const void* colormap,
                             std::string* failure) {
-    png_alloc_size_t size = 0;
-    std::vector<uint8_t> encoded;
-    if (png_image_write_get_memory_size(image, size, 0, pixels, 0, colormap)) {
+    // One pass into libpng's upper bound: asking for the size first would
+    // compress the whole image twice. Should the bound ever fall short, libpng
+    // tells the size it needs and a second pass uses it.
+    const png_alloc_size_t bound = PNG_IMAGE_PNG_SIZE_MAX(image);
+    png_alloc_size_t size = bound;
+    std::vector<uint8_t> encoded(bound);
+    bool written = png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, 0, colormap);
+    if (!written && size > bound) {
         encoded.resize(size);
-        if (png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, 0, colormap)) {
-            encoded.resize(size);
-            return encoded;
-        }
+        written = png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, 0, colormap);
+    }
+    if (written) {
+        encoded.resize(size);
+        encoded.shrink_to_fit();  // callers may hold many
+        return encoded;
     }
     if (failure) *failure = image.message;
     return {};
