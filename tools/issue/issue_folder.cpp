@@ -88,9 +88,15 @@ nlohmann::ordered_json IssueFolder::toJson() const {
         manifest["layout"] = l;
     }
     ojson list = ojson::array();
+    // Built key by key and moved in: an initializer list copies every value,
+    // and an issue may hold many thousands of slots.
+    list.get_ref<ojson::array_t&>().reserve(slots.size());
     for (size_t i = 0; i < slots.size(); ++i) {
         const FolderSlot& s = slots[i];
-        ojson entry = {{"slot", i}, {"role", std::string(roleName(s.role))}};
+        ojson entry = ojson::object();
+        entry.get_ref<ojson::object_t&>().reserve(8);
+        entry["slot"] = i;
+        entry["role"] = std::string(roleName(s.role));
         if (s.item != 0) entry["item"] = s.item;
         if (!s.file.empty()) entry["file"] = s.file;
         if (s.length >= 0) entry["length"] = s.length;
@@ -98,9 +104,9 @@ nlohmann::ordered_json IssueFolder::toJson() const {
         if (!s.fileChecksum.empty()) entry["fileCrc32"] = s.fileChecksum;
         if (!s.utf8Checksum.empty()) entry["utf8Crc32"] = s.utf8Checksum;
         if (!s.sheet.empty()) entry["sheet"] = s.sheet;
-        list.push_back(entry);
+        list.push_back(std::move(entry));
     }
-    manifest["slots"] = list;
+    manifest["slots"] = std::move(list);
     return manifest;
 }
 
