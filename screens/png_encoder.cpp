@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <memory>
 
 #include "screens/frame_conversion.h"
 
@@ -22,21 +23,19 @@ png_image imageToWrite(int width, int height, png_uint_32 format) {
 std::vector<uint8_t> encode(png_image& image, const void* pixels, const void* colormap,
                             std::string* failure) {
     // One pass into libpng's upper bound: asking for the size first would
-    // compress the whole image twice. Should the bound ever fall short, libpng
-    // tells the size it needs and a second pass uses it.
-    const png_alloc_size_t bound = PNG_IMAGE_PNG_SIZE_MAX(image);
+    // compress the whole image twice. The bound is left unwritten, since
+    // filling it costs more than compressing a plain picture; should it ever
+    // fall short, libpng tells the size it needs and a second pass uses it.
+    png_alloc_size_t bound = PNG_IMAGE_PNG_SIZE_MAX(image);
     png_alloc_size_t size = bound;
-    std::vector<uint8_t> encoded(bound);
-    bool written = png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, 0, colormap);
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bound);
+    bool written = png_image_write_to_memory(&image, buffer.get(), &size, 0, pixels, 0, colormap);
     if (!written && size > bound) {
-        encoded.resize(size);
-        written = png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, 0, colormap);
+        bound = size;
+        buffer = std::make_unique_for_overwrite<uint8_t[]>(bound);
+        written = png_image_write_to_memory(&image, buffer.get(), &size, 0, pixels, 0, colormap);
     }
-    if (written) {
-        encoded.resize(size);
-        encoded.shrink_to_fit();  // callers may hold many
-        return encoded;
-    }
+    if (written) return std::vector<uint8_t>(buffer.get(), buffer.get() + size);
     if (failure) *failure = image.message;
     return {};
 }
