@@ -120,9 +120,29 @@ struct BaseFit {
     size_t top = 0;      // the glyph row the base's first row lands on
 };
 
+// Rows of a glyph from its first to its last row of ink, the rest zero. Fixed
+// in size: the squeezed capitals below make a hundred of them per glyph.
+struct Body {
+    GlyphRows rows{};
+    size_t height = 0;
+
+    bool operator==(const Body&) const = default;
+
+    // The body without row `at`.
+    Body without(size_t at) const {
+        Body shorter = *this;
+        std::copy(rows.begin() + static_cast<ptrdiff_t>(at + 1),
+                  rows.begin() + static_cast<ptrdiff_t>(height),
+                  shorter.rows.begin() + static_cast<ptrdiff_t>(at));
+        shorter.rows[height - 1] = 0;
+        --shorter.height;
+        return shorter;
+    }
+};
+
 // The base glyph's rows from its first to its last row of ink; an i or j
 // without its dot, which its accented forms replace.
-std::vector<uint8_t> baseBody(const GlyphRows& base, char letter) {
+Body baseBody(const GlyphRows& base, char letter) {
     size_t first = 0, last = kGuessGlyphRows;
     while (first < kGuessGlyphRows && base[first] == 0) ++first;
     while (last > first && base[last - 1] == 0) --last;
@@ -132,25 +152,31 @@ std::vector<uint8_t> baseBody(const GlyphRows& base, char letter) {
         while (gap < last && base[gap] == 0) ++gap;
         if (gap < last) first = gap;
     }
-    return {base.begin() + static_cast<ptrdiff_t>(first),
-            base.begin() + static_cast<ptrdiff_t>(last)};
+    Body body;
+    std::copy(base.begin() + static_cast<ptrdiff_t>(first),
+              base.begin() + static_cast<ptrdiff_t>(last), body.rows.begin());
+    body.height = last - first;
+    return body;
 }
 
-BaseFit placeBody(const std::vector<uint8_t>& body, const GlyphRows& glyph, double handicap) {
+BaseFit placeBody(const Body& body, const GlyphRows& glyph, double handicap) {
     BaseFit best;
-    const size_t height = body.size();
+    const size_t height = body.height;
     int bodyInk = 0;
-    for (const uint8_t row : body) bodyInk += ink(row);
-    if (bodyInk == 0 || height > kGuessGlyphRows) return best;
+    for (size_t k = 0; k < height; ++k) bodyInk += ink(body.rows[k]);
+    if (bodyInk == 0) return best;
+    // The glyph's ink from each row down: all of it counts against a
+    // placement starting at that row, wherever the body's ink falls.
+    std::array<int, kGuessGlyphRows + 1> inkFrom{};
+    for (size_t r = kGuessGlyphRows; r-- > 0;) inkFrom[r] = inkFrom[r + 1] + ink(glyph[r]);
     for (size_t top = 0; top + height <= kGuessGlyphRows; ++top) {
-        int below = 0;
-        for (size_t r = top + height; r < kGuessGlyphRows; ++r) below += ink(glyph[r]);
+        const int shown = inkFrom[top];
         for (int dx = -1; dx <= 1; ++dx) {
-            int overlap = 0, shown = below;
+            int overlap = 0;
             for (size_t k = 0; k < height; ++k) {
-                const auto row = static_cast<uint8_t>(dx < 0 ? body[k] << 1 : body[k] >> dx);
-                overlap += ink(row & glyph[top + k]);
-                shown += ink(glyph[top + k]);
+                const uint8_t row = body.rows[k];
+                const auto shifted = static_cast<uint8_t>(dx < 0 ? row << 1 : row >> dx);
+                overlap += ink(shifted & glyph[top + k]);
             }
             if (overlap == 0) continue;
             const double recall = static_cast<double>(overlap) / bodyInk;
@@ -168,20 +194,19 @@ BaseFit placeBody(const std::vector<uint8_t>& body, const GlyphRows& glyph, doub
 // The base letter's glyph fitted into the glyph as it is, and for a capital
 // also squeezed by a row or two, as fonts draw capitals under an accent.
 BaseFit fitBase(const GlyphRows& base, char letter, const GlyphRows& glyph) {
-    const std::vector<uint8_t> body = baseBody(base, letter);
+    const Body body = baseBody(base, letter);
     BaseFit best = placeBody(body, glyph, 1.0);
-    if (letter < 'A' || letter > 'Z' || body.size() < 7) return best;
-    std::vector<uint8_t> squeezed;
+    if (letter < 'A' || letter > 'Z' || body.height < 7) return best;
     // Dropping either of two equal rows (a stem) squeezes to the same body,
     // whose fit is the same: each body is placed once.
-    std::vector<std::vector<uint8_t>> placed;
-    for (size_t i = 1; i + 1 < body.size(); ++i) {
-        for (size_t j = i; j + 1 < body.size(); ++j) {
+    std::vector<Body> placed;
+    placed.reserve(body.height * (body.height - 1) / 2);
+    for (size_t i = 1; i + 1 < body.height; ++i) {
+        for (size_t j = i; j + 1 < body.height; ++j) {
             // A squeezed fit scores at most its handicap: past that, none can win.
             if (best.quality >= (j == i ? 0.98 : 0.96)) continue;
-            squeezed = body;
-            squeezed.erase(squeezed.begin() + static_cast<ptrdiff_t>(j));
-            if (j != i) squeezed.erase(squeezed.begin() + static_cast<ptrdiff_t>(i));
+            Body squeezed = body.without(j);
+            if (j != i) squeezed = squeezed.without(i);
             if (std::find(placed.begin(), placed.end(), squeezed) != placed.end()) continue;
             placed.push_back(squeezed);
             const BaseFit fit = placeBody(squeezed, glyph, j == i ? 0.98 : 0.96);

@@ -9,10 +9,8 @@ Status FontSheet::write(const std::string& path, std::span<const uint8_t> font) 
         for (int row = 0; row < 16; ++row) {
             const uint8_t bits = font[16 * c + row];
             const int y = (c / 16) * 16 + row;
-            for (int k = 0; k < 8; ++k) {
-                if (bits & (0x80 >> k))
-                    pixels[static_cast<size_t>(y) * kWidth + (c % 16) * 8 + k] = 1;
-            }
+            uint8_t* const cell = &pixels[static_cast<size_t>(y) * kWidth + (c % 16) * 8];
+            for (int k = 0; k < 8; ++k) cell[k] = (bits >> (7 - k)) & 1;
         }
     }
     static constexpr uint8_t kPaperAndInk[6] = {0, 0, 0, 255, 255, 255};
