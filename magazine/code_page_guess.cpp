@@ -4,8 +4,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/code_page_table.h"
@@ -126,7 +129,13 @@ struct Body {
     GlyphRows rows{};
     size_t height = 0;
 
-    bool operator==(const Body&) const = default;
+    // The rows as two words, which compare without a byte-wise memcmp.
+    std::pair<uint64_t, uint64_t> key() const {
+        uint64_t low = 0, high = 0;
+        std::memcpy(&low, rows.data(), sizeof low);
+        std::memcpy(&high, rows.data() + sizeof low, sizeof high);
+        return {low, high};
+    }
 
     // The body without row `at`.
     Body without(size_t at) const {
@@ -169,14 +178,18 @@ BaseFit placeBody(const Body& body, const GlyphRows& glyph, double handicap) {
     // placement starting at that row, wherever the body's ink falls.
     std::array<int, kGuessGlyphRows + 1> inkFrom{};
     for (size_t r = kGuessGlyphRows; r-- > 0;) inkFrom[r] = inkFrom[r + 1] + ink(glyph[r]);
+    // The glyph padded with empty rows, so that every placement compares all
+    // of the body's rows, its zero tail included, in a loop of fixed length.
+    std::array<uint8_t, 2 * kGuessGlyphRows> padded{};
+    std::copy(glyph.begin(), glyph.end(), padded.begin());
     for (size_t top = 0; top + height <= kGuessGlyphRows; ++top) {
         const int shown = inkFrom[top];
         for (int dx = -1; dx <= 1; ++dx) {
             int overlap = 0;
-            for (size_t k = 0; k < height; ++k) {
+            for (size_t k = 0; k < kGuessGlyphRows; ++k) {
                 const uint8_t row = body.rows[k];
                 const auto shifted = static_cast<uint8_t>(dx < 0 ? row << 1 : row >> dx);
-                overlap += ink(shifted & glyph[top + k]);
+                overlap += ink(shifted & padded[top + k]);
             }
             if (overlap == 0) continue;
             const double recall = static_cast<double>(overlap) / bodyInk;
@@ -199,7 +212,9 @@ BaseFit fitBase(const GlyphRows& base, char letter, const GlyphRows& glyph) {
     if (letter < 'A' || letter > 'Z' || body.height < 7) return best;
     // Dropping either of two equal rows (a stem) squeezes to the same body,
     // whose fit is the same: each body is placed once.
-    std::vector<Body> placed;
+    // The last row is never dropped and the rest are zero, so the rows alone
+    // tell two bodies apart.
+    std::vector<std::pair<uint64_t, uint64_t>> placed;
     placed.reserve(body.height * (body.height - 1) / 2);
     for (size_t i = 1; i + 1 < body.height; ++i) {
         for (size_t j = i; j + 1 < body.height; ++j) {
@@ -207,8 +222,9 @@ BaseFit fitBase(const GlyphRows& base, char letter, const GlyphRows& glyph) {
             if (best.quality >= (j == i ? 0.98 : 0.96)) continue;
             Body squeezed = body.without(j);
             if (j != i) squeezed = squeezed.without(i);
-            if (std::find(placed.begin(), placed.end(), squeezed) != placed.end()) continue;
-            placed.push_back(squeezed);
+            const auto key = squeezed.key();
+            if (std::find(placed.begin(), placed.end(), key) != placed.end()) continue;
+            placed.push_back(key);
             const BaseFit fit = placeBody(squeezed, glyph, j == i ? 0.98 : 0.96);
             if (fit.quality > best.quality) best = fit;
         }
