@@ -21,30 +21,38 @@ SlotLayout SlotLayout::of(const Archive& archive) {
     std::vector<std::string>& problems = layout.problems;
     const int64_t fileSize = archive.ripper->fileSize;
     int64_t hidden = 0;  // problems past the first kMaxListed are only counted
-    auto note = [&](std::string text) {
+    // Takes what makes the text, so that a problem past the list costs no string.
+    auto note = [&](const auto& describe) {
         if (problems.size() < kMaxListed) {
-            problems.push_back(std::move(text));
+            problems.push_back(describe());
         } else {
             ++hidden;
         }
     };
 
     if (fileSize < 8) {
-        note("the file is too short to hold a trailer");
+        note([&] { return std::string("the file is too short to hold a trailer"); });
         return layout;
     }
     const int64_t directorySize = archive.directorySize;
     if (directorySize < 8 || archive.directoryStart < 0) {
-        note("the trailer's directory size " + std::to_string(directorySize) +
-             " does not fit the file");
+        note([&] {
+            return "the trailer's directory size " + std::to_string(directorySize) +
+                   " does not fit the file";
+        });
         return layout;
     }
     if (directorySize % 8 != 0) {
-        note("the directory size " + std::to_string(directorySize) + " is not a multiple of 8");
+        note([&] {
+            return "the directory size " + std::to_string(directorySize) +
+                   " is not a multiple of 8";
+        });
     }
     if (archive.dataStart < 0 || archive.dataStart > archive.directoryStart) {
-        note("the trailer puts the data block outside the file's data (" +
-             std::to_string(archive.dataStart) + ")");
+        note([&] {
+            return "the trailer puts the data block outside the file's data (" +
+                   std::to_string(archive.dataStart) + ")";
+        });
     }
 
     const int32_t count = archive.slotCount();
@@ -54,27 +62,36 @@ SlotLayout SlotLayout::of(const Archive& archive) {
         const int64_t offset = entry.offset;
         const int64_t length = entry.length;
         if (!archive.slotData(slot) && (offset != 0 || length != 0)) {
-            note("slot " + std::to_string(slot) + " (offset " + std::to_string(offset) +
-                 ", length " + std::to_string(length) + ") lies outside the file");
+            note([&] {
+                return "slot " + std::to_string(slot) + " (offset " + std::to_string(offset) +
+                       ", length " + std::to_string(length) + ") lies outside the file";
+            });
             continue;
         }
-        if (offset != expected) {
-            const std::string where = "slot " + std::to_string(slot);
-            if (offset > expected) {
-                note(where + " starts after a gap of " + bytes(offset - expected));
-            } else {
-                note(where + " starts " + bytes(expected - offset) +
-                     " before the end of the slot before it");
-            }
+        if (offset > expected) {
+            note([&] {
+                return "slot " + std::to_string(slot) + " starts after a gap of " +
+                       bytes(offset - expected);
+            });
+        } else if (offset < expected) {
+            note([&] {
+                return "slot " + std::to_string(slot) + " starts " + bytes(expected - offset) +
+                       " before the end of the slot before it";
+            });
         }
         expected = offset + length;
     }
     const int64_t dataEnd = archive.dataStart + expected;
     if (dataEnd < archive.directoryStart) {
-        note(bytes(archive.directoryStart - dataEnd) +
-             " lie between the last slot and the directory");
+        note([&] {
+            return bytes(archive.directoryStart - dataEnd) +
+                   " lie between the last slot and the directory";
+        });
     } else if (dataEnd > archive.directoryStart) {
-        note("the slots reach " + bytes(dataEnd - archive.directoryStart) + " into the directory");
+        note([&] {
+            return "the slots reach " + bytes(dataEnd - archive.directoryStart) +
+                   " into the directory";
+        });
     }
     if (hidden > 0) problems.push_back("... and " + std::to_string(hidden) + " more");
     layout.inOrder = problems.empty();
