@@ -57,6 +57,12 @@ Result<std::filesystem::path> pathInside(const std::filesystem::path& folder,
     const fs::path normal = relative.lexically_normal();
     if (!normal.empty() && *normal.begin() == "..") return Error{outside};
     std::error_code ec;
+    // A plain name that is no link lies inside whatever the folder resolves
+    // to: the common case, without resolving both paths.
+    if (relative == relative.filename() && relative != ".") {
+        const fs::file_status status = fs::symlink_status(folder / relative, ec);
+        if (!ec && fs::exists(status) && !fs::is_symlink(status)) return folder / relative;
+    }
     const fs::path root = fs::canonical(folder, ec);
     if (ec) return Error{ec.message()};
     // Every link on the way is followed, so a link inside that points out is
