@@ -158,9 +158,8 @@ void CodePageTable::indexBytes() {
     const auto end = bytes_.begin() + static_cast<std::ptrdiff_t>(byteCount_);
     // Pairs order by byte within a character, so the first of each is the lowest.
     std::sort(bytes_.begin(), end);
-    const auto last = std::unique(bytes_.begin(), end, [](const auto& a, const auto& b) {
-        return a.first == b.first;
-    });
+    const auto last = std::unique(bytes_.begin(), end,
+                                  [](const auto& a, const auto& b) { return a.first == b.first; });
     byteCount_ = static_cast<size_t>(last - bytes_.begin());
 }
 
