@@ -288,7 +288,7 @@ void Reader::shelfFrame() {
     if (!helpShown_) {
         changed = changed || shelf.dirty;
         if (shelf.dirty) shelf.draw(shelf_->screen.framebuffer.get());
-        step = shelf.navigate(keys_);
+        step = shelf.navigate(keys_, host_.pointerPoint());
     }
     if (changed || host_.needsRepaint()) present();
     if (step == Shelf::Step::Quit) quit_ = 1;

@@ -57,7 +57,21 @@ Shelf Shelf::load(Host& host, std::span<const ShelfCandidate> candidates) {
     return shelf;
 }
 
-Shelf::Step Shelf::navigate(KeyTable keys) {
+Shelf::Step Shelf::navigate(KeyTable keys, std::optional<ScreenPoint> point) {
+    bool clicked = false;
+    for (const ActionKey& key : actionKeys()) {
+        if ((key.sdlButton == 0 && key.domButton < 0) || !keys[key.virtualKey]) continue;
+        keys[key.virtualKey] = 0;
+        if (key.action != Action::Click || !point) continue;
+        if (const std::optional<size_t> entry = shelfEntryAt(*point, firstRow, entries.size())) {
+            select(*entry);
+            clicked = true;
+        }
+    }
+    if (clicked) {
+        clearKeys(keys);
+        return Step::Open;
+    }
     for (const Action notch : {Action::ScrollUp, Action::ScrollDown}) {
         const int key = actionVirtualKey(notch);
         if (keys[key]) {

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/shelf_candidates.h"
 #include "common/keys.h"
+#include "common/screen_size.h"
 #include "magazine/bitmap_font.h"
 #include "screens/shelf_screen.h"
 
@@ -41,8 +43,11 @@ class Shelf {
     // Acts on at most one key, in the navigation's key order: Left and Right
     // the previous and next entry, Up and Down a row (to the last entry when the
     // row below is shorter), Enter opens, Escape quits; the wheel moves by rows.
-    // The table is cleared after a key was taken; notches are cleared always.
-    Step navigate(KeyTable keys);
+    // A click on an entry (`point`, where it landed) selects and opens it; a
+    // click elsewhere and the back buttons do nothing, so that no click quits.
+    // The table is cleared after a key was taken; notches and the pointer's
+    // presses are cleared always, so none is left for the issue opened.
+    Step navigate(KeyTable keys, std::optional<ScreenPoint> point = std::nullopt);
 
     // The shelf screen into the 640x480 framebuffer; clears `dirty`.
     void draw(uint32_t* framebuffer);

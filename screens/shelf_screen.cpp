@@ -147,3 +147,14 @@ void drawShelfScreen(uint32_t* frame, const ShelfView& view) {
                  kFooterInk);
     }
 }
+
+std::optional<size_t> shelfEntryAt(ScreenPoint point, int32_t firstRow, size_t count) {
+    if (point.x < 0 || point.x >= kScreenWidth || point.y < kGridTop ||
+        point.y >= kGridTop + kShelfRows * kCellHeight) {
+        return std::nullopt;
+    }
+    const int64_t row = int64_t{std::max(firstRow, 0)} + (point.y - kGridTop) / kCellHeight;
+    const int64_t entry = row * kShelfColumns + point.x / kCellWidth;
+    if (static_cast<uint64_t>(entry) >= count) return std::nullopt;
+    return static_cast<size_t>(entry);
+}

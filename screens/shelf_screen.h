@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "common/screen_size.h"
 #include "magazine/bitmap_font.h"
 #include "magazine/magazine.h"
 
@@ -51,3 +54,8 @@ struct ShelfView {
 
 // Draws the whole shelf screen into the 640x480 framebuffer.
 void drawShelfScreen(uint32_t* framebuffer, const ShelfView& view);
+
+// The entry of `count` whose cell (its thumbnail, its title and the room
+// around them) holds `point` with the grid scrolled to `firstRow`; nothing
+// above, below or beside the grid, or past the last entry.
+std::optional<size_t> shelfEntryAt(ScreenPoint point, int32_t firstRow, size_t count);

@@ -40,6 +40,7 @@ class ShelfDiskHost final : public Host {
     bool asideWorks = true;
     std::vector<std::string> asides;  // reasons
     int writes = 0;
+    std::optional<ScreenPoint> point;  // where the pointer was let go
 
     std::vector<std::string> findFiles(std::string_view pattern) override {
         return ::findFiles(pattern);
@@ -73,6 +74,7 @@ class ShelfDiskHost final : public Host {
         keys[keyPresses.front()] = 1;
         keyPresses.pop_front();
     }
+    std::optional<ScreenPoint> pointerPoint() override { return point; }
     std::optional<FrameTarget> beginFrame() override { return std::nullopt; }
     void endFrame() override {}
     void closeDisplay() override { calls.push_back("close display"); }
@@ -208,6 +210,68 @@ TEST(Shelf, KeysMoveTheSelectionAndScrollByRows) {
         EXPECT_EQ(shelf.firstRow, c.firstRow) << ::testing::PrintToString(c.keys);
         EXPECT_EQ(step, c.last) << ::testing::PrintToString(c.keys);
     }
+}
+
+TEST(Shelf, AClickLandsOnTheEntryWhoseCellHoldsIt) {
+    // Cells of 160 by 144 pixels from y = 12, four to a row, three rows shown.
+    const struct {
+        ScreenPoint point;
+        int32_t firstRow;
+        size_t count;
+        std::optional<size_t> entry;
+    } cases[] = {
+        {{0, 12}, 0, 14, 0},
+        {{639, 12 + 143}, 0, 14, 3},
+        {{160, 12 + 144}, 0, 14, 5},
+        {{320, 12 + 2 * 144 + 143}, 0, 14, 10},
+        {{80, 20}, 1, 14, 4},                        // scrolled by a row
+        {{400, 12 + 2 * 144}, 1, 14, std::nullopt},  // the last row holds 12 and 13 only
+        {{480, 20}, 0, 3, std::nullopt},             // past the last entry of a short row
+        {{80, 11}, 0, 14, std::nullopt},             // above the grid
+        {{80, 12 + 3 * 144}, 0, 14, std::nullopt},   // the footer's line
+        {{-1, 20}, 0, 14, std::nullopt},
+        {{640, 20}, 0, 14, std::nullopt},
+        {{80, 20}, 0, 0, std::nullopt},  // an empty shelf
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shelfEntryAt(c.point, c.firstRow, c.count), c.entry)
+            << c.point.x << "," << c.point.y << " row " << c.firstRow;
+    }
+}
+
+TEST(ShelfReader, AClickOpensTheIssueUnderItAndIsNotLeftForIt) {
+    ShelfFolder folder;  // zp2, ZP3, zp10 in the first row
+    ShelfDiskHost host;
+    std::array<uint8_t, 256> keys{};
+    int32_t quit = 0;
+    Reader reader(host, keys, quit);
+    const std::vector<std::string> paths = {folder.dir.path().string()};
+    ASSERT_FALSE(reader.startShelf(paths));
+
+    // Beside the last issue, under the grid, and the back button: nothing, and no quitting.
+    for (const auto& [point, button] : {std::pair{ScreenPoint{560, 50}, kVkPointerPrimary},
+                                        std::pair{ScreenPoint{80, 470}, kVkPointerPrimary},
+                                        std::pair{ScreenPoint{80, 50}, kVkPointerSecondary},
+                                        std::pair{ScreenPoint{80, 50}, kVkPointerBack}}) {
+        host.point = point;
+        runKeys(reader, host, {button});
+        EXPECT_TRUE(reader.running());
+        EXPECT_FALSE(reader.session());
+        EXPECT_EQ(reader.shelf()->shelf.selected, 0u);
+    }
+    // A click on nothing is gone before Enter opens the issue: it stays at its title.
+    host.point = ScreenPoint{560, 50};
+    runKeys(reader, host, {kVkPointerPrimary, kVkReturn});
+    ASSERT_TRUE(reader.session());
+    EXPECT_EQ(host.caption, "Zephyrine 2.");
+    EXPECT_EQ(reader.session()->navigation.state, ReaderState::Title);
+    runKeys(reader, host, {kVkReturn, kVkEscape});  // back to the shelf
+
+    host.point = ScreenPoint{2 * 160 + 80, 12 + 100};  // the third issue's title
+    runKeys(reader, host, {kVkPointerPrimary});
+    ASSERT_TRUE(reader.session());
+    EXPECT_EQ(host.caption, "Zephyrine 10.");
+    EXPECT_EQ(reader.session()->navigation.state, ReaderState::Title);
 }
 
 TEST(ShelfReader, OpensAnIssueWithItsOwnModuleAndEscapeComesBack) {
