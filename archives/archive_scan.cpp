@@ -210,9 +210,29 @@ ArchiveScan scanArchive(const std::string& path,
     };
     int64_t entries = 0;
     int64_t inflated = 0;
+    int64_t unpacked = 0;
     std::unordered_set<std::string> seen;
     std::vector<uint8_t> chunk(64 * 1024);
+    // Where the next header would have to unpack the data before it to pass it
+    // (a compression filter over the whole stream, 7z's and RAR's solid
+    // blocks), that data is read here, counted and bounded.
+    const auto passesBySeeking = [a] {
+        const int format = archive_format(a) & ARCHIVE_FORMAT_BASE_MASK;
+        return archive_filter_count(a) <= 1 && format != ARCHIVE_FORMAT_7ZIP &&
+               format != ARCHIVE_FORMAT_RAR && format != ARCHIVE_FORMAT_RAR_V5;
+    };
+    const auto overUnpacked = [&] { return unpacked > limits.maxUnpackedBytes; };
+    const auto unpackedRefusal = [&] {
+        return "more than " + sizeText(limits.maxUnpackedBytes) + " unpacked from it";
+    };
     for (;;) {
+        if (entries > 0 && !passesBySeeking()) {
+            la_ssize_t got = 0;
+            while ((got = archive_read_data(a, chunk.data(), chunk.size())) > 0) {
+                unpacked += got;
+                if (overUnpacked()) return refuse(unpackedRefusal());
+            }
+        }
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(a, &entry);
         if (status == ARCHIVE_EOF) break;
@@ -276,10 +296,12 @@ ArchiveScan scanArchive(const std::string& path,
                 break;
             }
             inflated += got;
+            unpacked += got;
             if (inflated > limits.maxInflatedBytes) {
                 return refuse("more than " + sizeText(limits.maxInflatedBytes) +
                               " inflated from it");
             }
+            if (overUnpacked()) return refuse(unpackedRefusal());
             bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
         }
         if (!member.refusal.empty()) {

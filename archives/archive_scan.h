@@ -14,6 +14,10 @@ struct ArchiveLimits {
     int64_t maxMemberBytes = int64_t{256} << 20;
     int64_t maxInflatedBytes = int64_t{1} << 30;  // from one archive, all members together
     int64_t maxEntries = 100000;
+    // Unpacked from one archive that cannot seek past a member's data (a
+    // compressed tar, 7z, RAR), kept or passed over: a small file of such a
+    // kind could otherwise make us unpack without end.
+    int64_t maxUnpackedBytes = int64_t{1} << 30;
 };
 
 // One regular file in an archive, under a name that stays inside it.

@@ -241,6 +241,45 @@ TEST(ArchiveBounds, MembersAndArchivesBeyondTheBoundsAreRefusedWithTheirReason) 
               ArchiveScan::Outcome::Read);
 }
 
+TEST(ArchiveBounds, WhatAnArchiveUnpacksToPassAMemberIsBounded) {
+    // A member of zeros before the issue: a compressed tar, 7z or RAR must
+    // unpack it to reach the issue, so a small file could stand for any
+    // amount; a zip or a plain tar seeks past it.
+    TempDir dir;
+    const std::vector<ArchiveEntry> entries = {{"video.bin", Bytes(3 << 20, 0), {}},
+                                               {"zp1.exe", issueTitled("Zephyrine 1."), {}}};
+    const ArchiveLimits limits = {.maxUnpackedBytes = 1 << 20};
+    const struct {
+        ArchiveKind kind;
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {ArchiveKind::TarGz, "run.tar.gz", true}, {ArchiveKind::TarBz2, "run.tar.bz2", true},
+        {ArchiveKind::TarXz, "run.tar.xz", true}, {ArchiveKind::SevenZip, "run.7z", true},
+        {ArchiveKind::Zip, "run.zip", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string archive = str(writeArchive(dir / c.name, c.kind, entries));
+        ArchiveFiles files(limits);
+        const ArchiveFiles::Read read = files.read(archive + "/zp1.exe", INT32_MAX);
+        EXPECT_EQ(read.error,
+                  c.refused ? archive + " is refused: more than 1 MiB unpacked from it" : "");
+        EXPECT_EQ(read.bytes.has_value(), !c.refused);
+        // Under the bound, the same archive reads.
+        EXPECT_TRUE(ArchiveFiles({.maxUnpackedBytes = 4 << 20})
+                        .read(archive + "/zp1.exe", INT32_MAX)
+                        .bytes.has_value());
+    }
+    // What a kept member inflates counts too.
+    const std::string issueOnly = str(writeArchive(dir / "one.tar.gz", ArchiveKind::TarGz,
+                                                   {{"zp1.exe", issueTitled("Zephyrine 1."), {}}}));
+    EXPECT_EQ(
+        scanArchive(issueOnly, [](std::string_view) { return true; }, {.maxUnpackedBytes = 100})
+            .reason,
+        "more than 100 bytes unpacked from it");
+}
+
 TEST(ArchiveBounds, AnArchiveOfMoreThanAHundredThousandEntriesIsRefused) {
     TempDir dir;
     std::vector<ArchiveEntry> entries(100001);
