@@ -1,7 +1,7 @@
 // Writes the seed corpora, one folder per fuzz target, from the fixture writer:
 //   seed_writer OUTDIR  ->  OUTDIR/issue, OUTDIR/gif, OUTDIR/draw_text, OUTDIR/extract_pack,
 //                           OUTDIR/pack, OUTDIR/article_text, OUTDIR/grep,
-//                           OUTDIR/manifest
+//                           OUTDIR/manifest, OUTDIR/archive
 // Seeds stay small (no full-screen pictures) so that the fuzzers run fast.
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/archive_writer.h"
 #include "support/fixtures.h"
 #include "support/gif_writer.h"
 #include "tools/commands/command.h"
@@ -179,6 +180,34 @@ int main(int argc, char** argv) {
     // Manifests: the two folders' own.
     write("manifest", "new", fixtures::fileBytes(scratch / "new" / "manifest.json"));
     write("manifest", "extracted", fixtures::fileBytes(extracted / "manifest.json"));
+
+    // Archives: every kind, each with an issue, its module and a file that is
+    // neither; a tar with a link and a name that leaves it.
+    const std::vector<fixtures::ArchiveEntry> members = {
+        {"run/zp07.exe", issue7, {}},
+        {"run/zp07.xm", fixtures::text("a module"), {}},
+        {"readme.txt", fixtures::text("not read"), {}}};
+    const struct {
+        fixtures::ArchiveKind kind;
+        const char* name;
+    } kinds[] = {{fixtures::ArchiveKind::Zip, "zip"},
+                 {fixtures::ArchiveKind::SevenZip, "7z"},
+                 {fixtures::ArchiveKind::TarGz, "tar.gz"},
+                 {fixtures::ArchiveKind::TarBz2, "tar.bz2"},
+                 {fixtures::ArchiveKind::TarXz, "tar.xz"}};
+    for (const auto& kind : kinds) {
+        const fs::path archive = scratch / (std::string("seed.") + kind.name);
+        write("archive", kind.name,
+              fixtures::fileBytes(fixtures::writeArchive(archive, kind.kind, members)));
+    }
+    write("archive", "lha", fixtures::storedLha(members));
+    write("archive", "rar", fixtures::storedRar(members));
+    write("archive", "unsafe_names",
+          fixtures::fileBytes(fixtures::writeArchive(scratch / "unsafe.tar.gz",
+                                                     fixtures::ArchiveKind::TarGz,
+                                                     {{"../zp01.exe", issue7, {}},
+                                                      {"zp02.exe", {}, "/etc/passwd"},
+                                                      {"zp03.exe", issue7, {}}})));
 
     // Articles: markup, TABs and breaks, and short runs of lone LF and CR.
     write("article_text", "markup",

@@ -170,3 +170,9 @@ TEST(FuzzRegressions, ManifestInputsGiveTheirOutcomes) {
         return fuzz_entries::runManifest(input, Want::Outcome);
     });
 }
+
+TEST(FuzzRegressions, ArchiveInputsGiveTheirOutcomes) {
+    replay("archive", [](std::span<const uint8_t> input, const fs::path& workDir) {
+        return fuzz_entries::runArchive(input, workDir, Want::Outcome);
+    });
+}

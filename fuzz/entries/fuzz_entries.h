@@ -85,4 +85,13 @@ Outcome runPack(std::span<const uint8_t> input, const std::filesystem::path& wor
 // and a hash of what pack takes from them.
 Outcome runManifest(std::span<const uint8_t> input, Want want);
 
+// The input as an archive file under `workDir`, read in one pass by
+// scanArchive with small bounds, every issue and module in it inflated. False
+// when what it found breaks a promise: a member named so that it could leave
+// a folder, listed twice, or inflated past the bounds or its declared size,
+// bytes for a member that is no issue or module, or members of an archive
+// refused as a whole. Outcome: "not-an-archive", "refused", or the members,
+// how many were inflated, the warnings and a hash of names, sizes and bytes.
+Outcome runArchive(std::span<const uint8_t> input, const std::filesystem::path& workDir, Want want);
+
 }  // namespace fuzz_entries
