@@ -18,7 +18,7 @@ Action pointerMeaning(ReaderState state, const ActionEvent& input) {
 void mapPointer(Magazine& magazine, Navigation& navigation, KeyTable keys,
                 std::optional<ScreenPoint> point) {
     for (const ActionKey& key : actionKeys()) {
-        if (key.sdlButton == 0 && key.domButton < 0) continue;
+        if (!key.pointerButton()) continue;
         if (!keys[key.virtualKey]) continue;
         keys[key.virtualKey] = 0;
         const Action meaning = pointerMeaning(navigation.state, {key.action, point});

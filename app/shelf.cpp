@@ -60,7 +60,7 @@ Shelf Shelf::load(Host& host, std::span<const ShelfCandidate> candidates) {
 Shelf::Step Shelf::navigate(KeyTable keys, std::optional<ScreenPoint> point) {
     bool clicked = false;
     for (const ActionKey& key : actionKeys()) {
-        if ((key.sdlButton == 0 && key.domButton < 0) || !keys[key.virtualKey]) continue;
+        if (!key.pointerButton() || !keys[key.virtualKey]) continue;
         keys[key.virtualKey] = 0;
         if (key.action != Action::Click || !point) continue;
         if (const std::optional<size_t> entry = shelfEntryAt(*point, firstRow, entries.size())) {

@@ -115,6 +115,8 @@ struct ActionKey {
     // the browser (0 primary, 2 secondary, 3 back; -1: none).
     int sdlButton = 0;
     int domButton = -1;
+
+    bool pointerButton() const { return sdlButton != 0 || domButton >= 0; }
 };
 
 // The actions, in the order of the key references.

@@ -42,10 +42,10 @@ class CodePageTable {
     const Redrawn& redrawn() const { return redrawn_; }
 
   private:
-    std::string name_;
     // Fills bytes_ from unicode_.
     void indexBytes();
 
+    std::string name_;
     std::array<char32_t, 256> unicode_{};
     // The characters from U+0080 up with the lowest byte showing each, sorted
     // for fromUnicode; flat, so that a table copies without allocating.

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <string>
 #include <unordered_set>
 
@@ -44,11 +43,7 @@ bool keepsItsPromises(const ArchiveScan& scan) {
 Outcome runArchive(std::span<const uint8_t> input, const std::filesystem::path& workDir,
                    Want want) {
     const std::filesystem::path file = workDir / "fuzz.archive";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(input.data()),
-                  static_cast<std::streamsize>(input.size()));
-    }
+    writeScratchFile(file, input);
     const ArchiveScan scan = scanArchive(
         file.string(), [](std::string_view) { return true; }, kLimits);
     Outcome outcome{.passed = keepsItsPromises(scan), .line = {}};

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -50,11 +49,7 @@ Outcome runExtractPack(std::span<const uint8_t> input, const fs::path& workDir, 
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     fs::remove(packed, ignored);
-    {
-        std::ofstream out(issue, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(input.data()),
-                  static_cast<std::streamsize>(input.size()));
-    }
+    writeScratchFile(issue, input);
 
     std::ostringstream out, err;
     const int extracted = runZptool({"extract", issue.string(), "-o", folder.string()}, out, err);

@@ -29,6 +29,9 @@ struct Outcome {
 // the first call and removed when the process exits: where a target's files go.
 const std::filesystem::path& scratchFolder();
 
+// Writes `bytes` as the file at `path`, replacing what was there.
+void writeScratchFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
 // [key count k][k key bytes][issue image], k at most 16: builds a ReaderSession
 // from the image, draws the title, then presses the keys one pass at a time,
 // drawing each screen the keys reach the first time it is reached (a screen is

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -52,11 +51,7 @@ Outcome runPack(std::span<const uint8_t> input, const fs::path& workDir, Want wa
             in = in.subspan(1);
         }
         length = std::min(length, in.size());
-        if (!name.empty()) {
-            std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(in.data()),
-                      static_cast<std::streamsize>(length));
-        }
+        if (!name.empty()) writeScratchFile(folder / name, in.first(length));
         in = in.subspan(length);
     }
 
