@@ -28,13 +28,13 @@ class PositionsJson {
     explicit PositionsJson(std::span<const uint8_t> bytes)
         : text_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
 
-    bool read(std::vector<std::pair<std::string, ReadingPosition>>& entries, std::string& reason) {
+    bool read(std::vector<ReadingPositions::Entry>& entries, std::string& reason) {
         bool sawPositions = false;
         const bool ok = object([&](std::string_view key) {
             if (key != "positions") return skipValue(0);
             sawPositions = true;
             return array([&] {
-                std::pair<std::string, ReadingPosition> entry;
+                ReadingPositions::Entry entry;
                 if (!readEntry(entry)) return false;
                 entries.push_back(std::move(entry));
                 return true;
@@ -137,8 +137,9 @@ class PositionsJson {
         return false;
     }
 
-    // A JSON number; `whole` is set when it is a whole number from 0 to INT32_MAX.
-    bool number(std::optional<int32_t>& whole) {
+    // A JSON number; `whole` is set when it is a whole number from 0 to
+    // ReadingPositions::kMaxWritten.
+    bool number(std::optional<int64_t>& whole) {
         skipBlanks();
         const size_t start = at_;
         const auto digits = [&] {
@@ -164,10 +165,10 @@ class PositionsJson {
             fraction = true;
         }
         whole.reset();
-        if (negative || fraction || intEnd - intStart > 10) return at_ > start;
-        int64_t value = 0;
+        if (negative || fraction || intEnd - intStart > 16) return at_ > start;
+        int64_t value = 0;  // 16 digits stay far below INT64_MAX
         for (size_t i = intStart; i < intEnd; ++i) value = value * 10 + (text_[i] - '0');
-        if (value <= INT32_MAX) whole = static_cast<int32_t>(value);
+        if (value <= ReadingPositions::kMaxWritten) whole = value;
         return true;
     }
 
@@ -192,33 +193,39 @@ class PositionsJson {
                 return true;
             }
         }
-        std::optional<int32_t> ignoredNumber;
+        std::optional<int64_t> ignoredNumber;
         return number(ignoredNumber) || fail("not JSON");
     }
 
-    bool readEntry(std::pair<std::string, ReadingPosition>& entry) {
+    bool readEntry(ReadingPositions::Entry& entry) {
         bool hasKey = false, hasItem = false, hasPage = false, hasLine = false;
         if (!peek('{')) return fail("an entry is not an object");
         const bool ok = object([&](std::string_view name) {
             if (name == "issue") {
                 if (!peek('"')) return fail("\"issue\" is not a string");
-                if (!string(entry.first)) return fail("not JSON");
-                if (!isHexKey(entry.first)) return fail("\"issue\" is not 16 hex digits");
+                if (!string(entry.issue)) return fail("not JSON");
+                if (!isHexKey(entry.issue)) return fail("\"issue\" is not 16 hex digits");
                 hasKey = true;
                 return true;
             }
-            int32_t* field = name == "item"   ? &entry.second.item
-                             : name == "page" ? &entry.second.page
-                             : name == "line" ? &entry.second.line
+            const bool written = name == "written";
+            int32_t* field = name == "item"   ? &entry.position.item
+                             : name == "page" ? &entry.position.page
+                             : name == "line" ? &entry.position.line
                                               : nullptr;
-            if (!field) return skipValue(1);
-            std::optional<int32_t> value;
+            if (!field && !written) return skipValue(1);
+            const int64_t largest = written ? ReadingPositions::kMaxWritten : INT32_MAX;
+            std::optional<int64_t> value;
             if (!number(value)) return fail("\"" + std::string(name) + "\" is not a number");
-            if (!value) {
+            if (!value || *value > largest) {
                 return fail("\"" + std::string(name) + "\" is not a whole number from 0 to " +
-                            std::to_string(INT32_MAX));
+                            std::to_string(largest));
             }
-            *field = *value;
+            if (written) {
+                entry.written = *value;
+                return true;
+            }
+            *field = static_cast<int32_t>(*value);
             (name == "item" ? hasItem : name == "page" ? hasPage : hasLine) = true;
             return true;
         });
@@ -238,24 +245,46 @@ ReadingPositions::Parsed ReadingPositions::parse(std::span<const uint8_t> bytes)
         parsed.reason = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
         return parsed;
     }
-    std::vector<std::pair<std::string, ReadingPosition>> entries;
+    std::vector<Entry> entries;
     if (!PositionsJson(bytes).read(entries, parsed.reason)) return parsed;
     ReadingPositions positions;
-    for (const auto& [key, position] : entries) positions.remember(key, position);
+    for (Entry& entry : entries) {
+        const auto kept = std::find_if(positions.entries_.begin(), positions.entries_.end(),
+                                       [&](const Entry& e) { return e.issue == entry.issue; });
+        if (kept == positions.entries_.end() || kept->written <= entry.written) {
+            positions.keep(std::move(entry));
+        }
+    }
     parsed.positions = std::move(positions);
     return parsed;
 }
 
 std::optional<ReadingPosition> ReadingPositions::find(std::string_view key) const {
-    for (const auto& [stored, position] : entries_) {
-        if (stored == key) return position;
+    for (const Entry& entry : entries_) {
+        if (entry.issue == key) return entry.position;
     }
     return std::nullopt;
 }
 
-void ReadingPositions::remember(std::string_view key, const ReadingPosition& position) {
-    std::erase_if(entries_, [&](const auto& entry) { return entry.first == key; });
-    entries_.emplace_back(std::string(key), position);
+void ReadingPositions::remember(std::string_view key, const ReadingPosition& position,
+                                int64_t written) {
+    keep({std::string(key), position, written});
+}
+
+void ReadingPositions::mergeFrom(const ReadingPositions& other) {
+    for (const Entry& theirs : other.entries_) {
+        const auto ours = std::find_if(entries_.begin(), entries_.end(),
+                                       [&](const Entry& e) { return e.issue == theirs.issue; });
+        if (ours == entries_.end() || ours->written < theirs.written) keep(theirs);
+    }
+}
+
+void ReadingPositions::keep(Entry entry) {
+    std::erase_if(entries_, [&](const Entry& e) { return e.issue == entry.issue; });
+    const auto place =
+        std::upper_bound(entries_.begin(), entries_.end(), entry.written,
+                         [](int64_t written, const Entry& e) { return written < e.written; });
+    entries_.insert(place, std::move(entry));
     if (entries_.size() > kMaxEntries) {
         entries_.erase(entries_.begin(),
                        entries_.begin() + static_cast<ptrdiff_t>(entries_.size() - kMaxEntries));
@@ -265,11 +294,14 @@ void ReadingPositions::remember(std::string_view key, const ReadingPosition& pos
 std::string ReadingPositions::serialise() const {
     std::string text = "{\"positions\": [";
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const auto& [key, position] = entries_[i];
+        const Entry& entry = entries_[i];
         text += i == 0 ? "\n  " : ",\n  ";
-        text += "{\"issue\": \"" + key + "\", \"item\": " + std::to_string(position.item) +
-                ", \"page\": " + std::to_string(position.page) +
-                ", \"line\": " + std::to_string(position.line) + "}";
+        text += "{\"issue\": \"" + entry.issue +
+                "\", \"item\": " + std::to_string(entry.position.item) +
+                ", \"page\": " + std::to_string(entry.position.page) +
+                ", \"line\": " + std::to_string(entry.position.line);
+        if (entry.written > 0) text += ", \"written\": " + std::to_string(entry.written);
+        text += "}";
     }
     text += entries_.empty() ? "]}\n" : "\n]}\n";
     return text;

@@ -46,6 +46,7 @@ std::unique_ptr<ReaderSession> ShelfRun::openSelected() {
     auto archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
     if (!IssueVerdict::of(*archive, IssueNeed::Slots).isIssue()) return nullptr;
     openKey_ = contentKey(*bytes);
+    mergeFilePositions();
     auto session = std::make_unique<ReaderSession>(std::move(archive));
     written_ = positionOf(session->navigation);
     const std::optional<ReadingPosition> kept = positions_.find(openKey_);
@@ -55,14 +56,51 @@ std::unique_ptr<ReaderSession> ShelfRun::openSelected() {
 
 void ShelfRun::record(const ReaderSession& session, bool leaving) {
     const ReadingPosition now = positionOf(session.navigation);
-    if (now.item == 0 || now == written_) return;
-    if (!leaving && now.item == written_.item && now.page == written_.page) return;
-    written_ = now;
-    positions_.remember(openKey_, now);
+    const bool changed = now.item != 0 && now != written_ &&
+                         (leaving || now.item != written_.item || now.page != written_.page);
+    if (changed) {
+        written_ = now;
+        positions_.remember(openKey_, now, host_.unixTimeMs());
+    } else if (!(leaving && unwritten_)) {
+        return;
+    }
+    if (positionsWritable_) unwritten_ = !writePositions();
+}
+
+void ShelfRun::mergeFilePositions() {
     if (!positionsWritable_) return;
-    const std::string text = positions_.serialise();
-    host_.writeStateFile(kPositionsFileName,
-                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    const Host::StateFile file =
+        host_.readStateFile(kPositionsFileName, ReadingPositions::kMaxFileBytes);
+    if (file.outcome != Host::StateFile::Outcome::Read) return;
+    // One that cannot be used now is told of at the next write.
+    if (const ReadingPositions::Parsed parsed = ReadingPositions::parse(file.bytes);
+        parsed.positions) {
+        positions_.mergeFrom(*parsed.positions);
+    }
+}
+
+bool ShelfRun::writePositions() {
+    const auto merge = [this](const Host::StateFile& current) {
+        Host::StateMerge merged;
+        if (current.outcome == Host::StateFile::Outcome::Unreadable) {
+            merged.refusal = current.reason;
+            return merged;
+        }
+        if (current.outcome == Host::StateFile::Outcome::Read) {
+            ReadingPositions::Parsed parsed = ReadingPositions::parse(current.bytes);
+            if (!parsed.positions) {
+                // Not what a reader writes: left for whoever made it.
+                merged.refusal = parsed.reason;
+                return merged;
+            }
+            positions_.mergeFrom(*parsed.positions);
+        }
+        const std::string text = positions_.serialise();
+        merged.bytes.emplace(text.begin(), text.end());
+        return merged;
+    };
+    return host_.updateStateFile(kPositionsFileName, ReadingPositions::kMaxFileBytes, merge) !=
+           Host::StateUpdate::NotWritten;
 }
 
 std::optional<std::vector<uint8_t>> ShelfRun::moduleFor(const std::string& issuePath) {

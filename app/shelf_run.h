@@ -31,12 +31,16 @@ class ShelfRun {
     Screen screen;
 
     // The selected issue, read again from its file, at the position kept for
-    // it (when that fits the issue), else at its title. Null when the file is
-    // no longer an issue.
+    // it (when that fits the issue; another reader's on this shelf when it
+    // wrote one later), else at its title. Null when the file is no longer an
+    // issue.
     std::unique_ptr<ReaderSession> openSelected();
     // Keeps where `session` stands, writing the file when the article or
     // picture, or its page, changed since the last write (any change when
-    // `leaving`, the selected line too).
+    // `leaving`, the selected line too; and when `leaving`, also a position
+    // whose write did not get through). Each write merges with the file as
+    // another reader may have left it, entry by entry, the newer kept; what
+    // was not written is tried again at the next write.
     void record(const ReaderSession& session, bool leaving);
 
     // The module for the issue at `issuePath`: the .xm of its own file stem
@@ -47,6 +51,12 @@ class ShelfRun {
     Host& host_;
     ReadingPositions positions_;
     bool positionsWritable_ = true;
+    // Takes the file's entries newer than the ones kept here.
+    void mergeFilePositions();
+    // Writes the positions, merged with the file's; whether it went through.
+    bool writePositions();
+
     std::string openKey_;  // the content key of the open issue
     ReadingPosition written_;
+    bool unwritten_ = false;  // a change whose write did not get through
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -127,7 +128,8 @@ class Host {
 
     // The reader's own state between runs (the shelf's reading positions): small
     // files by name in a folder of the user's that the host chooses, never
-    // beside the issues. A host without such a folder keeps nothing.
+    // beside the issues, which several readers may share. A host without such
+    // a folder keeps nothing.
     struct StateFile {
         enum class Outcome { Missing, Read, Unreadable };
         Outcome outcome = Outcome::Missing;
@@ -136,10 +138,27 @@ class Host {
     };
     // The file `name`, when it is a regular file of at most `maxBytes`.
     virtual StateFile readStateFile(std::string_view /*name*/, int64_t /*maxBytes*/) { return {}; }
-    // Replaces `name` with `bytes` once all are written, readable by the user
-    // alone; whether it was.
-    virtual bool writeStateFile(std::string_view /*name*/, std::span<const uint8_t> /*bytes*/) {
-        return false;
+
+    // What the caller makes of a state file as it stands now: the bytes that
+    // replace it, or, when it must be left as it is, why.
+    struct StateMerge {
+        std::optional<std::vector<uint8_t>> bytes;
+        std::string refusal;  // when no bytes
+    };
+    using StateMerger = std::function<StateMerge(const StateFile& current)>;
+    // NotWritten: another reader held the file too long, the write failed, or
+    // the merge refused; NotKept: the host keeps no state files.
+    enum class StateUpdate { Written, NotWritten, NotKept };
+    // Replaces `name` with what `merge` makes of it, with no other reader of
+    // the folder writing it between the read and the write: under an advisory
+    // lock shared with them, waited for a short while at most; `merge` sees
+    // the file as readStateFile would. The new file is whole once it shows,
+    // and readable by the user alone. The host tells whoever runs the reader
+    // of the first update of a run that is NotWritten; the caller tries again
+    // later, with what it keeps in memory.
+    virtual StateUpdate updateStateFile(std::string_view /*name*/, int64_t /*maxBytes*/,
+                                        const StateMerger& /*merge*/) {
+        return StateUpdate::NotKept;
     }
     // Moves a state file that cannot be used out of the way, as NAME.bad (an
     // older one replaced), and tells whoever runs the reader once, with
@@ -147,6 +166,9 @@ class Host {
     virtual bool setStateFileAside(std::string_view /*name*/, std::string_view /*reason*/) {
         return false;
     }
+    // The wall clock, in milliseconds since 1970-01-01 UTC, which state files
+    // stamp their entries with; 0 when the host has none.
+    virtual int64_t unixTimeMs() { return 0; }
 };
 
 // The largest module file the reader reads for the music: tracker modules are

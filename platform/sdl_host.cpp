@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -285,17 +286,31 @@ bool SdlHost::setClipboardText(const std::string& utf8) {
     return display_.hWnd && SDL_SetClipboardText(utf8.c_str()) == 0;
 }
 
-Host::StateFile SdlHost::readStateFile(std::string_view name, int64_t maxBytes) {
-    const std::optional<std::filesystem::path> folder = stateFolder();
-    return folder ? readStateFileIn(*folder, name, maxBytes) : StateFile{};
+StateFolder* SdlHost::state() {
+    if (!stateLooked_) {
+        stateLooked_ = true;
+        if (std::optional<std::filesystem::path> folder = stateFolder()) {
+            state_.emplace(std::move(*folder));
+        }
+    }
+    return state_ ? &*state_ : nullptr;
 }
 
-bool SdlHost::writeStateFile(std::string_view name, std::span<const uint8_t> bytes) {
-    const std::optional<std::filesystem::path> folder = stateFolder();
-    return folder && writeStateFileIn(*folder, name, bytes);
+Host::StateFile SdlHost::readStateFile(std::string_view name, int64_t maxBytes) {
+    return state() ? state_->read(name, maxBytes) : StateFile{};
+}
+
+Host::StateUpdate SdlHost::updateStateFile(std::string_view name, int64_t maxBytes,
+                                           const StateMerger& merge) {
+    return state() ? state_->update(name, maxBytes, merge) : StateUpdate::NotKept;
 }
 
 bool SdlHost::setStateFileAside(std::string_view name, std::string_view reason) {
-    const std::optional<std::filesystem::path> folder = stateFolder();
-    return folder && setStateFileAsideIn(*folder, name, reason);
+    return state() && state_->setAside(name, reason);
+}
+
+int64_t SdlHost::unixTimeMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "archives/archive_files.h"
 #include "common/host.h"
 #include "platform/display.h"
 #include "platform/music_output.h"
+#include "platform/state_folder.h"
 
 // The desktop front end: SDL2 for the window, keys, presentation and message
 // boxes, a MusicOutput for the music, the file system for the search.
@@ -60,16 +62,21 @@ class SdlHost final : public Host {
     // SDL's clipboard: the X11 selection, which stays while the window lives.
     bool setClipboardText(const std::string& utf8) override;
     std::optional<ScreenPoint> pointerPoint() override { return pointer_; }
-    // In stateFolder() (platform/state_folder.h).
+    // In stateFolder(), through a StateFolder (platform/state_folder.h).
     StateFile readStateFile(std::string_view name, int64_t maxBytes) override;
-    bool writeStateFile(std::string_view name, std::span<const uint8_t> bytes) override;
+    StateUpdate updateStateFile(std::string_view name, int64_t maxBytes,
+                                const StateMerger& merge) override;
     bool setStateFileAside(std::string_view name, std::string_view reason) override;
+    // The system clock.
+    int64_t unixTimeMs() override;
 
   private:
     // Puts the title back once a note's two seconds are up.
     void expireNotice();
     // What the archives had to say, on stderr.
     void reportArchiveWarnings();
+    // The state folder, found at the first use; null when there is none.
+    StateFolder* state();
 
     ArchiveFiles archives_;
     Display display_;
@@ -79,4 +86,6 @@ class SdlHost final : public Host {
     std::string title_;                   // the caption in UTF-8, for after a note
     uint64_t noticeUntil_ = 0;            // SDL ticks; 0 when no note is shown
     std::optional<ScreenPoint> pointer_;  // where the last button was let go
+    std::optional<StateFolder> state_;
+    bool stateLooked_ = false;  // whether stateFolder() was asked
 };

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "common/file_writer.h"
 #include "common/regular_file.h"
+#include "platform/file_lock.h"
 
 namespace {
 
@@ -37,10 +39,12 @@ std::optional<std::filesystem::path> stateFolder() {
 #endif
 }
 
-Host::StateFile readStateFileIn(const std::filesystem::path& folder, std::string_view name,
-                                int64_t maxBytes) {
+StateFolder::StateFolder(std::filesystem::path folder, std::chrono::milliseconds lockWait)
+    : folder_(std::move(folder)), lockWait_(lockWait) {}
+
+Host::StateFile StateFolder::read(std::string_view name, int64_t maxBytes) const {
     Host::StateFile state;
-    const RegularFile file((folder / name).string());
+    const RegularFile file((folder_ / name).string());
     if (!file) {
         if (file.error() == ENOENT) return state;
         state.outcome = Host::StateFile::Outcome::Unreadable;
@@ -62,21 +66,55 @@ Host::StateFile readStateFileIn(const std::filesystem::path& folder, std::string
     return state;
 }
 
-bool writeStateFileIn(const std::filesystem::path& folder, std::string_view name,
-                      std::span<const uint8_t> bytes) {
+Host::StateUpdate StateFolder::update(std::string_view name, int64_t maxBytes,
+                                      const Host::StateMerger& merge) {
+    const std::filesystem::path file = folder_ / name;
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        std::filesystem::create_directories(folder, error);
-        if (error) return false;
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+    if (!std::filesystem::is_directory(folder_, error)) {
+        std::filesystem::create_directories(folder_, error);
+        if (error) {
+            warnOnce(folder_.string() + ": " + error.message());
+            return Host::StateUpdate::NotWritten;
+        }
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, error);
     }
-    return writeFileReplacing(folder / name, bytes, nullptr, FileAccess::OwnerOnly);
+    std::filesystem::path lockPath = file;
+    lockPath += ".lock";
+    const FileLock lock(lockPath, lockWait_);
+    if (lock.outcome() == FileLock::Outcome::Busy) {
+        warnOnce(file.string() + ": another reader kept " + lockPath.filename().string() +
+                 " locked");
+        return Host::StateUpdate::NotWritten;
+    }
+    if (lock.outcome() == FileLock::Outcome::Failed) {
+        warnOnce(lockPath.string() + ": " + std::strerror(lock.error()));
+        return Host::StateUpdate::NotWritten;
+    }
+    const Host::StateMerge merged = merge(read(name, maxBytes));
+    if (!merged.bytes) {
+        warnOnce(file.string() + ": " + merged.refusal + "; left as it is");
+        return Host::StateUpdate::NotWritten;
+    }
+    int reason = 0;
+    if (!writeFileReplacing(file, *merged.bytes, &reason, FileAccess::OwnerOnly)) {
+        warnOnce(file.string() + ": not written: " + std::strerror(reason));
+        return Host::StateUpdate::NotWritten;
+    }
+    return Host::StateUpdate::Written;
 }
 
-bool setStateFileAsideIn(const std::filesystem::path& folder, std::string_view name,
-                         std::string_view reason) {
-    const std::filesystem::path file = folder / name;
+void StateFolder::warnOnce(const std::string& problem) {
+    if (warned_) return;
+    warned_ = true;
+    std::fprintf(stderr,
+                 "zp_w32: warning: %s; positions are tried again at the next change (said "
+                 "once)\n",
+                 problem.c_str());
+}
+
+bool StateFolder::setAside(std::string_view name, std::string_view reason) const {
+    const std::filesystem::path file = folder_ / name;
     std::filesystem::path aside = file;
     aside += ".bad";
     std::error_code error;

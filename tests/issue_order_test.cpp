@@ -28,6 +28,11 @@ std::string positionsEntry(const std::string& key, int item, int page, int line)
            ", \"page\": " + std::to_string(page) + ", \"line\": " + std::to_string(line) + "}";
 }
 
+// An entry as positionsEntry makes it, with "written": `time` added.
+std::string withTime(const std::string& entry, const std::string& time) {
+    return entry.substr(0, entry.size() - 1) + ", \"written\": " + time + "}";
+}
+
 TEST(IssueOrder, TheTitleIsTheReadersWithoutItsLineEnd) {
     fixtures::Issue issue;
     issue.title = fixtures::text("Zephyrine 12. Tavasz\r\n");
@@ -109,20 +114,68 @@ TEST(ContentKey, IsTheFnv1aHashOfTheBytesInHex) {
 
 TEST(ReadingPositions, ReadsWhatItWritesNewestLast) {
     ReadingPositions positions;
-    positions.remember("00000000000000aa", {7, 2, 3});
-    positions.remember("00000000000000bb", {501, 0, 5});
-    positions.remember("00000000000000aa", {8, 0, 4});  // read again: now the newest
+    positions.remember("00000000000000aa", {7, 2, 3}, 1000);
+    positions.remember("00000000000000bb", {501, 0, 5}, 2000);
+    positions.remember("00000000000000aa", {8, 0, 4}, 3000);  // read again: now the newest
+    positions.remember("00000000000000cc", {6, 0, 1}, 0);     // no time: the oldest
     const std::string text = positions.serialise();
     EXPECT_EQ(text,
               "{\"positions\": [\n"
-              "  {\"issue\": \"00000000000000bb\", \"item\": 501, \"page\": 0, \"line\": 5},\n"
-              "  {\"issue\": \"00000000000000aa\", \"item\": 8, \"page\": 0, \"line\": 4}\n"
+              "  {\"issue\": \"00000000000000cc\", \"item\": 6, \"page\": 0, \"line\": 1},\n"
+              "  {\"issue\": \"00000000000000bb\", \"item\": 501, \"page\": 0, \"line\": 5, "
+              "\"written\": 2000},\n"
+              "  {\"issue\": \"00000000000000aa\", \"item\": 8, \"page\": 0, \"line\": 4, "
+              "\"written\": 3000}\n"
               "]}\n");
     const ReadingPositions::Parsed parsed = ReadingPositions::parse(bytesOf(text));
     ASSERT_TRUE(parsed.positions) << parsed.reason;
     EXPECT_EQ(parsed.positions->serialise(), text);
     EXPECT_EQ(parsed.positions->find("00000000000000aa"), (ReadingPosition{8, 0, 4}));
-    EXPECT_FALSE(parsed.positions->find("00000000000000cc"));
+    EXPECT_FALSE(parsed.positions->find("00000000000000dd"));
+    ASSERT_TRUE(parsed.positions->newest());
+    EXPECT_EQ(*parsed.positions->newest(),
+              (ReadingPositions::Entry{"00000000000000aa", {8, 0, 4}, 3000}));
+    EXPECT_FALSE(ReadingPositions().newest());
+}
+
+TEST(ReadingPositions, FilesWithoutTimesReadInTheirOrderBehindEveryTimedEntry) {
+    const std::string a = "00000000000000aa", b = "00000000000000bb", c = "00000000000000cc";
+    // Written before entries had times, then one entry written since.
+    const std::string text = "{\"positions\": [" + positionsEntry(a, 6, 0, 1) + ", " +
+                             positionsEntry(b, 7, 1, 2) + ", " + positionsEntry(a, 8, 0, 4) + ", " +
+                             withTime(positionsEntry(c, 9, 0, 5), "5") + ", " +
+                             positionsEntry(b, 6, 0, 1) + "]}";
+    const ReadingPositions::Parsed parsed = ReadingPositions::parse(bytesOf(text));
+    ASSERT_TRUE(parsed.positions) << parsed.reason;
+    // a named twice without times: the later; b's timeless second entry loses
+    // nothing to a timed one, and c, the only timed entry, is the newest.
+    std::vector<std::string> order;
+    for (const ReadingPositions::Entry& entry : parsed.positions->entries()) {
+        order.push_back(entry.issue);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(parsed.positions->find(a), (ReadingPosition{8, 0, 4}));
+    EXPECT_EQ(parsed.positions->find(b), (ReadingPosition{6, 0, 1}));
+    EXPECT_EQ(parsed.positions->newest()->issue, c);
+}
+
+TEST(ReadingPositions, MergeKeepsTheNewerEntryOfEachIssue) {
+    const std::string a = "00000000000000aa", b = "00000000000000bb", c = "00000000000000cc",
+                      d = "00000000000000dd";
+    ReadingPositions ours;
+    ours.remember(a, {6, 0, 1}, 0);    // no time: loses to any
+    ours.remember(b, {7, 1, 2}, 300);  // newer than theirs
+    ours.remember(c, {8, 0, 4}, 200);  // the same time: ours stays
+    ReadingPositions theirs;
+    theirs.remember(a, {9, 0, 5}, 100);
+    theirs.remember(b, {7, 0, 2}, 250);
+    theirs.remember(c, {8, 2, 4}, 200);
+    theirs.remember(d, {6, 0, 1}, 400);  // only theirs
+    ours.mergeFrom(theirs);
+    std::vector<ReadingPositions::Entry> expected = {
+        {a, {9, 0, 5}, 100}, {c, {8, 0, 4}, 200}, {b, {7, 1, 2}, 300}, {d, {6, 0, 1}, 400}};
+    EXPECT_EQ(std::vector<ReadingPositions::Entry>(ours.entries().begin(), ours.entries().end()),
+              expected);
 }
 
 TEST(ReadingPositions, KeepsTheNewestThousand) {
@@ -130,7 +183,7 @@ TEST(ReadingPositions, KeepsTheNewestThousand) {
     for (int i = 0; i < 1005; ++i) {
         char key[17];
         std::snprintf(key, sizeof key, "%016x", i);
-        positions.remember(key, {i + 1, 0, 0});
+        positions.remember(key, {i + 1, 0, 0}, i + 1);
     }
     EXPECT_EQ(positions.size(), ReadingPositions::kMaxEntries);
     EXPECT_FALSE(positions.find("0000000000000004"));
@@ -188,6 +241,12 @@ TEST(ReadingPositions, RefusesEveryFileThatIsNotOneOfOurs) {
              "]}",
          "\"line\" is not a whole number"},
         {"{\"positions\": [{\"issue\": \"" + key + "\", \"item\": 7}]}", "lacks"},
+        {"{\"positions\": [" + withTime(good, "9007199254740991") + "]}", ""},
+        {"{\"positions\": [" + withTime(good, "9007199254740992") + "]}",
+         "\"written\" is not a whole number from 0 to 9007199254740991"},
+        {"{\"positions\": [" + withTime(good, "-1") + "]}", "\"written\" is not a whole number"},
+        {"{\"positions\": [" + withTime(good, "\"2024-05-01\"") + "]}",
+         "\"written\" is not a number"},
         {"{\"positions\": []," + std::string(20, '[') + std::string(20, ']') + "}", "not JSON"},
         {"{\"other\": " + std::string(100, '[') + std::string(100, ']') + ", \"positions\": []}",
          "nested too deep"},

@@ -1,16 +1,22 @@
 // The shelf's pixels and files: the thumbnail and title of a card, the state
 // folder the desktop keeps positions in, and zptool render --shelf's answers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "magazine/magazine.h"
 #include "magazine/palette_colour.h"
+#include "platform/file_lock.h"
 #include "platform/state_folder.h"
 #include "screens/shelf_screen.h"
 #include "support/archive_writer.h"
@@ -47,9 +53,28 @@ class ScopedVariable {
     std::optional<std::string> old_;
 };
 
-std::span<const uint8_t> bytesOfText(const std::string& text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
+// Caps the size a file of this process may grow to for its lifetime, as a
+// full disk would; a write past it fails with EFBIG instead of a signal.
+class ScopedFileSizeLimit {
+  public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
 
 }  // namespace
 
@@ -108,32 +133,105 @@ TEST(StateFolder, FollowsXdgStateHomeThenHome) {
 TEST(StateFolder, ReadsWritesForTheUserAloneAndSetsAside) {
     TempDir dir;
     const std::filesystem::path folder = dir / "state" / "zp-reader";
-    EXPECT_EQ(readStateFileIn(folder, "positions.json", 100).outcome,
-              Host::StateFile::Outcome::Missing);
+    StateFolder state(folder, std::chrono::milliseconds(0));
+    EXPECT_EQ(state.read("positions.json", 100).outcome, Host::StateFile::Outcome::Missing);
 
-    ASSERT_TRUE(writeStateFileIn(folder, "positions.json", bytesOfText("{}")));
+    std::vector<Host::StateFile::Outcome> seen;
+    const Host::StateMerger writeBraces = [&](const Host::StateFile& current) {
+        seen.push_back(current.outcome);
+        return Host::StateMerge{std::vector<uint8_t>{'{', '}'}, {}};
+    };
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(state.update("positions.json", 100, writeBraces), Host::StateUpdate::Written);
+    ASSERT_EQ(state.update("positions.json", 100, writeBraces), Host::StateUpdate::Written);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(seen,
+              (std::vector{Host::StateFile::Outcome::Missing, Host::StateFile::Outcome::Read}));
+    for (const char* name : {"positions.json", "positions.json.lock"}) {
+        struct stat info {};
+        ASSERT_EQ(stat((folder / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
     struct stat info {};
-    ASSERT_EQ(stat((folder / "positions.json").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    const Host::StateFile read = readStateFileIn(folder, "positions.json", 100);
+    const Host::StateFile read = state.read("positions.json", 100);
     EXPECT_EQ(read.outcome, Host::StateFile::Outcome::Read);
     EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "{}");
 
-    const Host::StateFile tooLarge = readStateFileIn(folder, "positions.json", 1);
+    const Host::StateFile tooLarge = state.read("positions.json", 1);
     EXPECT_EQ(tooLarge.outcome, Host::StateFile::Outcome::Unreadable);
     EXPECT_EQ(tooLarge.reason, "larger than 1 bytes");
 
     // Set aside, an older .bad replaced; the folder then holds no positions.json.
     writeText(folder / "positions.json.bad", "older");
-    EXPECT_TRUE(setStateFileAsideIn(folder, "positions.json", "not JSON"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(state.setAside("positions.json", "not JSON"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("positions.json: not JSON; kept as "
+                                                          "positions.json.bad"),
+              std::string::npos);
     EXPECT_EQ(fileContents(folder / "positions.json.bad"), "{}");
     EXPECT_FALSE(std::filesystem::exists(folder / "positions.json"));
 
     std::filesystem::create_directory(folder / "positions.json");
-    EXPECT_EQ(readStateFileIn(folder, "positions.json", 100).outcome,
-              Host::StateFile::Outcome::Unreadable);
+    EXPECT_EQ(state.read("positions.json", 100).outcome, Host::StateFile::Outcome::Unreadable);
+}
+
+TEST(StateFolder, AnUpdateThatDoesNotGetThroughIsToldOnceAndTheNextOneWrites) {
+    TempDir dir;
+    const std::filesystem::path folder = dir.path();
+    writeText(folder / "positions.json", "{}");
+    const Host::StateMerger appendX = [](const Host::StateFile& current) {
+        std::vector<uint8_t> bytes = current.bytes;
+        bytes.push_back('x');
+        return Host::StateMerge{bytes, {}};
+    };
+    const Host::StateMerger refuse = [](const Host::StateFile&) {
+        return Host::StateMerge{std::nullopt, "not JSON"};
+    };
+    const struct {
+        const char* what;
+        std::function<Host::StateUpdate(StateFolder&)> fail;  // twice: one warning
+        const char* warning;
+    } cases[] = {
+        {"the lock held by another reader",
+         [&](StateFolder& state) {
+             const FileLock other(folder / "positions.json.lock", std::chrono::milliseconds(0));
+             EXPECT_EQ(other.outcome(), FileLock::Outcome::Held);
+             return state.update("positions.json", 100, appendX);
+         },
+         "positions.json: another reader kept positions.json.lock locked; positions are tried "
+         "again at the next change"},
+        {"a full disk",
+         [&](StateFolder& state) {
+             // Files may grow to 1 KiB (room for the warning, which the test captures
+             // in a file): the write of 2 KiB fails as on a full disk.
+             const ScopedFileSizeLimit limit(1024);
+             return state.update("positions.json", 100, [](const Host::StateFile&) {
+                 return Host::StateMerge{std::vector<uint8_t>(2048, 'x'), {}};
+             });
+         },
+         "positions.json: not written: File too large; positions are tried again"},
+        {"a file the merge refuses",
+         [&](StateFolder& state) { return state.update("positions.json", 100, refuse); },
+         "positions.json: not JSON; left as it is; positions are tried again"},
+    };
+    for (const auto& c : cases) {
+        writeText(folder / "positions.json", "{}");
+        StateFolder state(folder, std::chrono::milliseconds(0));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.fail(state), Host::StateUpdate::NotWritten) << c.what;
+        EXPECT_EQ(c.fail(state), Host::StateUpdate::NotWritten) << c.what;
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warnings.find(c.warning), std::string::npos) << c.what << ": " << warnings;
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+        EXPECT_EQ(fileContents(folder / "positions.json"), "{}") << c.what;
+        // The next change gets through, without a word.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(state.update("positions.json", 100, appendX), Host::StateUpdate::Written);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(fileContents(folder / "positions.json"), "{}x") << c.what;
+    }
 }
 
 TEST(RenderCommand, ShelfNeedsAnIssueAndOneIssueNeedsNoShelf) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -21,7 +22,9 @@
 #include "common/content_key.h"
 #include "common/keys.h"
 #include "common/regular_file.h"
+#include "platform/file_lock.h"
 #include "platform/file_search.h"
+#include "platform/state_folder.h"
 #include "support/fixtures.h"
 #include "support/reader_fixture.h"
 
@@ -40,7 +43,9 @@ class ShelfDiskHost final : public Host {
     bool asideWorks = true;
     std::vector<std::string> asides;  // reasons
     int writes = 0;
-    std::optional<ScreenPoint> point;  // where the pointer was let go
+    std::optional<ScreenPoint> point;        // where the pointer was let go
+    std::optional<StateFolder> stateFolder;  // when set, the state files are there
+    int64_t now = 0;                         // the clock
 
     std::vector<std::string> findFiles(std::string_view pattern) override {
         return ::findFiles(pattern);
@@ -86,17 +91,23 @@ class ShelfDiskHost final : public Host {
         calls.push_back("stop music " + std::to_string(handle));
     }
     bool saveFile(const std::string&, std::span<const uint8_t>) override { return false; }
-    StateFile readStateFile(std::string_view name, int64_t) override {
+    StateFile readStateFile(std::string_view name, int64_t maxBytes) override {
+        if (stateFolder) return stateFolder->read(name, maxBytes);
         EXPECT_EQ(name, "positions.json");
         if (positionsUnreadable) return {StateFile::Outcome::Unreadable, {}, "Permission denied"};
         if (!positions) return {};
         return {StateFile::Outcome::Read, {positions->begin(), positions->end()}, {}};
     }
-    bool writeStateFile(std::string_view, std::span<const uint8_t> bytes) override {
+    StateUpdate updateStateFile(std::string_view name, int64_t maxBytes,
+                                const StateMerger& merge) override {
         ++writes;
-        positions = std::string(bytes.begin(), bytes.end());
-        return true;
+        if (stateFolder) return stateFolder->update(name, maxBytes, merge);
+        const StateMerge merged = merge(readStateFile(name, maxBytes));
+        if (!merged.bytes) return StateUpdate::NotWritten;
+        positions = std::string(merged.bytes->begin(), merged.bytes->end());
+        return StateUpdate::Written;
     }
+    int64_t unixTimeMs() override { return now; }
     bool setStateFileAside(std::string_view, std::string_view reason) override {
         asides.emplace_back(reason);
         if (asideWorks) positions.reset();
@@ -363,6 +374,128 @@ TEST(ShelfReader, APositionThatDoesNotFitOpensAtTheTitle) {
     runKeys(reader, host, {kVkReturn});
     EXPECT_EQ(reader.session()->navigation.state, ReaderState::Title);
     EXPECT_TRUE(host.asides.empty());
+}
+
+namespace {
+
+// Two readers' runs on one shelf at once: each its own ShelfRun and host, over
+// one state folder, with clocks the test sets.
+struct TwoShelfReaders {
+    ShelfFolder folder;
+    TempDir state;
+    std::vector<std::string> paths{folder.dir.path().string()};
+    ShelfDiskHost hostA, hostB;
+    std::optional<ShelfRun> a, b;
+
+    TwoShelfReaders() {
+        hostA.stateFolder.emplace(state.path(), std::chrono::milliseconds(0));
+        hostB.stateFolder.emplace(state.path(), std::chrono::milliseconds(0));
+    }
+    void start() {
+        a.emplace(hostA, paths);
+        b.emplace(hostB, paths);
+    }
+    // The positions file, parsed.
+    ReadingPositions file() const {
+        ReadingPositions::Parsed parsed =
+            ReadingPositions::parse(fileBytes((state / "positions.json").string()));
+        EXPECT_TRUE(parsed.positions) << parsed.reason;
+        return parsed.positions.value_or(ReadingPositions{});
+    }
+};
+
+// Opens issue `index` of the shelf (0: zp2, 1: ZP3, 2: zp10) in `run`.
+std::unique_ptr<ReaderSession> openShelfIssue(ShelfRun& run, size_t index) {
+    run.shelf.selected = index;
+    std::unique_ptr<ReaderSession> session = run.openSelected();
+    EXPECT_TRUE(session);
+    return session;
+}
+
+// Moves `session` to `position` at the time `now` and records it.
+void readShelfIssueAt(ShelfRun& run, ShelfDiskHost& host, ReaderSession& session,
+                      const ReadingPosition& position, int64_t now) {
+    ASSERT_TRUE(openPosition(session, position));
+    host.now = now;
+    run.record(session, false);
+}
+
+}  // namespace
+
+TEST(ShelfPositions, TwoShelfReadersOnOneFolderKeepEachOthersPositionsTheNewerWins) {
+    TwoShelfReaders readers;
+    const std::string zp2 = contentKeyOfFile(readers.folder.path("zp2.exe"));
+    const std::string zp3 = contentKeyOfFile(readers.folder.path("ZP3.EXE"));
+    const std::string zp10 = contentKeyOfFile(readers.folder.path("zp10.exe"));
+    // Left by a reader from before positions had times: zp10's entry stays
+    // until a timed one comes, and zp2's loses to any.
+    writeText(readers.state / "positions.json",
+              "{\"positions\": [{\"issue\": \"" + zp10 +
+                  "\", \"item\": 8, \"page\": 0, \"line\": 4},\n"
+                  "{\"issue\": \"" +
+                  zp2 + "\", \"item\": 6, \"page\": 0, \"line\": 1}]}\n");
+    readers.start();
+    ShelfRun& a = *readers.a;
+    ShelfRun& b = *readers.b;
+
+    const auto sessionA = openShelfIssue(a, 0);  // zp2, at its old position
+    EXPECT_EQ(sessionA->navigation.currentItem, 6);
+    auto sessionB = openShelfIssue(b, 1);  // ZP3
+    readShelfIssueAt(a, readers.hostA, *sessionA, {7, 0, 2}, 100);
+    readShelfIssueAt(b, readers.hostB, *sessionB, {8, 0, 4}, 200);
+    readShelfIssueAt(a, readers.hostA, *sessionA, {7, 1, 2}, 300);
+    ReadingPositions file = readers.file();
+    EXPECT_EQ(file.find(zp2), (ReadingPosition{7, 1, 2}));
+    EXPECT_EQ(file.find(zp3), (ReadingPosition{8, 0, 4}));
+    EXPECT_EQ(file.find(zp10), (ReadingPosition{8, 0, 4}));
+    ASSERT_EQ(file.size(), 3u);
+    EXPECT_EQ(file.entries()[0].written, 0);  // zp10, never read since
+
+    // B opens zp2 where A left it a moment ago, and reads on.
+    sessionB = openShelfIssue(b, 0);
+    EXPECT_EQ(sessionB->navigation.currentItem, 7);
+    EXPECT_EQ(sessionB->navigation.articlePage, 1);
+    readShelfIssueAt(b, readers.hostB, *sessionB, {7, 2, 2}, 500);
+    // A's page turn with an earlier clock loses zp2 to B's; it still writes.
+    readShelfIssueAt(a, readers.hostA, *sessionA, {7, 0, 2}, 400);
+    EXPECT_EQ(readers.file().find(zp2), (ReadingPosition{7, 2, 2}));
+    readShelfIssueAt(a, readers.hostA, *sessionA, {8, 0, 4}, 600);
+    file = readers.file();
+    EXPECT_EQ(file.find(zp2), (ReadingPosition{8, 0, 4}));
+    EXPECT_EQ(file.newest()->issue, zp2);
+    EXPECT_EQ(file.newest()->written, 600);
+    EXPECT_EQ(file.find(zp3), (ReadingPosition{8, 0, 4}));
+}
+
+TEST(ShelfPositions, ALockHeldElsewhereWarnsOnceAndTheNextChangeWritesWhatWasMissed) {
+    TwoShelfReaders readers;
+    readers.start();
+    ShelfRun& a = *readers.a;
+    const std::string zp2 = contentKeyOfFile(readers.folder.path("zp2.exe"));
+    const auto session = openShelfIssue(a, 0);
+    std::string warnings;
+    {
+        const FileLock other(readers.state / "positions.json.lock", std::chrono::milliseconds(0));
+        ASSERT_EQ(other.outcome(), FileLock::Outcome::Held);
+        testing::internal::CaptureStderr();
+        readShelfIssueAt(a, readers.hostA, *session, {7, 0, 2}, 100);
+        readShelfIssueAt(a, readers.hostA, *session, {7, 1, 2}, 200);
+        warnings = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(readers.hostA.writes, 2);
+    EXPECT_EQ(warnings, "zp_w32: warning: " + (readers.state / "positions.json").string() +
+                            ": another reader kept positions.json.lock locked; positions are "
+                            "tried again at the next change (said once)\n");
+    EXPECT_FALSE(std::filesystem::exists(readers.state / "positions.json"));
+
+    // Leaving with nothing changed since, the missed write is made.
+    testing::internal::CaptureStderr();
+    a.record(*session, true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readers.hostA.writes, 3);
+    EXPECT_EQ(readers.file().find(zp2), (ReadingPosition{7, 1, 2}));
+    a.record(*session, true);  // written now: nothing more to do
+    EXPECT_EQ(readers.hostA.writes, 3);
 }
 
 TEST(ShelfReader, AFileThatCannotBeUsedIsSetAsideOnceAndNeverWrittenOver) {
