@@ -3,7 +3,8 @@
 # shows what `zptool render --shelf` draws, Enter opens the chosen issue as
 # `zptool render` shows it, Escape on its contents comes back to the shelf, and
 # a restart opens the issue on the article page it was left at, with the
-# positions kept in $XDG_STATE_HOME/zp-reader/positions.json (mode 600). A
+# positions kept in $XDG_STATE_HOME/zp-reader/positions.json (mode 600), each
+# stamped with the time it was written. A
 # positions file that is no JSON is kept as positions.json.bad, with a warning.
 set -euo pipefail
 
@@ -78,7 +79,10 @@ expect_caption 'Zephyrine shelf: 2 issues'
 expect_render "back on the shelf" --shelf "$dir" --keys Right
 xdotool key Escape  # and out
 expect_exit 0 "$dir"
-grep -q '"item": 7, "page": 1, "line": 2' "$positions" || fail "positions: $(cat "$positions")"
+# Stamped with the time it was written (milliseconds since 1970), under the lock beside it.
+grep -qE '"item": 7, "page": 1, "line": 2, "written": [0-9]{13}\}' "$positions" ||
+  fail "positions: $(cat "$positions")"
+[[ -f "$positions.lock" ]] || fail "no lock file beside $positions"
 
 # A restart opens issue 42 on the page it was left at, Escape leads to its contents.
 open_window "$dir" 'Zephyrine shelf: 2 issues' --shelf
