@@ -1,5 +1,6 @@
 #include "tools/site/epub_edition.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -306,9 +307,14 @@ std::string EpubEdition::navigationDocument() {
                        "<nav epub:type=\"landmarks\" id=\"landmarks\" hidden=\"hidden\">\n"
                        "<h2>Landmarks</h2>\n<ol>\n<li><a epub:type=\"cover\" href=\"" +
                        kCoverPage + "\">Cover</a></li>\n";
-    if (spine_.size() > 1) {
-        body += "<li><a epub:type=\"bodymatter\" href=\"" + spine_[1].href + "\">" +
-                escapeXml(spine_[1].title) + "</a></li>\n";
+    // The body starts at the first article; an issue of pictures only, at its first.
+    auto first = std::find_if(spine_.begin(), spine_.end(), [](const Document& d) {
+        return d.item != 0 && !slot_map::isPictureItem(d.item);
+    });
+    if (first == spine_.end() && spine_.size() > 1) first = spine_.begin() + 1;
+    if (first != spine_.end()) {
+        body += "<li><a epub:type=\"bodymatter\" href=\"" + first->href + "\">" +
+                escapeXml(first->title) + "</a></li>\n";
     }
     body += "</ol>\n</nav>\n</body>\n";
     return xhtml(title_, body);
