@@ -38,6 +38,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {{"help", "pack"}, 0, "Usage: zptool pack [OPTIONS] FOLDER", ""},
         {{"help", "pack"}, 0, "/usr/share/doc/zp-reader/making-issues.md", ""},
         {{"help", "export", "html"}, 0, "Usage: zptool export html [OPTIONS] ISSUE", ""},
+        {{"help", "export", "epub"}, 0, "Usage: zptool export epub [OPTIONS] ISSUE", ""},
         {{"help", "frobnicate"}, 2, "", "zptool: unknown command 'frobnicate'"},
         {{"help", "export", "bogus"}, 2, "", "zptool: unknown command 'export bogus'"},
         {{"help", "grep", "extra"}, 2, "", "zptool: unknown command 'grep extra'"},

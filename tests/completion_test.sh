@@ -38,7 +38,7 @@ expect() {
 # Commands, and export's formats; help names the commands.
 expect "zptool " "cat check export extract grep help info new pack palette render"
 expect "zptool e" "export extract"
-expect "zptool export " "html site text"
+expect "zptool export " "epub html site text"
 expect "zptool help re" "render"
 # Options of the command typed, of the top level, and of a nested command.
 expect "zptool grep --" "--after-context --before-context --codepage --color --colour --context --count --files-with-matches --fixed-strings --help --ignore-case --invert-match --only-matching --recursive --word-regexp"

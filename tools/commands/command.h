@@ -42,6 +42,7 @@ void setUpCheckCommand(CommandOptions& command, CommandContext& context);
 void setUpNewCommand(CommandOptions& command, CommandContext& context);
 void setUpPaletteCommand(CommandOptions& command, CommandContext& context);
 void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context);
+void setUpExportEpubCommand(CommandOptions& command, CommandContext& context);
 void setUpExportTextCommand(CommandOptions& command, CommandContext& context);
 void setUpExportSiteCommand(CommandOptions& command, CommandContext& context);
 void setUpCatCommand(CommandOptions& command, CommandContext& context);

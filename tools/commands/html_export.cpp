@@ -59,7 +59,9 @@ void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context) {
                      "The folder to write (created if missing; must be empty)");
     command.flag("--force", options->force, kForceFolderHelp);
     addCodepageOption(command, options->codepage);
-    command.option("--lang", options->lang, "The pages' language tag (e.g. hu); none by default");
+    command.option("--lang", options->lang,
+                   "The pages' language tag (e.g. hu); by default hu where the articles or "
+                   "contents hold \u0151, \u0171, \u0150 or \u0170, else en");
     command.flag("--no-size-limit", options->noSizeLimit,
                  "Write the files even when they would take more than 16 times the "
                  "issue's size (many items on the same bytes)");

@@ -115,6 +115,7 @@ class SiteWriter {
                                                 .site = &links_};
         HtmlEdition edition(editionOptions, magazine, context_.err);
         issue.title = edition.issueTitle();
+        if (edition.language() == "hu") anyHungarian_ = true;
         issue.thumbnail = issue.folder + "/thumbnail.png";
         issue.contentKey = contentKey(issueBytes);
         links_ = {.shelf = "../index.html", .reader = "", .issueTitle = issue.title};
@@ -149,11 +150,18 @@ class SiteWriter {
         return {};
     }
 
+    // The shelf's language tag: --lang, else hu when any edition's is.
+    std::string shelfLanguage() const {
+        if (!options_.lang.empty()) return options_.lang;
+        return anyHungarian_ ? "hu" : "en";
+    }
+
   private:
     const SiteOptions& options_;
     fs::path top_;
     CommandContext& context_;
     SiteLinks links_;
+    bool anyHungarian_ = false;
 };
 
 void runExportSite(const SiteOptions& options, CommandContext& context) {
@@ -204,8 +212,8 @@ void runExportSite(const SiteOptions& options, CommandContext& context) {
         issues.push_back(std::move(issue));
     }
     const bool withReader = !options.reader.empty();
-    if (const Status s = writeTextFile(
-            top / "index.html", shelfPage(issues, options.lang, withReader, shelf.notIssues));
+    if (const Status s = writeTextFile(top / "index.html", shelfPage(issues, writer.shelfLanguage(),
+                                                                     withReader, shelf.notIssues));
         !s) {
         context.fail(output->shown((top / "index.html").string() + ": " + s.error()));
         return;
@@ -243,8 +251,9 @@ void setUpExportSiteCommand(CommandOptions& command, CommandContext& context) {
     command.option("--reader", options->reader,
                    "A built browser reader (web/dist after web/build) to carry in reader/");
     command.option("--lang", options->lang,
-                   "The pages' language tag (e.g. hu, so search stems its words); none by "
-                   "default");
+                   "The pages' language tag (e.g. hu, so search stems its words); by default "
+                   "each edition's is hu where its articles or contents hold \u0151, \u0171, "
+                   "\u0150 or \u0170, else en, and the shelf's hu where any edition's is");
     command.flag("--no-size-limit", options->noSizeLimit,
                  "Write each edition even when it would take more than 16 times its "
                  "issue's size");

@@ -13,6 +13,9 @@ void setUpExportCommand(CommandOptions& command, CommandContext& context) {
     CommandOptions html =
         command.command("html", "A static site: index, article and picture pages");
     setUpExportHtmlCommand(html, context);
+    CommandOptions epub =
+        command.command("epub", "One EPUB 3 file for reading apps on phones and e-readers");
+    setUpExportEpubCommand(epub, context);
     CommandOptions text = command.command("text", "One UTF-8 .txt per article, markup removed");
     setUpExportTextCommand(text, context);
     CommandOptions site =
@@ -40,7 +43,8 @@ constexpr Subcommand kSubcommands[] = {
     {"new", "Write a small, complete issue folder to start a new issue from", setUpNewCommand},
     {"palette", "Show or set palette entries of a folder, such as the text colours 254 and 255",
      setUpPaletteCommand},
-    {"export", "Write an issue as a static HTML edition or as UTF-8 text files, or a site of many",
+    {"export",
+     "Write an issue as a static HTML edition, an EPUB or UTF-8 text files, or a site of many",
      setUpExportCommand},
     {"cat", "Print articles as UTF-8 text, markup removed, or list the items", setUpCatCommand},
     {"grep", "Search the articles' text of any number of issues", setUpGrepCommand},
@@ -99,8 +103,9 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
         // "help export html" is "export html --help", whose usage line names zptool too.
         std::vector<std::string> asked(args.begin() + 1, args.end());
         const bool known = subcommandNamed(asked[0]) && asked[0] != "help" &&
-                           (asked.size() == 1 || (asked.size() == 2 && asked[0] == "export" &&
-                                                  (asked[1] == "html" || asked[1] == "text")));
+                           (asked.size() == 1 ||
+                            (asked.size() == 2 && asked[0] == "export" &&
+                             (asked[1] == "html" || asked[1] == "text" || asked[1] == "epub")));
         if (!known) {
             std::string words;
             for (const std::string& word : asked) words += (words.empty() ? "" : " ") + word;

@@ -22,6 +22,7 @@
 #include "tools/formats/truetype_writer.h"
 #include "tools/issue/background_colour.h"
 #include "tools/support/file_io.h"
+#include "tools/text/content_language.h"
 #include "tools/text/issue_text.h"
 
 namespace fs = std::filesystem;
@@ -39,12 +40,14 @@ std::string cssColour(uint32_t rgb) {
 constexpr std::string_view kFontFamily = "ZP Issue";
 constexpr std::string_view kFontFile = "font.ttf";
 
+}  // namespace
+
 // The glyphs the issue holds, each at the character the export writes for its
 // byte (bytes below 32 as the PC's symbols); a glyph the issue lacks is left
 // out, so the browser's monospace font shows that character.
-PixelFontSpec webFont(const BitmapFont* font, const CodePageTable& codePage) {
+Result<std::vector<uint8_t>> issueWebFont(const BitmapFont* font, const CodePageTable& codePage) {
     PixelFontSpec spec{.family = std::string(kFontFamily), .glyphs = {}};
-    if (!font || !font->glyphs) return spec;
+    if (!font || !font->glyphs) return writeTrueType(spec);
     constexpr int kGlyphBytes = PixelGlyph::kHeight;
     for (int byte = 0; byte < 256 && (byte + 1) * kGlyphBytes <= font->glyphBytes; ++byte) {
         const char32_t c = codePage.toUnicode(static_cast<uint8_t>(byte));
@@ -53,11 +56,10 @@ PixelFontSpec webFont(const BitmapFont* font, const CodePageTable& codePage) {
         std::copy_n(font->glyphs + byte * kGlyphBytes, kGlyphBytes, glyph.rows.begin());
         spec.glyphs.push_back(glyph);
     }
-    return spec;
+    return writeTrueType(spec);
 }
 
-// A row as spans of equal look; the part past the reader's 80 columns marked.
-std::string rowHtml(const TextRow& row, const std::string& link = "") {
+std::string rowHtml(const TextRow& row, const std::string& link) {
     constexpr auto kShownColumns = static_cast<size_t>(screen_layout::kArticleColumns);
     std::string out;
     size_t i = 0;
@@ -85,6 +87,44 @@ std::string rowHtml(const TextRow& row, const std::string& link = "") {
     if (!link.empty()) return "<a href=\"" + link + "\">" + out + "</a>";
     return out;
 }
+
+std::string titleText(Magazine& magazine, const CodePageTable& codePage) {
+    std::string title;
+    for (const TextRow& row : layoutLine(magazine.title, codePage)) title += toUtf8(row);
+    title.erase(title.find_last_not_of(' ') + 1);
+    return title;
+}
+
+Result<std::vector<uint8_t>> picturePng(Magazine& magazine, int32_t item, PictureDecoder& gifs,
+                                        std::string& damage) {
+    // Decoded as the reader decodes, but into zeroed buffers; once for all
+    // the items on the same bytes.
+    const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
+    const DecodedPicture& decoded =
+        gifs.decode(magazine.archive->slotData(slot), magazine.archive->slotLength(slot));
+    std::vector<uint8_t> picture(kPictureBytes);
+    decoded.copyTo(picture.data());
+    const std::array<uint8_t, kPaletteBytes>& palette = decoded.palette;
+    damage.clear();
+    if (!decoded.decoding.ok) {
+        damage = "slot " + std::to_string(slot) + ": " + decoded.decoding.reason +
+                 " (the GIF picture of item " + std::to_string(item) + ")";
+    }
+    std::array<uint8_t, kPaletteBytes> rgb{};
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t colour = paletteColour(palette.data() + 3 * i);
+        rgb[3 * i] = static_cast<uint8_t>(colour >> 16);
+        rgb[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(colour);
+    }
+    std::string failure;
+    std::vector<uint8_t> encoded =
+        encodeIndexedPng(picture, kScreenWidth, kScreenHeight, rgb, &failure);
+    if (encoded.empty()) return Error{failure.empty() ? "cannot write PNG" : failure};
+    return encoded;
+}
+
+namespace {
 
 std::string counter(int32_t page, int32_t last) {
     char text[32];
@@ -133,11 +173,9 @@ HtmlEdition::HtmlEdition(const HtmlEditionOptions& options, Magazine& magazine,
       codePage_(codePageFor(options.codepage, *magazine.archive)) {
     colours_ = {cssColour(magazine.normalColour()), cssColour(magazine.highlightColour()),
                 cssColour(backgroundColour(*magazine.archive).rgb)};
-    std::string title;
-    for (const TextRow& row : layoutLine(magazine.title, codePage_)) title += toUtf8(row);
-    title.erase(title.find_last_not_of(' ') + 1);
-    issueTitle_ = title;
+    issueTitle_ = titleText(magazine, codePage_);
     items_ = contentsItems(magazine);
+    lang_ = options.lang.empty() ? defaultLanguage(magazine, codePage_) : options.lang;
 }
 
 Status HtmlEdition::write() {
@@ -153,9 +191,8 @@ Status HtmlEdition::write() {
 }
 
 std::string HtmlEdition::page(const std::string& title, const std::string& body) const {
-    std::string lang = options_.lang.empty() ? "" : " lang=\"" + escapeHtml(options_.lang) + "\"";
-    return "<!DOCTYPE html>\n<html" + lang +
-           ">\n<head>\n<meta charset=\"utf-8\">\n"
+    return "<!DOCTYPE html>\n<html lang=\"" + escapeHtml(lang_) +
+           "\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<title>" +
            escapeHtml(title) +
@@ -232,8 +269,7 @@ Status HtmlEdition::storePng(const std::string& name, const std::vector<uint8_t>
 }
 
 Status HtmlEdition::writeFont() {
-    const Result<std::vector<uint8_t>> font =
-        writeTrueType(webFont(magazine_.font.get(), codePage_));
+    const Result<std::vector<uint8_t>> font = issueWebFont(magazine_.font.get(), codePage_);
     if (!font) return Error{(options_.folder / kFontFile).string() + ": " + font.error()};
     return store(std::string(kFontFile), *font);
 }
@@ -321,33 +357,12 @@ Status HtmlEdition::writeArticle(size_t index) {
 
 Status HtmlEdition::writePicture(size_t index) {
     const int32_t item = items_[index];
-    // Decoded as the reader decodes, but into zeroed buffers; once for all
-    // the items on the same bytes.
-    const auto slot = static_cast<int32_t>(slot_map::itemSlot(item));
-    const DecodedPicture& decoded =
-        gifs_.decode(magazine_.archive->slotData(slot), magazine_.archive->slotLength(slot));
-    std::vector<uint8_t> picture(kPictureBytes);
-    decoded.copyTo(picture.data());
-    const std::array<uint8_t, kPaletteBytes>& palette = decoded.palette;
-    if (!decoded.decoding.ok) {
-        warnings_ << "zptool: warning: slot " << slot << ": " << decoded.decoding.reason
-                  << " (the GIF picture of item " << item << ")\n";
-    }
-    std::array<uint8_t, kPaletteBytes> rgb{};
-    for (int i = 0; i < 256; ++i) {
-        const uint32_t colour = paletteColour(palette.data() + 3 * i);
-        rgb[3 * i] = static_cast<uint8_t>(colour >> 16);
-        rgb[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
-        rgb[3 * i + 2] = static_cast<uint8_t>(colour);
-    }
     const std::string png = itemFileStem(item) + ".png";
-    std::string failure;
-    const std::vector<uint8_t> encoded =
-        encodeIndexedPng(picture, kScreenWidth, kScreenHeight, rgb, &failure);
-    if (encoded.empty() && !failure.empty()) {
-        return Error{(options_.folder / png).string() + ": " + failure};
-    }
-    if (Status s = storePng(png, encoded); !s) return s;
+    std::string damage;
+    const Result<std::vector<uint8_t>> encoded = picturePng(magazine_, item, gifs_, damage);
+    if (!damage.empty()) warnings_ << "zptool: warning: " << damage << '\n';
+    if (!encoded) return Error{(options_.folder / png).string() + ": " + encoded.error()};
+    if (Status s = storePng(png, *encoded); !s) return s;
     const std::string title = itemTitle(magazine_, item, codePage_);
     std::string body =
         siteBar() + navigation(index) + "<main>\n<h1>" + escapeHtml(title) + "</h1>\n";

@@ -9,13 +9,30 @@
 #include <vector>
 
 #include "common/code_page_table.h"
+#include "magazine/article_text.h"
 #include "tools/formats/picture_decoder.h"
 #include "tools/support/result.h"
 
 class Magazine;
+class BitmapFont;
 
 // Text for HTML: & < > " as references.
 std::string escapeHtml(std::string_view text);
+
+// What the HTML and EPUB editions make alike.
+
+// The title as the title screen shows it, in UTF-8, without trailing spaces.
+std::string titleText(Magazine& magazine, const CodePageTable& codePage);
+// The issue's font as a TrueType web font: one em the 16-pixel cell.
+Result<std::vector<uint8_t>> issueWebFont(const BitmapFont* font, const CodePageTable& codePage);
+// A row as spans of equal look (classes h: highlight, u: underline, past: past
+// the reader's 80 columns), as a link when `link` is given.
+std::string rowHtml(const TextRow& row, const std::string& link = "");
+// The GIF picture of `item` as an indexed PNG in the reader's colours, decoded
+// as the reader decodes it (as far as it decodes: `damage` then says why it
+// stopped, else is empty); the reason when no PNG could be written.
+Result<std::vector<uint8_t>> picturePng(Magazine& magazine, int32_t item, PictureDecoder& gifs,
+                                        std::string& damage);
 
 // What an edition that stands on a site's shelf adds to its pages.
 struct SiteLinks {
@@ -35,7 +52,7 @@ struct HtmlEditionOptions {
     // Where the files are written (an existing, empty folder).
     std::filesystem::path folder;
     std::string codepage = "auto";
-    // The pages' language tag; none when empty.
+    // The pages' language tag; when empty, defaultLanguage() of the issue.
     std::string lang;
     bool noSizeLimit = false;
     // Set for an edition on a site: every page links back to the shelf (and
@@ -58,6 +75,8 @@ class HtmlEdition {
 
     // The title as the title screen shows it, in UTF-8, without trailing spaces.
     const std::string& issueTitle() const { return issueTitle_; }
+    // The pages' language tag, as given or found.
+    const std::string& language() const { return lang_; }
 
     struct Colours {
         std::string normal, highlight, background;
@@ -82,6 +101,7 @@ class HtmlEdition {
     const CodePageTable codePage_;
     Colours colours_;
     std::string issueTitle_;
+    std::string lang_;
     std::vector<int32_t> items_;
     PictureDecoder gifs_{true};
     uint64_t allowed_ = 0;
