@@ -61,6 +61,8 @@ const std::vector<RatioRow>& rows() {
          "opening the same issue"},
         {"Read an 8 MB issue from a .zip", "BM_ReadZipMember", "BM_ReadIssueFile",
          "the same file read from disk"},
+        {"Read a manifest of 100,000 slots", "BM_ReadManifest", "BM_JsonParseManifest",
+         "json::parse of the same bytes", 2.0, false, "ms"},
         {"zptool grep, 100 copies of the issue", "grep ours", "grep peer",
          "GNU grep -E -n over their export text", 2.0, false, "ms"},
         {"export html, a million lone LF, time", "export html lf time", "export html crlf time",

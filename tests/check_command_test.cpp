@@ -15,6 +15,7 @@
 #include "support/tool_run.h"
 #include "tools/formats/png_io.h"
 #include "tools/issue/codecs/text_codec.h"
+#include "tools/issue/issue_folder.h"
 #include "tools/issue/starter_font.h"
 
 using namespace fixtures;
@@ -446,6 +447,54 @@ TEST(CheckCommand, TextsAndManifestErrorsSayWhere) {
         }
         EXPECT_FALSE(fs::exists(dir / "zp.exe"));
         EXPECT_EQ(zptool({"check", (dir / "d").string()}).code, 1);
+    }
+}
+
+// A manifest of many slots reads in time linear in its length: 100,000 empty
+// slot objects took check and pack a minute and a half each while the parser
+// looked back through the list at every closing brace.
+TEST(CheckCommand, ManifestOfManySlotsChecksAndPacks) {
+    constexpr size_t kEmptySlots = 100000;
+    TempDir dir;
+    const fs::path folder = dir / "d";
+    ASSERT_EQ(zptool({"new", folder.string()}).code, 0);
+    json manifest = json::parse(fileContents(folder / "manifest.json"));
+    const size_t slots = manifest["slots"].size() + kEmptySlots;
+    manifest["slots"].insert(manifest["slots"].end(), kEmptySlots, json::object());
+    writeText(folder / "manifest.json", manifest.dump());
+    const ToolRun check = zptool({"check", folder.string()});
+    EXPECT_EQ(check.code, 0) << check.err;
+    EXPECT_EQ(check.out, folder.string() + ": 0 errors, 0 warnings\n");
+    const ToolRun pack =
+        zptool({"pack", folder.string(), "-o", (dir / "zp.exe").string(), "--force"});
+    ASSERT_EQ(pack.code, 0) << pack.err;
+    EXPECT_NE((pack.out + pack.err).find(std::to_string(slots) + " slots packed"),
+              std::string::npos)
+        << pack.out << pack.err;
+}
+
+// The nesting bound counts every open object and array, the document's own
+// included, and holds as well after a long list as at its start.
+TEST(CheckCommand, ManifestNestingBoundIsExact) {
+    for (const size_t before : {size_t{0}, size_t{100000}}) {
+        for (const int levels : {32, 33}) {
+            SCOPED_TRACE(std::to_string(before) + " slots, then " + std::to_string(levels) +
+                         " levels");
+            std::string text = R"({"slots":[)";
+            for (size_t i = 0; i < before; ++i) text += "{},";
+            // The document, "slots" and the slot's object are three levels.
+            text +=
+                R"({"x":)" + std::string(levels - 3, '[') + std::string(levels - 3, ']') + "}]}";
+            const Result<IssueFolder> read = IssueFolder::parse(text);
+            if (levels <= IssueFolder::kMaxManifestDepth) {
+                ASSERT_TRUE(read) << read.error();
+                EXPECT_EQ(read->slots.size(), before + 1);
+            } else {
+                ASSERT_FALSE(read);
+                EXPECT_EQ(read.error(),
+                          "objects and arrays nested more than 32 deep (a manifest needs 3)");
+            }
+        }
     }
 }
 

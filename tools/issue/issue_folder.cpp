@@ -5,8 +5,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/code_page_table.h"
 #include "tools/support/file_io.h"
@@ -207,38 +209,86 @@ Status IssueFolder::save(const std::filesystem::path& folder) const {
 
 namespace {
 
-// Listens to a parse only for where it fails; nlohmann reports the error here
-// instead of throwing when the handler returns false.
-struct ParseErrorFinder : nlohmann::json_sax<json> {
-    size_t position = 0;
-    std::string what;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
+// Builds the manifest's value as nlohmann's own parser does, one open object
+// or array a level, and stops at the first that would go past the depth
+// bound. (nlohmann's callback parser, the other way to bound the depth, looks
+// back through the parent at every closing brace: a list of many slots took
+// time in the square of its length.)
+class BoundedJsonBuilder final : public nlohmann::json_sax<json> {
+  public:
+    json value;
+    bool tooDeep = false;
+    // Where the text is not JSON, when it is not: nlohmann reports the error
+    // here instead of throwing when the handler returns false.
+    size_t errorAt = 0;
+    std::string error;
+
+    bool null() override { return put(nullptr); }
+    bool boolean(bool b) override { return put(b); }
+    bool number_integer(number_integer_t n) override { return put(n); }
+    bool number_unsigned(number_unsigned_t n) override { return put(n); }
+    bool number_float(number_float_t n, const string_t&) override { return put(n); }
+    bool string(string_t& s) override { return put(std::move(s)); }
+    bool binary(binary_t& b) override { return put(json::binary(std::move(b))); }
+    bool start_object(std::size_t) override { return open(json::object()); }
+    bool key(string_t& name) override {
+        // A repeated key's value replaces the earlier one, as in json::parse.
+        member_ = &(*open_.back())[std::move(name)];
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(json::array()); }
+    bool end_array() override { return close(); }
     bool parse_error(std::size_t at, const std::string&,
-                     const nlohmann::detail::exception& error) override {
-        position = at;
-        what = error.what();
+                     const nlohmann::detail::exception& e) override {
+        errorAt = at;
+        error = e.what();
         return false;
     }
+
+  private:
+    // Where the next value goes: the root, the key just read, or the end of
+    // an array. A parent never grows while a child is open, so the pointers
+    // to open values stay good.
+    json* place(json&& v) {
+        if (open_.empty()) {
+            value = std::move(v);
+            return &value;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            auto& items = parent.get_ref<json::array_t&>();
+            items.push_back(std::move(v));
+            return &items.back();
+        }
+        *member_ = std::move(v);
+        return member_;
+    }
+    bool put(json&& v) {
+        place(std::move(v));
+        return true;
+    }
+    bool open(json&& empty) {
+        if (open_.size() >= static_cast<size_t>(IssueFolder::kMaxManifestDepth)) {
+            tooDeep = true;
+            return false;
+        }
+        open_.push_back(place(std::move(empty)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    std::vector<json*> open_;
+    json* member_ = nullptr;
 };
 
-}  // namespace
-
-std::string jsonErrorAt(std::string_view text) {
-    ParseErrorFinder finder;
-    json::sax_parse(text, &finder);
+// "line L, column C: what" for a parse that stopped at byte `position` (from 1).
+std::string describeJsonError(std::string_view text, size_t position, const std::string& what) {
     // nlohmann counts the byte it stopped at from 1; columns count characters.
-    const size_t end = std::min(finder.position > 0 ? finder.position - 1 : 0, text.size());
+    const size_t end = std::min(position > 0 ? position - 1 : 0, text.size());
     int line = 1, column = 1;
     for (size_t i = 0; i < end; ++i) {
         if (text[i] == '\n') {
@@ -248,11 +298,13 @@ std::string jsonErrorAt(std::string_view text) {
         }
     }
     // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
-    std::string why = finder.what;
+    std::string why = what;
     if (const size_t colon = why.find(": "); colon != std::string::npos)
         why = why.substr(colon + 2);
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + why;
 }
+
+}  // namespace
 
 Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / kManifest;
@@ -272,20 +324,14 @@ Result<IssueFolder> IssueFolder::load(const std::filesystem::path& folder) {
 Result<IssueFolder> IssueFolder::parse(std::string_view text) {
     // Nesting is refused before anything else reads the values: code that walks
     // a value recurses, and a hundred thousand brackets would take the stack.
-    bool tooDeep = false;
-    const json manifest = json::parse(
-        text,
-        [&tooDeep](int depth, json::parse_event_t event, json&) {
-            const bool opens = event == json::parse_event_t::object_start ||
-                               event == json::parse_event_t::array_start;
-            if (opens && depth >= kMaxManifestDepth) tooDeep = true;
-            return !tooDeep;
-        },
-        false);
-    if (tooDeep) {
+    BoundedJsonBuilder builder;
+    const bool parsed = json::sax_parse(text, &builder);
+    if (builder.tooDeep) {
         return Error{"objects and arrays nested more than " + std::to_string(kMaxManifestDepth) +
                      " deep (a manifest needs 3)"};
     }
-    if (manifest.is_discarded()) return Error{"not valid JSON: " + jsonErrorAt(text)};
-    return fromJson(manifest);
+    if (!parsed) {
+        return Error{"not valid JSON: " + describeJsonError(text, builder.errorAt, builder.error)};
+    }
+    return fromJson(builder.value);
 }

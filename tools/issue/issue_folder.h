@@ -57,6 +57,3 @@ struct IssueFolder {
     // The manifest's text as load reads it, from memory.
     static Result<IssueFolder> parse(std::string_view text);
 };
-
-// Where a text that is not valid JSON goes wrong: "line L, column C: what".
-std::string jsonErrorAt(std::string_view text);
