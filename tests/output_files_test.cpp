@@ -148,14 +148,20 @@ TEST(OutputFolders, ALinkSwappedInForTheTargetIsNeverFollowed) {
         const char* step;
         int code;                 // what the command exits with
         bool filesInMovedTarget;  // the files went into the folder checked, now moved
+        bool withoutExchange;     // as on a file system that cannot swap two names
     };
     const Case cases[] = {
-        {Before::Missing, "staged", 1, false}, {Before::Missing, "committing", 1, false},
-        {Before::Empty, "staged", 1, false},   {Before::Empty, "committing", 0, true},
-        {Before::Full, "staged", 1, false},    {Before::Full, "committing", 0, false},
+        {Before::Missing, "staged", 1, false, false},
+        {Before::Missing, "committing", 1, false, false},
+        {Before::Empty, "staged", 1, false, false},
+        {Before::Empty, "committing", 0, true, false},
+        {Before::Full, "staged", 1, false, false},
+        {Before::Full, "committing", 0, false, false},
+        {Before::Full, "committing", 0, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(static_cast<int>(c.before)));
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(static_cast<int>(c.before)) +
+                     (c.withoutExchange ? " without exchange" : ""));
         TempDir dir;
         const fs::path out = dir / "out";
         const fs::path moved = dir / "moved";
@@ -165,6 +171,7 @@ TEST(OutputFolders, ALinkSwappedInForTheTargetIsNeverFollowed) {
         if (c.before == Before::Full) writeText(out / "stale.txt", "from before");
 
         WriterHooks hooks;
+        hooks->withoutExchange = c.withoutExchange;
         hooks->atStep = [&](std::string_view step) {
             if (step != c.step) return;
             if (fs::exists(out)) fs::rename(out, moved);

@@ -300,8 +300,11 @@ Status OutputFolder::State::commitReplace() {
     // removed (a link swapped in is removed, not followed).
     std::string old = stagingName;
     DirectoryHandle aside;
-    if (!exchangeNames(parent, stagingName, name)) {
-        if (errno != EINVAL && errno != ENOSYS) return Error{std::strerror(errno)};
+    const bool canExchange = !testHooks().withoutExchange;
+    if (!canExchange || !exchangeNames(parent, stagingName, name)) {
+        if (canExchange && errno != EINVAL && errno != ENOSYS) {
+            return Error{std::strerror(errno)};
+        }
         // Else the old folder goes into a folder of our own first, so that
         // what is removed afterwards is only what was the target.
         Result<std::string> made = parent.createFresh(name);

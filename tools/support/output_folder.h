@@ -62,10 +62,13 @@ class OutputFolder {
     // For tests: a call at each step where another process could change the
     // target ("staged": the folder to write exists; "committing": the target
     // was checked and is about to be replaced or filled), and the answer to
-    // "does the target share its parent's file system?" in place of asking.
+    // "does the target share its parent's file system?" in place of asking;
+    // `withoutExchange` replaces as on a file system that cannot swap two
+    // names in one step.
     struct TestHooks {
         std::function<void(std::string_view step)> atStep;
         std::optional<bool> sameFileSystem;
+        bool withoutExchange = false;
     };
     static TestHooks& testHooks();
 
