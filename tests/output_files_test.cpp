@@ -2,6 +2,7 @@
 // replaced whole with --force, never reaching outside it), and files of names
 // as long as the file system takes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
