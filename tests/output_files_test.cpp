@@ -2,8 +2,10 @@
 // replaced whole with --force, never reaching outside it), and files of names
 // as long as the file system takes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "support/fixtures.h"
 #include "support/tool_expect.h"
 #include "support/tool_run.h"
+#include "tools/support/output_folder.h"
 
 using namespace fixtures;
 namespace fs = std::filesystem;
@@ -124,6 +127,207 @@ TEST(OutputFolders, ForceRemovesNothingOutsideTheTarget) {
     }
     EXPECT_EQ(entriesOf(outside), std::vector<std::string>{"precious.txt"});
     EXPECT_EQ(fileContents(dir / "file"), "a file");
+}
+
+// The folder writer's steps, for one test: reset whatever happens.
+class WriterHooks {
+  public:
+    WriterHooks() = default;
+    ~WriterHooks() { OutputFolder::testHooks() = {}; }
+    WriterHooks(const WriterHooks&) = delete;
+    WriterHooks& operator=(const WriterHooks&) = delete;
+    OutputFolder::TestHooks* operator->() { return &OutputFolder::testHooks(); }
+};
+
+// Another process swaps the target for a link to a folder of its own, at a
+// step of the writer; whatever the step, nothing lands in that folder, and the
+// command fails or writes into the folder it checked.
+TEST(OutputFolders, ALinkSwappedInForTheTargetIsNeverFollowed) {
+    enum class Before { Missing, Empty, Full };
+    struct Case {
+        Before before;
+        const char* step;
+        int code;                 // what the command exits with
+        bool filesInMovedTarget;  // the files went into the folder checked, now moved
+        bool withoutExchange;     // as on a file system that cannot swap two names
+    };
+    const Case cases[] = {
+        {Before::Missing, "staged", 1, false, false},
+        {Before::Missing, "committing", 1, false, false},
+        {Before::Empty, "staged", 1, false, false},
+        {Before::Empty, "committing", 0, true, false},
+        {Before::Full, "staged", 1, false, false},
+        {Before::Full, "committing", 0, false, false},
+        {Before::Full, "committing", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(static_cast<int>(c.before)) +
+                     (c.withoutExchange ? " without exchange" : ""));
+        TempDir dir;
+        const fs::path out = dir / "out";
+        const fs::path moved = dir / "moved";
+        const fs::path elsewhere = dir / "elsewhere";
+        fs::create_directory(elsewhere);
+        if (c.before != Before::Missing) fs::create_directory(out);
+        if (c.before == Before::Full) writeText(out / "stale.txt", "from before");
+
+        WriterHooks hooks;
+        hooks->withoutExchange = c.withoutExchange;
+        hooks->atStep = [&](std::string_view step) {
+            if (step != c.step) return;
+            if (fs::exists(out)) fs::rename(out, moved);
+            fs::create_directory_symlink(elsewhere, out);
+        };
+        const ToolRun run =
+            zptool({"export", "html", ZP_DEMO_ISSUE, "-o", out.string(), "--force"});
+        EXPECT_EQ(run.code, c.code) << run.err;
+        if (c.code == 1) {
+            EXPECT_EQ(run.err, "zptool: " + out.string() +
+                                   ": changed while the command ran; nothing written\n");
+        }
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        if (c.before == Before::Full) {
+            EXPECT_EQ(entriesOf(moved), std::vector<std::string>{"stale.txt"});
+        }
+        if (c.before == Before::Empty) {
+            EXPECT_EQ(fs::is_regular_file(moved / "index.html"), c.filesInMovedTarget);
+        }
+        if (c.before == Before::Full && c.code == 0) {
+            // The link that stood in the target's place is what was removed.
+            EXPECT_FALSE(fs::is_symlink(out));
+            EXPECT_TRUE(fs::is_regular_file(out / "index.html"));
+        }
+        // Nothing of the writer's own is left beside the target.
+        for (const std::string& name : entriesOf(dir.path())) {
+            EXPECT_TRUE(name == "out" || name == "moved" || name == "elsewhere") << name;
+        }
+    }
+}
+
+// A mount point cannot take a folder's place, nor be filled by renames from
+// another file system: the files are written inside it and moved up. The
+// answer to "same file system?" is the test's, so that any folder stands in.
+TEST(OutputFolders, ATargetOnAnotherFileSystemIsWrittenInsideItself) {
+    TempDir dir;
+    const fs::path out = dir / "mount";
+    fs::create_directory(out);
+    WriterHooks hooks;
+    hooks->sameFileSystem = false;
+    bool staged = false;
+    hooks->atStep = [&](std::string_view step) {
+        if (step != "staged") return;
+        staged = true;
+        // The folder written is a hidden one inside the target.
+        const std::vector<std::string> inside = entriesOf(out);
+        ASSERT_EQ(inside.size(), 1u);
+        EXPECT_EQ(inside[0].front(), '.');
+    };
+    ASSERT_EQ(zptool({"export", "text", ZP_DEMO_ISSUE, "-o", out.string()}).code, 0);
+    EXPECT_TRUE(staged);
+    hooks->atStep = nullptr;
+    const std::vector<std::string> written = entriesOf(out);
+    EXPECT_TRUE(std::find(written.begin(), written.end(), "index.txt") != written.end());
+
+    // Replaced whole with --force, the old files gone, nothing hidden left.
+    writeText(out / "stale.txt", "from before");
+    const ToolRun forced = zptool({"export", "text", ZP_DEMO_ISSUE, "-o", out.string(), "--force"});
+    ASSERT_EQ(forced.code, 0) << forced.err;
+    EXPECT_EQ(entriesOf(out), written);
+
+    // A job that fails leaves the target as it was, without the hidden folder.
+    fs::remove_all(out);
+    fs::create_directory(out);
+    hooks->atStep = [&](std::string_view step) {
+        if (step == "staged") writeText(out / "theirs.txt", "made meanwhile");
+    };
+    expectOneLine(zptool({"export", "text", ZP_DEMO_ISSUE, "-o", out.string()}),
+                  out.string() + ": no longer empty; nothing written");
+    EXPECT_EQ(entriesOf(out), std::vector<std::string>{"theirs.txt"});
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"mount"});
+}
+
+// The same on a real mount point, where this system lets a user mount a tmpfs
+// in a namespace of their own.
+TEST(OutputFolders, AnEmptyMountPointIsFilled) {
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "unshare -rm is not allowed here";
+    }
+    TempDir dir;
+    fs::create_directory(dir / "mount");
+    const std::string script =
+        "unshare -rm sh -c 'mount -t tmpfs none \"$1\" || exit 3; "
+        "\"$2\" export text \"$3\" -o \"$1\" 2>\"$4/err\" && ls -A \"$1\" >\"$4/empty\" && "
+        "echo stale >\"$1/stale.txt\" && "
+        "\"$2\" export text \"$3\" -o \"$1\" --force 2>>\"$4/err\" && ls -A \"$1\" >\"$4/full\"' "
+        "sh '" +
+        (dir / "mount").string() + "' '" ZP_ZPTOOL "' '" ZP_DEMO_ISSUE "' '" + dir.path().string() +
+        "'";
+    const int code = std::system(script.c_str());
+    if (WIFEXITED(code) && WEXITSTATUS(code) == 3) GTEST_SKIP() << "no tmpfs mount here";
+    ASSERT_EQ(code, 0) << fileContents(dir / "err");
+    EXPECT_EQ(fileContents(dir / "err"), "");
+    const std::string listing = fileContents(dir / "empty");
+    EXPECT_NE(listing.find("index.txt\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find('.'), listing.find(".txt"));  // nothing hidden left
+    EXPECT_EQ(fileContents(dir / "full"), listing);
+}
+
+// --force never takes what the command reads, the root or the home folder.
+TEST(OutputFolders, ForceRefusesTheInputsRootAndHome) {
+    TempDir dir;
+    const fs::path lib = dir / "lib";
+    fs::create_directories(lib);
+    fs::copy_file(ZP_DEMO_ISSUE, lib / "zp01.exe");
+    writeText(lib / "zp01.xm", "the module");
+    writeText(lib / "notes.txt", "the user's own");
+    TempDir user;
+    const fs::path home = user / "home";
+    fs::create_directories(home);
+    writeText(home / "mail.txt", "keep");
+    const char* const oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+
+    WriterHooks hooks;
+    // Were a refusal missed, the run stops before anything is written or removed.
+    hooks->atStep = [](std::string_view) { std::abort(); };
+    const std::string issue = (lib / "zp01.exe").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string target;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"export", "html", issue},
+         lib.string(),
+         "holds " + issue + ", which export html reads; --force would remove it"},
+        {{"extract", issue},
+         dir.path().string(),
+         "holds " + issue + ", which extract reads; --force would remove it"},
+        {{"export", "site", lib.string()},
+         lib.string(),
+         "export site reads this folder; --force would remove it"},
+        {{"export", "text", ZP_DEMO_ISSUE}, "/", "the root folder, which --force never replaces"},
+        {{"export", "text", ZP_DEMO_ISSUE},
+         home.string(),
+         "the home folder, which --force never replaces"},
+        {{"export", "text", ZP_DEMO_ISSUE},
+         user.path().string(),
+         "holds the home folder, which --force never replaces"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", c.target, "--force"});
+        expectOneLine(zptool(args), c.target + ": " + c.reason);
+    }
+    if (oldHome != nullptr) {
+        ::setenv("HOME", savedHome.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
+    EXPECT_EQ(entriesOf(lib), (std::vector<std::string>{"notes.txt", "zp01.exe", "zp01.xm"}));
+    EXPECT_EQ(fileContents(home / "mail.txt"), "keep");
 }
 
 // The temporary name beside a target adds a dot and eight bytes; it is cut

@@ -55,8 +55,9 @@ bool isIssueOrFail(const Archive& archive, const std::string& path, CommandConte
 
 std::optional<OutputFolder> prepareOutputFolderOrFail(const std::string& folder, bool force,
                                                       std::string_view command,
+                                                      const std::vector<std::string>& inputs,
                                                       CommandContext& context) {
-    return openedOrFail(OutputFolder::prepare(folder, force, command), folder, context);
+    return openedOrFail(OutputFolder::prepare(folder, force, command, inputs), folder, context);
 }
 
 bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContext& context) {

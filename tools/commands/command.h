@@ -70,9 +70,11 @@ std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandCon
 // written for a file that is none.
 bool isIssueOrFail(const Archive& archive, const std::string& path, CommandContext& context);
 // The folder a command writes whole, by one rule for all (see OutputFolder):
-// new or empty, or replaced with --force. Nothing after "zptool: FOLDER: REASON".
+// new or empty, or replaced with --force, which never takes a folder that is
+// or holds one of `inputs`. Nothing after "zptool: FOLDER: REASON".
 std::optional<OutputFolder> prepareOutputFolderOrFail(const std::string& folder, bool force,
                                                       std::string_view command,
+                                                      const std::vector<std::string>& inputs,
                                                       CommandContext& context);
 // Puts the written folder in place; false after "zptool: FOLDER: REASON". Old
 // contents that could not be removed are a warning.

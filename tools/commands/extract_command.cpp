@@ -56,8 +56,8 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
         return;
     }
 
-    std::optional<OutputFolder> out =
-        prepareOutputFolderOrFail(options.folder, options.force, "extract", context);
+    std::optional<OutputFolder> out = prepareOutputFolderOrFail(
+        options.folder, options.force, "extract", {options.issue}, context);
     if (!out) return;
     // The manifest names the code page decided on, so that pack reads the
     // UTF-8 copies back through the same one.

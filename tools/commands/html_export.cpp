@@ -25,8 +25,8 @@ struct HtmlOptions {
 void runExportHtml(const HtmlOptions& options, CommandContext& context) {
     const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
     if (!magazine || !isIssueOrFail(*magazine->archive, options.issue, context)) return;
-    std::optional<OutputFolder> output =
-        prepareOutputFolderOrFail(options.folder, options.force, "export html", context);
+    std::optional<OutputFolder> output = prepareOutputFolderOrFail(
+        options.folder, options.force, "export html", {options.issue}, context);
     if (!output) return;
     const HtmlEditionOptions written{.issue = options.issue,
                                      .folder = output->path(),

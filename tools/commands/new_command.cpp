@@ -170,7 +170,7 @@ struct NewOptions {
 void runNew(const NewOptions& options, CommandContext& context) {
     const std::string& folder = options.folder;
     std::optional<OutputFolder> output =
-        prepareOutputFolderOrFail(folder, options.force, "new", context);
+        prepareOutputFolderOrFail(folder, options.force, "new", {}, context);
     if (!output) return;
     const fs::path dir = output->path();
     std::vector<uint8_t> gifPixels, gifPalette;

@@ -187,8 +187,10 @@ void runExportSite(const SiteOptions& options, CommandContext& context) {
             return;
         }
     }
+    std::vector<std::string> inputs = options.paths;
+    if (!options.reader.empty()) inputs.push_back(options.reader);
     std::optional<OutputFolder> output =
-        prepareOutputFolderOrFail(options.folder, options.force, "export site", context);
+        prepareOutputFolderOrFail(options.folder, options.force, "export site", inputs, context);
     if (!output) return;
     const fs::path top = output->path();
     if (!options.reader.empty()) {

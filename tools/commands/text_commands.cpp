@@ -30,8 +30,8 @@ struct TextOptions {
 void runExportText(const TextOptions& options, CommandContext& context) {
     const std::unique_ptr<Magazine> magazine = openMagazineOrFail(options.issue, context);
     if (!magazine || !isIssueOrFail(*magazine->archive, options.issue, context)) return;
-    std::optional<OutputFolder> output =
-        prepareOutputFolderOrFail(options.folder, options.force, "export text", context);
+    std::optional<OutputFolder> output = prepareOutputFolderOrFail(
+        options.folder, options.force, "export text", {options.issue}, context);
     if (!output) return;
     const CodePageTable codePage = codePageFor(options.codepage, *magazine->archive);
     // Item, title and file of every article, tab separated, in contents order.
