@@ -67,6 +67,13 @@ done
 grep -q '^ZPTOOL EXPORT HTML' <(MANWIDTH=80 man -l /usr/share/man/man1/zptool.1.gz) ||
     fail "zptool.1 has no section for 'zptool export html'"
 
+# The installed documents' links work where they are installed (the README's
+# links to what stays in the sources aside), and the guide zptool's help names is there.
+python3 "$source_dir/tests/doc_links_test.py" --installed /usr/share/doc/zp-reader ||
+    fail "the installed documents' links do not all work"
+guide=$(zptool help pack | grep -o '/usr/share/doc/zp-reader/[^ ]*\.md' || true)
+[[ -n $guide && -f $guide ]] || fail "zptool help pack names the guide '$guide', not installed"
+
 desktop-file-validate /usr/share/applications/zp_w32.desktop || fail "zp_w32.desktop is not valid"
 # The triggers of shared-mime-info and desktop-file-utils ran: the file manager
 # knows issue files and offers the reader for them.

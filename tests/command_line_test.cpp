@@ -36,7 +36,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         // A command's help is the same as its --help, usage line included, and
         // names where the guide is once installed.
         {{"help", "pack"}, 0, "Usage: zptool pack [OPTIONS] FOLDER", ""},
-        {{"help", "pack"}, 0, "/usr/share/doc/zp-reader/making-issues.md", ""},
+        {{"help", "pack"}, 0, "/usr/share/doc/zp-reader/docs/making-issues.md", ""},
         {{"help", "export", "html"}, 0, "Usage: zptool export html [OPTIONS] ISSUE", ""},
         {{"help", "export", "epub"}, 0, "Usage: zptool export epub [OPTIONS] ISSUE", ""},
         {{"help", "frobnicate"}, 2, "", "zptool: unknown command 'frobnicate'"},

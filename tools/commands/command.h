@@ -93,7 +93,7 @@ inline constexpr uint64_t kOutputSizeFactor = 16;
 // Where the help texts send a reader for the whole format: the maker's guide.
 inline constexpr char kGuide[] =
     "docs/making-issues.md in the sources, or, installed from the Debian package,\n"
-    "/usr/share/doc/zp-reader/making-issues.md";
+    "/usr/share/doc/zp-reader/docs/making-issues.md";
 
 // The --codepage option of the commands that show an issue's texts as UTF-8.
 void addCodepageOption(CommandOptions& command, std::string& codepage);
