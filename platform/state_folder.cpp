@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "common/file_writer.h"
+#include "common/printable_name.h"
 #include "common/regular_file.h"
 
 namespace {
@@ -81,7 +82,8 @@ bool setStateFileAsideIn(const std::filesystem::path& folder, std::string_view n
     aside += ".bad";
     std::error_code error;
     std::filesystem::rename(file, aside, error);
-    const std::string where = file.string();
+    // The folder comes from the environment.
+    const std::string where = printableName(file.string());
     if (error) {
         std::fprintf(
             stderr,
