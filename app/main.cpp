@@ -7,10 +7,13 @@
 #include "app/command_line.h"
 #include "app/reader.h"
 #include "common/console.h"
+#include "common/last_resort.h"
+#include "common/printable_name.h"
 #include "platform/sdl_host.h"
 
-int main(int argc, char** argv) {
-    attachParentConsole();
+namespace {
+
+int runReader(int argc, char** argv) {
     const std::vector<const char*> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLine line = parseCommandLine(arguments);
     switch (line.action) {
@@ -21,7 +24,8 @@ int main(int argc, char** argv) {
             std::printf("zp_w32 %s\n", ZP_VERSION);
             return 0;
         case CommandLine::Action::UsageError:
-            std::fprintf(stderr, "zp_w32: %s (see 'zp_w32 --help')\n", line.error.c_str());
+            std::fprintf(stderr, "zp_w32: %s (see 'zp_w32 --help')\n",
+                         printableName(line.error).c_str());
             return 2;
         case CommandLine::Action::Run:
             break;
@@ -29,4 +33,11 @@ int main(int argc, char** argv) {
     SdlHost host(DisplayOptions{line.scale, line.fullscreen});
     if (line.shelf) return Reader(host).runShelf(line.paths);
     return Reader(host).run(line.text, line.path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    attachParentConsole();
+    return runWithLastResort("zp_w32", [&] { return runReader(argc, argv); });
 }

@@ -16,6 +16,7 @@
 #include "app/screen_text.h"
 #include "app/screenshot.h"
 #include "app/shelf_run.h"
+#include "common/printable_name.h"
 #include "common/screen_size.h"
 #include "magazine/code_page_guess.h"
 #include "magazine/issue_order.h"
@@ -34,7 +35,7 @@ bool isIssue(const Archive& archive) {
 }
 
 std::string notAnIssueMessage(const std::string& path) {
-    return path + ": not a ZP*.exe issue! :(";
+    return printableName(path) + ": not a ZP*.exe issue! :(";
 }
 
 // The reader addresses the image with signed 32-bit offsets.

@@ -19,6 +19,7 @@
 #include "common/actions.h"
 #include "common/file_writer.h"
 #include "common/keys.h"
+#include "common/printable_name.h"
 #include "common/regular_file.h"
 #include "music/module_player.h"
 #include "platform/file_search.h"
@@ -218,14 +219,14 @@ std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& 
     ArchiveFiles::Read read = archives_.read(path, maxBytes);
     reportArchiveWarnings();
     if (read.throughArchive && !read.bytes) {
-        writeDiagnostic("zp_w32: " + path + ": " + read.error + "\n");
+        writeDiagnostic("zp_w32: " + printableName(path + ": " + read.error) + "\n");
     }
     return std::move(read.bytes);
 }
 
 void SdlHost::reportArchiveWarnings() {
     for (const std::string& line : archives_.takeWarnings()) {
-        writeDiagnostic("zp_w32: warning: " + line + "\n");
+        writeDiagnostic("zp_w32: warning: " + printableName(line) + "\n");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/file_writer.h"
+#include "common/printable_name.h"
 #include "common/regular_file.h"
 #include "platform/file_lock.h"
 
@@ -119,7 +120,8 @@ bool StateFolder::setAside(std::string_view name, std::string_view reason) const
     aside += ".bad";
     std::error_code error;
     std::filesystem::rename(file, aside, error);
-    const std::string where = file.string();
+    // The folder comes from the environment.
+    const std::string where = printableName(file.string());
     if (error) {
         std::fprintf(
             stderr,

@@ -41,7 +41,7 @@ expect "zptool e" "export extract"
 expect "zptool export " "epub html site text"
 expect "zptool help re" "render"
 # Options of the command typed, of the top level, and of a nested command.
-expect "zptool grep --" "--after-context --before-context --codepage --color --colour --context --count --files-with-matches --fixed-strings --help --ignore-case --invert-match --only-matching --recursive --word-regexp"
+expect "zptool grep --" "--after-context --before-context --codepage --color --colour --context --count --files-with-matches --fixed-strings --help --ignore-case --invert-match --no-messages --only-matching --quiet --recursive --silent --word-regexp"
 expect "zptool --v" "--version"
 expect "zptool export html --l" "--lang"
 # Option values: choices, key names (the last of a list), files.

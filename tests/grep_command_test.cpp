@@ -1,4 +1,5 @@
 // zptool grep, run in-process on the demo issue and issues made here.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "magazine/article_text.h"
 #include "support/archive_writer.h"
+#include "support/file_access_as_nobody.h"
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 #include "support/reader_fixture.h"
@@ -361,4 +363,134 @@ TEST(Grep, RecursiveSearchFindsTheIssuesOfFoldersAndArchives) {
     const ToolRun plain = grep({"-c", "word", dir.path().string()});
     EXPECT_EQ(plain.err, "zptool: " + dir.path().string() + ": Is a directory\n");
     EXPECT_EQ(plain.code, 2);
+}
+
+// A member's name reaches the terminal escaped: ESC, BEL and LF in it would
+// set the terminal's title and forge a line of output. The same in -l, -c,
+// the lines, the warnings and the errors.
+TEST(Grep, NamesFromArchivesArePrintedEscaped) {
+    fixtures::TempDir dir;
+    const std::string inner = writeArticles(dir / "inner.exe", {{"the word"}});
+    const std::string hostile = "zp\x1b]0;owned\x07\n\x9b.exe";
+    const std::string zip =
+        fixtures::writeArchive(dir / "run.zip", fixtures::ArchiveKind::Zip,
+                               {{hostile, fixtures::fileBytes(inner), {}},
+                                {"../zp\x1b[2J.exe", fixtures::fileBytes(inner), {}}})
+            .string();
+    fs::remove(inner);
+    const std::string shown = zip + "/zp\\x1b]0;owned\\x07\\x0a\\x9b.exe";
+    const std::string warning = "zptool: warning: " + zip + ": ../zp\\x1b[2J.exe: passed over: ";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"-r", "-l", "word", dir.path().string()}, shown + "\n"},
+        {{"-r", "-c", "word", dir.path().string()}, shown + ":1\n"},
+        {{"word", zip + "/" + hostile}, shown + ":6:1: the word\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const ToolRun run = grep(c.args);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_TRUE(run.err.starts_with(warning)) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    }
+    const ToolRun missing = grep({"word", (dir / "zp\x1b[2J.exe").string()});
+    EXPECT_EQ(missing.err,
+              "zptool: " + (dir / "zp\\x1b[2J.exe").string() + ": No such file or directory\n");
+    EXPECT_EQ(missing.code, 2);
+}
+
+// -s leaves out the messages about what cannot be read, never the exit code;
+// -q prints nothing and ends at the first selected line with 0, even after an
+// error, which it still names.
+TEST(Grep, QuietAndNoMessagesAsGnuGrep) {
+    fixtures::TempDir dir;
+    const std::string zp42 = fixtures::write(dir / "zp42.exe", fixtures::readerIssue().build());
+    const std::string missing = (dir / "zp_missing.exe").string();
+    const std::string noIssue = fixtures::write(dir / "zp02.exe", fixtures::text("MZ")).string();
+    const std::string cannot = "zptool: " + missing + ": No such file or directory\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int code;
+    };
+    const std::string line = zp42 + ":8:1: We came, we saw, we coded.\n";
+    const std::vector<Case> cases = {
+        {{"-s", "We came", zp42, missing}, line, "", 2},
+        {{"-s", "We came", missing}, "", "", 2},
+        {{"-s", "-c", "We came", zp42, missing}, zp42 + ":1\n", "", 2},
+        {{"-q", "We came", zp42}, "", "", 0},
+        {{"-q", "-c", "-l", "-o", "We came", zp42}, "", "", 0},
+        {{"-q", "Nothing like it", zp42}, "", "", 1},
+        {{"--quiet", "We came", missing, zp42}, "", cannot, 0},
+        // Done at the first selected line: what follows is not read.
+        {{"--silent", "We came", zp42, missing}, "", "", 0},
+        {{"-q", "Nothing like it", zp42, missing}, "", cannot, 2},
+        {{"-q", "-s", "Nothing like it", missing, zp42}, "", "", 2},
+        {{"-q", "--no-messages", "We came", missing, zp42}, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ToolRun run = grep(c.args);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.code, c.code);
+    }
+    // A file that is no issue is not a file that cannot be read: -s says it.
+    const ToolRun notIssue = grep({"-s", "x", noIssue});
+    EXPECT_TRUE(notIssue.err.starts_with("zptool: " + noIssue + ": not an issue file: "))
+        << notIssue.err;
+    EXPECT_EQ(notIssue.code, 2);
+}
+
+// grep -r names a folder it may not read, in its place among the others, and
+// exits 2 as GNU grep does; the issues it can read are still searched.
+TEST(Grep, RecursiveSearchNamesFoldersItCannotRead) {
+    fixtures::TempDir dir;
+    const fs::path top = dir / "top";
+    fs::create_directories(top / "a-locked");
+    fs::create_directories(top / "b");
+    writeArticles(top / "a-locked" / "zp01.exe", {{"the word"}});
+    const std::string readable = writeArticles(top / "b" / "zp02.exe", {{"a word"}});
+    // Readable by anyone but the locked folder, so that only its mode refuses.
+    for (const fs::path& folder : {dir.path(), top, top / "b"}) {
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    }
+    fs::permissions(top / "a-locked", fs::perms::owner_all);
+    const FileAccessAsNobody asNobody;
+    if (DIR* opened = opendir((top / "a-locked").c_str())) {
+        closedir(opened);
+        GTEST_SKIP() << "this process reads folders of any mode and cannot give that up";
+    }
+    const std::string denied = "zptool: " + (top / "a-locked").string() + ": Permission denied\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {{"-r", "-c", "word"}, readable + ":1\n", denied, 2},
+        {{"-r", "-s", "-c", "word"}, readable + ":1\n", "", 2},
+        {{"-r", "-q", "word"}, "", denied, 0},
+        {{"-r", "-q", "-s", "nothing"}, "", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.push_back(top.string());
+        const ToolRun run = grep(args);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.code, c.code);
+    }
+    // The folder named itself.
+    const ToolRun named = grep({"-r", "word", (top / "a-locked").string()});
+    EXPECT_EQ(named.err, denied);
+    EXPECT_EQ(named.code, 2);
 }

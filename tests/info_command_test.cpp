@@ -63,6 +63,25 @@ TEST(InfoCommand, JsonMatchesGolden) {
     EXPECT_EQ(actual, expected) << "actual:\n" << actual.dump(2);
 }
 
+// A file name with control bytes: the report and check's lines escape them,
+// and --json keeps JSON's escaping (the name read back is the name).
+TEST(InfoCommand, ANameWithControlBytesIsPrintedEscaped) {
+    TempDir dir;
+    const std::string path = write(dir / "zp\x1b]0;x\x07\n.exe", sampleIssue()).string();
+    const std::string shown = (dir / "zp\\x1b]0;x\\x07\\x0a.exe").string();
+    const ToolRun report = zptool({"info", path});
+    EXPECT_NE(report.out.find("File            " + shown + "\n"), std::string::npos) << report.out;
+    const ToolRun asJson = zptool({"info", path, "--json"});
+    EXPECT_NE(asJson.out.find("\\u001b]0;x\\u0007\\n.exe\""), std::string::npos) << asJson.out;
+    EXPECT_EQ(json::parse(asJson.out, nullptr, false)["file"], path);
+    const ToolRun check = zptool({"check", path});
+    EXPECT_NE(check.out.find("\n" + shown + ": "), std::string::npos) << check.out;
+    for (const ToolRun* run : {&report, &asJson, &check}) {
+        EXPECT_EQ(run->out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(run->err.find('\x1b'), std::string::npos);
+    }
+}
+
 TEST(InfoCommand, TextReport) {
     TempDir dir;
     const ToolRun run = zptool({"info", write(dir / "zp7.exe", sampleIssue()).string()});

@@ -1,5 +1,6 @@
 // zptool export site: the folders it names, the shelf page and shelf.json, and
 // links that stay inside the site and lead to files it wrote.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/archive_writer.h"
+#include "support/file_access_as_nobody.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
 #include "tools/site/site_folder_names.h"
@@ -125,6 +127,31 @@ TEST(SiteFolderNames, NumberStemAndSuffix) {
     for (const Case& c : cases) {
         EXPECT_EQ(siteFolderNames(c.issues), c.names);
     }
+}
+
+// A name in an archive may run to thousands of bytes, past any filesystem's
+// limit for one name: the site's names from it are cut, and a hash of the
+// whole keeps two that begin alike apart.
+TEST(SiteFolderNames, LongNamesAreCutAndKeptApart) {
+    const std::string longA = "zp" + std::string(4000, 'a') + "1.exe";
+    const std::string longB = "zp" + std::string(4000, 'a') + "2.exe";
+    const std::vector<std::string> folders = siteFolderNames(
+        std::vector<SiteFolderSource>{{std::nullopt, longA}, {std::nullopt, longB}});
+    ASSERT_EQ(folders.size(), 2U);
+    EXPECT_NE(folders[0], folders[1]);
+    for (const std::string& folder : folders) {
+        EXPECT_EQ(folder.size(), kMaxSiteNameBytes) << folder;
+        EXPECT_TRUE(folder.starts_with("zpaaaa")) << folder;
+    }
+    const std::string fileA = siteFileName(longA);
+    EXPECT_NE(fileA, siteFileName(longB));
+    EXPECT_EQ(fileA.size(), kMaxSiteNameBytes);
+    EXPECT_TRUE(fileA.starts_with("zpaaaa") && fileA.ends_with(".exe")) << fileA;
+    // Names within the bound keep to the rule they always had.
+    const std::string fits = std::string(kMaxSiteNameBytes - 4, 'b') + ".exe";
+    EXPECT_EQ(siteFileName(fits), fits);
+    EXPECT_EQ(siteFileName(".Zp \x1b!.EXE"), "_.Zp___.EXE");
+    EXPECT_EQ(siteFileName(std::string(100, 'c')).size(), kMaxSiteNameBytes);
 }
 
 TEST(ExportSite, ShelfOrderFoldersReaderFilesAndLinks) {
@@ -276,4 +303,63 @@ TEST(ExportSite, RefusalsLeaveTheTargetAsItWas) {
     EXPECT_EQ(forced.code, 0) << forced.err;
     EXPECT_FALSE(fs::exists(site / "keep.txt"));
     EXPECT_TRUE(fs::is_regular_file(site / "01" / "index.html"));
+}
+
+// Members named with 4,000 bytes and titles without a number: each issue's
+// folder and files are named within the bound, apart, and the site is whole.
+TEST(ExportSite, MembersWithVeryLongNames) {
+    fixtures::TempDir dir;
+    const std::string stem = "zp" + std::string(4000, 'x');
+    const fs::path zip =
+        fixtures::writeArchive(dir / "long.zip", fixtures::ArchiveKind::Zip,
+                               {{stem + "1.exe", siteIssue("Special one", "One"), {}},
+                                {stem + "2.exe", siteIssue("Special two", "Two"), {}},
+                                {stem + "1.xm", fixtures::text("module"), {}}});
+    const fs::path site = dir / "site";
+    const ToolRun run = zptool({"export", "site", zip.string(), "-o", site.string(), "--reader",
+                                fakeReader(dir / "dist").string(), "--lang", "en"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const nlohmann::json shelf = nlohmann::json::parse(fixtures::fileContents(site / "shelf.json"));
+    ASSERT_EQ(shelf["issues"].size(), 2U);
+    std::set<std::string> folders;
+    for (const nlohmann::json& issue : shelf["issues"]) {
+        for (const char* key : {"issue", "module"}) {
+            const fs::path file = issue[key].get<std::string>();
+            EXPECT_LE(file.filename().string().size(), kMaxSiteNameBytes) << file;
+            EXPECT_TRUE(fs::is_regular_file(site / file)) << file;
+        }
+        folders.insert(fs::path(issue["issue"].get<std::string>()).begin()->string());
+    }
+    EXPECT_EQ(folders.size(), 2U);
+    EXPECT_EQ(checkPages(site, "en"), 1 + 2 * 2);
+}
+
+// A --reader folder that cannot be looked into says why, on one line, before
+// anything is written: a path past the system's limit, a folder without
+// search permission.
+TEST(ExportSite, AReaderFolderThatCannotBeSearchedIsOneLine) {
+    fixtures::TempDir dir;
+    const std::string issue = fixtures::write(dir / "zp01.exe", siteIssue("Zephyrine 1.", "A"));
+    const fs::path site = dir / "site";
+    const std::string tooLong = (dir / std::string(5000, 'd')).string();
+    const ToolRun longRun =
+        zptool({"export", "site", issue, "-o", site.string(), "--reader", tooLong});
+    EXPECT_EQ(longRun.err, "zptool: " + tooLong + ": File name too long\n");
+    EXPECT_EQ(longRun.code, 1);
+    EXPECT_FALSE(fs::exists(site));
+
+    const fs::path locked = fakeReader(dir / "locked");
+    fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::others_read);
+    const FileAccessAsNobody asNobody;
+    if (DIR* opened = opendir((locked / "demo").c_str())) {
+        closedir(opened);
+        GTEST_SKIP() << "this process searches folders of any mode and cannot give that up";
+    }
+    const ToolRun lockedRun =
+        zptool({"export", "site", issue, "-o", site.string(), "--reader", locked.string()});
+    EXPECT_EQ(lockedRun.err, "zptool: " + locked.string() + ": Permission denied\n");
+    EXPECT_EQ(lockedRun.code, 1);
+    EXPECT_FALSE(fs::exists(site));
 }

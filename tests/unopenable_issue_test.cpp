@@ -2,13 +2,13 @@
 // they cannot in the same words: "zptool: PATH: REASON".
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/file_access_as_nobody.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
 
@@ -42,31 +42,6 @@ void expectTheSameLine(const fs::path& issue, const std::string& reason, const f
     EXPECT_FALSE(fs::exists(dir / "screen.png"));
     EXPECT_FALSE(fs::exists(dir / "folder"));
 }
-
-// Root reads a file whatever its mode. While one of these lives, this thread's
-// file access is checked as the user nobody instead (Linux keeps the
-// filesystem ids per thread, and root's override of file modes goes with a
-// nonzero one); zptool runs in-process on this thread. Does nothing for
-// another user.
-class FileAccessAsNobody {
-  public:
-    FileAccessAsNobody() : root_(geteuid() == 0) {
-        if (!root_) return;
-        setfsgid(kNobody);
-        setfsuid(kNobody);
-    }
-    ~FileAccessAsNobody() {
-        if (!root_) return;
-        setfsuid(0);
-        setfsgid(0);
-    }
-    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
-    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
-
-  private:
-    static constexpr uid_t kNobody = 65534;
-    bool root_;
-};
 
 bool opensForReading(const fs::path& path) {
     const int fd = open(path.c_str(), O_RDONLY);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "common/printable_name.h"
 #include "tools/checks/folder_check.h"
 #include "tools/checks/issue_check.h"
 #include "tools/commands/command.h"
@@ -57,11 +58,13 @@ void runCheck(const CheckOptions& options, CommandContext& context) {
         printJson(options.target, report, context.out);
     } else {
         for (const Finding& f : report.findings) {
-            context.out << CheckReport::describe(f, f.file.empty() ? options.target : f.file)
+            context.out << printableName(
+                               CheckReport::describe(f, f.file.empty() ? options.target : f.file))
                         << '\n';
         }
-        context.out << options.target << ": " << errors << " error" << (errors == 1 ? "" : "s")
-                    << ", " << warnings << " warning" << (warnings == 1 ? "" : "s") << '\n';
+        context.out << printableName(options.target) << ": " << errors << " error"
+                    << (errors == 1 ? "" : "s") << ", " << warnings << " warning"
+                    << (warnings == 1 ? "" : "s") << '\n';
     }
     if (errors > 0 || (options.strict && warnings > 0)) context.exitCode = 1;
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <utility>
 
+#include "common/printable_name.h"
 #include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "tools/commands/command_parser.h"
@@ -23,12 +24,20 @@ std::optional<T> openedOrFail(Result<T> opened, const std::string& path, Command
 }  // namespace
 
 void CommandContext::fail(const std::string& message, int code) {
-    err << "zptool: " << message << '\n';
+    error(message);
     exitCode = code;
 }
 
+void CommandContext::error(const std::string& message) {
+    err << "zptool: " << printableName(message) << '\n';
+}
+
+void CommandContext::warn(const std::string& message) {
+    err << "zptool: warning: " << printableName(message) << '\n';
+}
+
 void CommandContext::warnAbout(const OpenIssue& issue) {
-    for (const std::string& line : issue.warnings) err << "zptool: warning: " << line << '\n';
+    for (const std::string& line : issue.warnings) warn(line);
 }
 
 std::optional<OpenIssue> openIssueOrFail(const std::string& path, CommandContext& context) {
@@ -66,8 +75,7 @@ bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContex
         return false;
     }
     if (!output.leftover().empty()) {
-        context.err << "zptool: warning: " << folder
-                    << ": the old contents could not all be removed: " << output.leftover() << '\n';
+        context.warn(folder + ": the old contents could not all be removed: " + output.leftover());
     }
     return true;
 }

@@ -24,10 +24,15 @@ struct CommandContext {
     // Whether `out` is a terminal: grep's --color=auto colours only then.
     bool outIsTerminal = false;
 
-    // One line on stderr, "zptool: MESSAGE", and the exit code.
+    // One line on stderr, "zptool: MESSAGE", and the exit code. Every line
+    // zptool writes on stderr goes through these, made printable
+    // (printableName), as most of them name a file.
     void fail(const std::string& message, int code = 1);
-    // "zptool: warning: LINE" on stderr for each line reading the issue's
-    // archive had to say.
+    // The same line, leaving the exit code as it is.
+    void error(const std::string& message);
+    // "zptool: warning: MESSAGE".
+    void warn(const std::string& message);
+    // A warning for each line reading the issue's archive had to say.
     void warnAbout(const OpenIssue& issue);
 };
 

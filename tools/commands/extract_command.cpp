@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "common/printable_name.h"
 #include "magazine/code_page_guess.h"
 #include "magazine/issue_verdict.h"
 #include "magazine/slot_role.h"
@@ -108,8 +109,8 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
         return;
     }
     if (!commitOrFail(*out, options.folder, context)) return;
-    context.out << options.issue << ": " << manifest.slots.size() << " slots extracted into "
-                << options.folder << '\n';
+    context.out << printableName(options.issue) << ": " << manifest.slots.size()
+                << " slots extracted into " << printableName(options.folder) << '\n';
     if (!manifest.layout->inOrder) {
         context.out << "The slots do not lie in order without gaps or overlaps:\n";
         for (const std::string& problem : manifest.layout->problems) {

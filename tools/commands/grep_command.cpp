@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shelf_candidates.h"
+#include "common/printable_name.h"
 #include "magazine/issue_order.h"
 #include "magazine/issue_verdict.h"
 #include "tools/commands/command.h"
@@ -31,34 +32,52 @@ struct GrepOptions {
     std::string colour = "never";
     std::string codepage = "auto";
     bool recursive = false;
+    bool noMessages = false;
+};
+
+// One thing grep searches, in order: an issue, or with -r a folder it could
+// not read, named where its issues would have been.
+struct GrepTarget {
+    std::string path;
+    bool named = false;      // given on the command line
+    std::string unreadable;  // why the folder could not be read
 };
 
 // What -r searches for a folder: the issues the shelf would show for it and for
 // each folder below it (links to folders are not followed, so the walk stays
-// inside), folders and files each in natural name order.
-std::vector<std::string> issuesUnder(const std::string& folder, DiskHost& host) {
+// inside), folders and files each in natural name order. A folder that cannot
+// be read is a target of its own, as grep names each.
+void addIssuesUnder(const std::string& folder, DiskHost& host, std::vector<GrepTarget>& targets) {
     namespace fs = std::filesystem;
-    std::vector<std::string> folders = {folder};
-    std::error_code error;
-    for (fs::recursive_directory_iterator
-             it(folder, fs::directory_options::skip_permission_denied, error),
-         end;
-         !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError) && !it->is_symlink(typeError)) {
-            folders.push_back(it->path().string());
+    std::vector<GrepTarget> folders;
+    std::vector<std::string> toList = {folder};
+    while (!toList.empty()) {
+        std::string path = std::move(toList.back());
+        toList.pop_back();
+        std::error_code error;
+        for (fs::directory_iterator it(path, error), end; !error && it != end;
+             it.increment(error)) {
+            std::error_code typeError;
+            if (it->is_directory(typeError) && !it->is_symlink(typeError)) {
+                toList.push_back(it->path().string());
+            }
         }
+        folders.push_back({std::move(path), false, error ? error.message() : std::string()});
     }
-    std::sort(folders.begin() + 1, folders.end(), naturalLess);
-    std::vector<std::string> paths;
-    for (const std::string& each : folders) {
-        std::vector<ShelfCandidate> found = gatherShelfCandidates(host, {&each, 1});
+    std::sort(folders.begin() + 1, folders.end(),
+              [](const GrepTarget& a, const GrepTarget& b) { return naturalLess(a.path, b.path); });
+    for (GrepTarget& each : folders) {
+        if (!each.unreadable.empty()) {
+            targets.push_back(std::move(each));
+            continue;
+        }
+        std::vector<ShelfCandidate> found = gatherShelfCandidates(host, {&each.path, 1});
         std::sort(found.begin(), found.end(), [](const ShelfCandidate& a, const ShelfCandidate& b) {
             return naturalLess(a.path, b.path);
         });
-        for (ShelfCandidate& candidate : found) paths.push_back(std::move(candidate.path));
+        for (ShelfCandidate& candidate : found)
+            targets.push_back({std::move(candidate.path), false, {}});
     }
-    return paths;
 }
 
 void runGrep(GrepOptions& options, CommandContext& context) {
@@ -79,41 +98,57 @@ void runGrep(GrepOptions& options, CommandContext& context) {
     bool anyError = false;
     // With -r, a folder stands for the issues in and below it; a file found
     // there that is no issue is passed over, as the shelf leaves it off.
-    std::vector<std::pair<std::string, bool>> issues;  // path, and whether it was named
+    std::vector<GrepTarget> targets;
     DiskHost host(context.err);
     for (const std::string& issue : options.issues) {
         std::error_code error;
         if (options.recursive && std::filesystem::is_directory(issue, error)) {
-            for (std::string& found : issuesUnder(issue, host)) issues.emplace_back(found, false);
+            addIssuesUnder(issue, host, targets);
         } else {
-            issues.emplace_back(issue, true);
+            targets.push_back({issue, true, {}});
         }
     }
-    for (const auto& [issue, named] : issues) {
+    // -s leaves out what grep -s does: the files and folders that cannot be read.
+    const auto cannotRead = [&](const std::string& path, const std::string& why) {
+        if (!options.noMessages) context.error(path + ": " + why);
+        anyError = true;
+    };
+    for (const GrepTarget& target : targets) {
+        const std::string& issue = target.path;
+        if (!target.unreadable.empty()) {
+            cannotRead(issue, target.unreadable);
+            continue;
+        }
         Result<OpenIssue> opened = openIssue(issue);
         if (!opened) {
-            context.err << "zptool: " << issue << ": " << opened.error() << '\n';
-            anyError = true;
+            cannotRead(issue, opened.error());
             continue;
         }
         context.warnAbout(*opened);
         // The same verdict as info's: a file that is no issue is an error, not "no match".
         if (const std::optional<std::string> why =
                 IssueVerdict::of(*opened->archive, IssueNeed::WellFormed).reason()) {
-            if (!named) continue;
-            context.err << "zptool: " << issue << ": not an issue file: " << *why << '\n';
+            if (!target.named) continue;
+            context.error(issue + ": not an issue file: " + *why);
             anyError = true;
             continue;
         }
         Magazine magazine(std::move(opened->archive));
         search.useCodePage(codePageFor(options.codepage, *magazine.archive));
-        const GrepTally tally = search.searchIssue(issue, magazine, context.out);
-        if (output.count && !output.filesWithMatches) {
-            search.printCount(issue, tally.selected, context.out);
+        // The name as the output shows it: a name from outside may hold control bytes.
+        const std::string shown = printableName(issue);
+        const GrepTally tally = search.searchIssue(shown, magazine, context.out);
+        if (output.count && !output.filesWithMatches && !output.quiet) {
+            search.printCount(shown, tally.selected, context.out);
         }
-        for (const std::string& error : tally.errors) context.err << "zptool: " << error << '\n';
+        for (const std::string& error : tally.errors) context.error(error);
         anySelected = anySelected || tally.selected > 0;
         anyError = anyError || !tally.errors.empty();
+        // grep -q: a selected line is the answer, whatever came before or would come after.
+        if (output.quiet && anySelected) {
+            context.exitCode = 0;
+            return;
+        }
     }
     context.out.flush();
     // grep's convention: an error outweighs matches found elsewhere.
@@ -135,8 +170,9 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
         " backtracking points; a line that needs more is an error naming its article.\n"
         "With -o, context options are ignored. The colours are GNU grep's defaults.\n"
         "Exit code 0 when a line was selected, 1 when none was, 2 on an error (also when\n"
-        "other issues matched; their lines are printed first): an unreadable file, a file\n"
-        "that is no issue, a bad pattern, a line over the limits.");
+        "other issues matched; their lines are printed first): a file or folder that cannot\n"
+        "be read, a file that is no issue, a bad pattern, a line over the limits. With -q,\n"
+        "0 as soon as a line is selected, even after an error.");
     command.argument("PATTERN", options->pattern, "What to look for");
     command.arguments(
         "ISSUE", options->issues,
@@ -145,7 +181,8 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
     command.flag("-r,--recursive", options->recursive,
                  "Search the issues in each folder ISSUE and in the folders below it: the "
                  "zp*.exe files and the zp*.exe members of archives, as the shelf finds them; "
-                 "files there that are no issue are passed over");
+                 "files there that are no issue are passed over, folders that cannot be read "
+                 "are named");
     command.flag("-i,--ignore-case", options->patternOptions.ignoreCase,
                  "Ignore case distinctions");
     command.flag("-F,--fixed-strings", options->patternOptions.fixed, "PATTERN is a plain string");
@@ -158,6 +195,11 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
                  "Print only the names of issues with a selected line");
     command.flag("-c,--count", options->output.count,
                  "Print only ISSUE:COUNT, the number of selected lines per issue");
+    command.flag("-q,--quiet,--silent", options->output.quiet,
+                 "Print nothing on stdout; stop at the first selected line");
+    command.flag("-s,--no-messages", options->noMessages,
+                 "No messages about files and folders that cannot be read (the exit code "
+                 "stays)");
     command.count("-A,--after-context", options->after, "Print NUM lines after each selected line");
     command.count("-B,--before-context", options->before,
                   "Print NUM lines before each selected line");

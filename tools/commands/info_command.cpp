@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/code_page_table.h"
+#include "common/printable_name.h"
 #include "tools/checks/issue_info.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
@@ -105,9 +106,10 @@ void printText(const IssueInfo& info, std::ostream& out) {
         return n(v) + " " + what + (v == 1 ? "" : "s");
     };
 
-    field("File", info.file);
+    field("File", printableName(info.file));
     if (!info.notAnIssue.empty()) {
-        field("Not an issue", info.notAnIssue + "; what follows is what its bytes would say");
+        field("Not an issue",
+              printableName(info.notAnIssue) + "; what follows is what its bytes would say");
     }
     field("File size", n(info.fileSize) + " bytes");
     field("Data block",
@@ -176,7 +178,9 @@ void printText(const IssueInfo& info, std::ostream& out) {
         if (more > 0) out << andMore(more, "warning");
     }
     // Said again at the end, after what may be a long listing.
-    if (!info.notAnIssue.empty()) out << "\nNot an issue file: " << info.notAnIssue << '\n';
+    if (!info.notAnIssue.empty()) {
+        out << "\nNot an issue file: " << printableName(info.notAnIssue) << '\n';
+    }
 }
 
 json toJson(const IssueInfo& info) {
@@ -270,8 +274,7 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
                 context.fail(options->file + ": not an issue file: " + issue.notAnIssue);
                 return;
             }
-            context.err << "zptool: warning: " << options->file
-                        << ": not an issue file: " << issue.notAnIssue << '\n';
+            context.warn(options->file + ": not an issue file: " + issue.notAnIssue);
         }
         if (options->json) {
             // Texts are valid UTF-8 by construction; replace rather than throw if not.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/code_page_table.h"
+#include "common/printable_name.h"
 #include "common/screen_size.h"
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
@@ -204,7 +205,8 @@ void runNew(const NewOptions& options, CommandContext& context) {
         }
     }
     if (!commitOrFail(*output, folder, context)) return;
-    context.out << folder << ": a new issue folder; 'zptool pack " << folder
+    const std::string shown = printableName(folder);
+    context.out << shown << ": a new issue folder; 'zptool pack " << shown
                 << " -o zp01.exe' builds it\n";
 }
 

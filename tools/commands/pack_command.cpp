@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/printable_name.h"
 #include "tools/checks/folder_check.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
@@ -30,9 +31,7 @@ void runPack(const PackOptions& options, CommandContext& context) {
         for (const Finding& f : report.findings) context.fail(packProblem(f, build));
         return;
     }
-    for (const Finding& f : report.findings) {
-        context.err << "zptool: " << CheckReport::describe(f, f.file) << '\n';
-    }
+    for (const Finding& f : report.findings) context.error(CheckReport::describe(f, f.file));
     const int errors = report.count(Severity::Error);
     if (errors > 0 && !options.force) {
         context.fail(options.issue + ": not written: " + std::to_string(errors) + " error" +
@@ -44,8 +43,8 @@ void runPack(const PackOptions& options, CommandContext& context) {
         context.fail(options.issue + ": cannot write: " + written.error());
         return;
     }
-    context.out << options.issue << ": " << build.manifest->slots.size() << " slots packed, "
-                << build.image.size() << " bytes\n";
+    context.out << printableName(options.issue) << ": " << build.manifest->slots.size()
+                << " slots packed, " << build.image.size() << " bytes\n";
 }
 
 }  // namespace

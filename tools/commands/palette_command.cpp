@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/printable_name.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/issue/issue_folder.h"
@@ -111,13 +112,13 @@ void runPalette(const PaletteOptions& options, CommandContext& context) {
         return;
     }
     for (const auto& [index, rgb] : sets) {
-        context.out << path.string() << ": entry " << index << ' '
+        context.out << printableName(path.string()) << ": entry " << index << ' '
                     << colourText(palette->colour(index)) << '\n';
         // A picture that draws with a text colour changes with it.
         if (const int64_t pixels = palette->pixelsUsing(index); pixels > 0) {
-            context.err << "zptool: warning: " << path.string() << ": " << pixels
-                        << " pixels of the picture use entry " << index
-                        << " and change colour with it\n";
+            context.warn(path.string() + ": " + std::to_string(pixels) +
+                         " pixels of the picture use entry " + std::to_string(index) +
+                         " and change colour with it");
         }
     }
 }

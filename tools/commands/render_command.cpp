@@ -138,9 +138,9 @@ void render(const RenderOptions& options, CommandContext& context) {
     // The reader shows a GIF that fails as far as it decoded; say which slot
     // that was and why. The screen is still the reader's.
     if (navigation.state == ReaderState::Picture && picture && !picture->ok) {
-        context.err << "zptool: warning: slot " << slot_map::itemSlot(navigation.currentItem)
-                    << ": " << picture->reason << " (the GIF picture of item "
-                    << navigation.currentItem << ")\n";
+        context.warn("slot " + std::to_string(slot_map::itemSlot(navigation.currentItem)) + ": " +
+                     picture->reason + " (the GIF picture of item " +
+                     std::to_string(navigation.currentItem) + ")");
     }
 
     const Status written =

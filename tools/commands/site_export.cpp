@@ -45,25 +45,25 @@ constexpr const char* kReaderFiles[] = {"index.html", "reader.js", "zp_web.js", 
 // As the reader opens an issue: the image is addressed with 32-bit offsets.
 constexpr int64_t kMaxSiteIssueBytes = INT32_MAX;
 
-// A file name that reads the same in an address: letters, digits, '.', '_'
-// and '-', no leading dot; made free of the names already in `folder`.
-std::string siteFileName(const std::string& name, const fs::path& folder) {
-    std::string safe;
-    for (const char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-        safe += plain ? c : '_';
-    }
-    if (safe.empty() || safe.front() == '.') safe = "_" + safe;
+// siteFileName's name for `name`, made free of the names already in `folder`.
+std::string freeSiteFileName(const std::string& name, const fs::path& folder) {
+    std::string free = siteFileName(name);
     std::error_code error;
-    while (fs::exists(fs::symlink_status(folder / safe, error))) safe = "_" + safe;
-    return safe;
+    while (fs::exists(fs::symlink_status(folder / free, error))) free = "_" + free;
+    return free;
 }
 
 // Whether `dist` holds a built reader; the reason reads after "DIST: ".
 Status readerBuilt(const fs::path& dist) {
     for (const char* name : kReaderFiles) {
-        if (!fs::is_regular_file(dist / name)) {
+        std::error_code error;
+        const fs::file_status status = fs::status(dist / name, error);
+        // A name too long, a folder that may not be searched: the system's reason.
+        if (error && error != std::errc::no_such_file_or_directory &&
+            error != std::errc::not_a_directory) {
+            return Error{error.message()};
+        }
+        if (!fs::is_regular_file(status)) {
             return Error{std::string("not a built web/dist (no ") + name + ")"};
         }
     }
@@ -75,12 +75,12 @@ Status copyReader(const fs::path& dist, const fs::path& into) {
     fs::create_directory(into, error);
     if (error) return Error{into.string() + ": " + error.message()};
     // The page, its scripts and the licences; the demo beside them is not the site's.
-    for (const auto& entry : fs::directory_iterator(dist, error)) {
+    for (fs::directory_iterator it(dist, error), end; !error && it != end; it.increment(error)) {
         std::error_code typeError;
-        if (!entry.is_regular_file(typeError)) continue;
-        const Result<Bytes> bytes = readFile(entry.path());
-        if (!bytes) return Error{entry.path().string() + ": " + bytes.error()};
-        const fs::path target = into / entry.path().filename();
+        if (!it->is_regular_file(typeError)) continue;
+        const Result<Bytes> bytes = readFile(it->path());
+        if (!bytes) return Error{it->path().string() + ": " + bytes.error()};
+        const fs::path target = into / it->path().filename();
         if (const Status s = writeFile(target, *bytes); !s) {
             return Error{target.string() + ": " + s.error()};
         }
@@ -120,7 +120,7 @@ class SiteWriter {
         issue.contentKey = contentKey(issueBytes);
         links_ = {.shelf = "../index.html", .reader = "", .issueTitle = issue.title};
         if (!options_.reader.empty()) {
-            const std::string name = siteFileName(fs::path(path).filename().string(), folder);
+            const std::string name = freeSiteFileName(fs::path(path).filename().string(), folder);
             issue.issueFile = issue.folder + "/" + name;
             if (const Status s = writeFile(folder / name, issueBytes); !s) {
                 return Error{(folder / name).string() + ": " + s.error()};
@@ -130,7 +130,7 @@ class SiteWriter {
                     host.readRegularFile(*module, kMaxModuleBytes);
                 if (music) {
                     const std::string moduleName =
-                        siteFileName(fs::path(*module).filename().string(), folder);
+                        freeSiteFileName(fs::path(*module).filename().string(), folder);
                     issue.moduleFile = issue.folder + "/" + moduleName;
                     if (const Status s = writeFile(folder / moduleName, *music); !s) {
                         return Error{(folder / moduleName).string() + ": " + s.error()};
@@ -172,7 +172,7 @@ void runExportSite(const SiteOptions& options, CommandContext& context) {
         context.fail("no issue among the files given");
         return;
     }
-    if (shelf.notIssues > 0) context.err << "zptool: warning: " << shelf.footer() << '\n';
+    if (shelf.notIssues > 0) context.warn(shelf.footer());
     std::map<std::string, std::string> names;
     for (const ShelfCandidate& candidate : candidates) names[candidate.path] = candidate.name;
     std::vector<SiteFolderSource> sources;
@@ -239,12 +239,13 @@ void setUpExportSiteCommand(CommandOptions& command, CommandContext& context) {
         "file) and writes index.html, the shelf: each issue's title picture, title\n"
         "and number in the shelf's order, linked to its edition; and NN/, what 'export\n"
         "html' writes (NN the title's number, or the file name where the title has\n"
-        "none; -2, -3 after a name taken), each page linking back to the shelf. With\n"
-        "--reader, the browser reader in reader/, each issue's file and module in its\n"
-        "folder, shelf.json for the reader's shelf, and links that open each issue,\n"
-        "article and page in the reader. The article pages are marked up for\n"
-        "Pagefind: 'npx pagefind@1.6.0 --site FOLDER' indexes the site, and the shelf\n"
-        "page then shows a search box (served over HTTP, not from file://).");
+        "none, a long one cut and given a hash; -2, -3 after a name taken), each page\n"
+        "linking back to the shelf. With --reader, the browser reader in reader/,\n"
+        "each issue's file and module in its folder, shelf.json for the reader's shelf,\n"
+        "and links that open each issue, article and page in the reader. The article\n"
+        "pages are marked up for Pagefind: 'npx pagefind@1.6.0 --site FOLDER' indexes\n"
+        "the site, and the shelf page then shows a search box (served over HTTP, not\n"
+        "from file://).");
     command.arguments("PATH", options->paths,
                       "Issue files, archives, and folders holding zp*.exe files");
     command.required("-o,--output", options->folder,

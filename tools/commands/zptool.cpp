@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "common/printable_name.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 
@@ -92,7 +93,7 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!first.empty() && first != "--help" && first != "-h" && first != "--version" &&
         !subcommandNamed(first)) {
         err << "zptool: unknown " << (first.starts_with("-") ? "option" : "command") << " '"
-            << first << "'\nRun 'zptool --help' for usage.\n";
+            << printableName(first) << "'\nRun 'zptool --help' for usage.\n";
         return 2;
     }
     if (first == "help") {
@@ -109,7 +110,8 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (!known) {
             std::string words;
             for (const std::string& word : asked) words += (words.empty() ? "" : " ") + word;
-            err << "zptool: unknown command '" << words << "'\nRun 'zptool --help' for usage.\n";
+            err << "zptool: unknown command '" << printableName(words)
+                << "'\nRun 'zptool --help' for usage.\n";
             return 2;
         }
         asked.push_back("--help");
@@ -127,7 +129,7 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
         case CommandParser::Parsed::Outcome::UsageError:
             break;
     }
-    err << "zptool: " << parsed.text << '\n';
+    err << "zptool: " << printableName(parsed.text) << '\n';
     if (subcommandNamed(first)) {
         err << "Run 'zptool " << first << " --help' for usage.\n";
     } else {

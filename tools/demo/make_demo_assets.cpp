@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/code_page_table.h"
+#include "common/last_resort.h"
 #include "tools/commands/command_parser.h"
 #include "tools/formats/gif_io.h"
 #include "tools/formats/png_io.h"
@@ -256,9 +257,7 @@ int fail(const std::string& message) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int makeDemoAssets(int argc, char** argv) {
     CommandParser parser{
         "make_demo_assets",
         "Lays out the demo issue's folder for 'zptool pack' and writes its module.", "", ""};
@@ -280,11 +279,12 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     fs::create_directories(folder, ec);
-    for (const auto& entry : fs::directory_iterator(source, ec)) {
-        if (entry.is_regular_file()) {
-            fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(),
+    for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) {
+            fs::copy_file(it->path(), fs::path(folder) / it->path().filename(),
                           fs::copy_options::overwrite_existing, ec);
-            if (ec) return fail(entry.path().string() + ": cannot copy");
+            if (ec) return fail(it->path().string() + ": cannot copy");
         }
     }
     if (ec) return fail(source + ": cannot read");
@@ -320,4 +320,10 @@ int main(int argc, char** argv) {
     if (module.empty()) return fail("the song breaks a limit of the XM format");
     if (!writeFile(modulePath, module)) return fail(modulePath + ": cannot write");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runWithLastResort("make_demo_assets", [&] { return makeDemoAssets(argc, argv); });
 }

@@ -5,7 +5,19 @@
 #include <filesystem>
 #include <set>
 
+#include "common/content_key.h"
+
 namespace {
+
+// `name` cut to kMaxSiteNameBytes with a hash of `whole` before `ending`, so
+// that long names which begin alike stay apart.
+std::string cutWithHash(const std::string& name, const std::string& ending,
+                        std::string_view whole) {
+    if (name.size() + ending.size() <= kMaxSiteNameBytes) return name + ending;
+    const std::string hash =
+        "-" + contentKey({reinterpret_cast<const uint8_t*>(whole.data()), whole.size()});
+    return name.substr(0, kMaxSiteNameBytes - hash.size() - ending.size()) + hash + ending;
+}
 
 std::string folderStem(const SiteFolderSource& issue) {
     if (issue.number) {
@@ -18,7 +30,7 @@ std::string folderStem(const SiteFolderSource& issue) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') stem += c;
     }
-    return stem.empty() ? "issue" : stem;
+    return stem.empty() ? "issue" : cutWithHash(stem, "", issue.fileName);
 }
 
 }  // namespace
@@ -38,4 +50,19 @@ std::vector<std::string> siteFolderNames(std::span<const SiteFolderSource> issue
         names.push_back(name);
     }
     return names;
+}
+
+std::string siteFileName(std::string_view name) {
+    std::string safe;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        safe += plain ? c : '_';
+    }
+    if (safe.empty() || safe.front() == '.') safe = "_" + safe;
+    // A short extension stays, so that the file keeps its kind.
+    const size_t dot = safe.rfind('.');
+    const bool extension = dot != std::string::npos && dot > 0 && safe.size() - dot <= 8;
+    return extension ? cutWithHash(safe.substr(0, dot), safe.substr(dot), name)
+                     : cutWithHash(safe, "", name);
 }

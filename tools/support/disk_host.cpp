@@ -6,6 +6,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "common/printable_name.h"
 #include "common/regular_file.h"
 #include "tools/support/file_io.h"
 
@@ -36,10 +37,11 @@ std::vector<std::string> DiskHost::findFilesIn(const std::string& folder,
                                                std::string_view pattern) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (entry.is_regular_file(typeError) && namePatternMatch(pattern, name)) {
+        if (it->is_regular_file(typeError) && namePatternMatch(pattern, name)) {
             names.push_back(name);
         }
     }
@@ -91,6 +93,6 @@ bool DiskHost::saveFile(const std::string& name, std::span<const uint8_t> bytes)
 
 void DiskHost::tellWarnings() {
     for (const std::string& line : archives_.takeWarnings()) {
-        err_ << "zptool: warning: " << line << '\n';
+        err_ << "zptool: warning: " << printableName(line) << '\n';
     }
 }

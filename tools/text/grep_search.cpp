@@ -274,9 +274,13 @@ bool GrepSearch::searchArticle(const std::string& issue, int32_t item, std::stri
     MatchingLines matching(compiled_, text);
     Printer printer{*this, issue, item, text, out};
     bool issueDone = false;
-    // False once -l has named the issue.
+    // False once -l has named the issue, or -q has seen it has a selected line.
     const auto select = [&](const Line& line) {
         ++tally.selected;
+        if (output_.quiet) {
+            issueDone = true;
+            return false;
+        }
         if (output_.filesWithMatches) {
             if (output_.colour) {
                 out << kNameColour << issue << kColourEnd << '\n';

@@ -18,6 +18,7 @@ struct GrepOutput {
     bool onlyMatching = false;      // print each match, not its line
     bool filesWithMatches = false;  // print the issue's name at its first selected line
     bool count = false;             // print nothing per line (the caller prints the count)
+    bool quiet = false;             // print nothing; an issue is done at its first selected line
     int32_t after = 0;              // context lines after each selected line
     int32_t before = 0;             // and before it
     bool colour = false;            // GNU grep's default SGR colours
@@ -49,7 +50,7 @@ class GrepSearch {
     GrepTally searchIssue(const std::string& issue, Magazine& magazine, std::ostream& out);
 
     // The same for one article's text (LF-ended lines), for the tests and the
-    // fuzz target; false when the issue is done (-l has named it).
+    // fuzz target; false when the issue is done (-l has named it, -q seen a line).
     bool searchArticle(const std::string& issue, int32_t item, std::string_view text,
                        GrepTally& tally, std::ostream& out);
 
