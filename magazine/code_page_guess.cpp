@@ -476,30 +476,27 @@ TextCounts countUpperBytes(const std::vector<std::span<const uint8_t>>& texts,
         letterKind[byte] = everywhere ? (b < 0x80 ? 2 : 1) : 0;
     }
     TextCounts counts;
-    constexpr uint64_t kHighBits = 0x8080808080808080;
     for (const std::span<const uint8_t> text : texts) {
-        // Most text is ASCII: eight bytes at a time are passed over while
-        // none of them is an upper byte.
         const size_t end = text.size() > 0 ? text.size() - 1 : 0;
-        size_t i = 1;
-        while (i < end) {
-            if (i + sizeof(uint64_t) <= end) {
-                uint64_t word = 0;
-                std::memcpy(&word, text.data() + i, sizeof word);
-                if ((word & kHighBits) == 0) {
-                    i += sizeof word;
-                    continue;
-                }
-            }
-            const size_t stop = std::min(end, i + sizeof(uint64_t));
-            for (; i < stop; ++i) {
+        const auto count = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
                 if (text[i] < 0x80) continue;
                 const uint8_t before = letterKind[text[i - 1]], after = letterKind[text[i + 1]];
                 if (before == 0 || after == 0) continue;
                 ++counts.amidLetters[text[i] - 0x80];
                 if (before == 2 && after == 2) ++counts.inWords[text[i] - 0x80];
             }
+        };
+        // Most text is ASCII: a block of it is passed over once no byte in it
+        // is an upper one (a loop the compiler turns into vector steps).
+        constexpr size_t kBlock = 64;
+        size_t i = 1;
+        for (; i + kBlock <= end; i += kBlock) {
+            uint8_t any = 0;
+            for (size_t k = 0; k < kBlock; ++k) any |= text[i + k];
+            if (any >= 0x80) count(i, i + kBlock);
         }
+        count(i, end);
     }
     return counts;
 }
@@ -572,10 +569,11 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
         // The font tells nothing of the letters: the candidate that reads the
         // fewest symbols amid letters wins, the evidence deciding between
         // equals. Each such symbol counts against its candidate's odds too.
+        // As above, a byte seen there once or twice may be noise.
         std::array<double, kCandidates> symbols{};
         for (int b = 0x80; b < 0x100; ++b) {
             const double seen = counts.amidLetters[b - 0x80];
-            if (seen == 0) continue;
+            if (seen < 3) continue;
             for (size_t c = 0; c < kCandidates; ++c) {
                 if (isSymbol(tables[c]->toUnicode(static_cast<uint8_t>(b)))) symbols[c] += seen;
             }
