@@ -237,6 +237,12 @@ class IssueGlyphs {
   public:
     explicit IssueGlyphs(std::span<const uint8_t> font) : font_(font) {}
 
+    // Whether a glyph's marks are told apart by their count: in a bold font
+    // the two dots of a diaeresis or the strokes of a double acute run into
+    // one, and only that some mark stands above the base letter can be judged.
+    bool marksCounted() const { return marksCounted_; }
+    void countMarks(bool counted) { marksCounted_ = counted; }
+
     // Nothing for a glyph the font does not hold whole, or one with no ink,
     // which tells nothing about what it stands for.
     std::optional<GlyphRows> inked(uint8_t byte) const {
@@ -252,6 +258,7 @@ class IssueGlyphs {
 
   private:
     std::span<const uint8_t> font_;
+    bool marksCounted_ = true;
 };
 
 // How much the glyph looks like an accented letter: its base letter (the
@@ -272,6 +279,7 @@ double letterLikeness(const IssueGlyphs& glyphs, const GlyphRows& glyph, char32_
         allTwo = allTwo && inkRuns(glyph[r]) >= 2;
     }
     if (!anyMark) return std::min(likeness, 0.0);
+    if (!glyphs.marksCounted()) return likeness;
     return allTwo == (marks == '2') ? likeness : -likeness;
 }
 
@@ -313,7 +321,7 @@ struct FontTrust {
     double boxes = 0;
 };
 
-FontTrust trustFont(const IssueGlyphs& glyphs, const CodePageTable& anyCandidate,
+FontTrust trustFont(IssueGlyphs& glyphs, const CodePageTable& anyCandidate,
                     const std::array<bool, 128>& agreed) {
     std::vector<std::pair<GlyphRows, char32_t>> letters, boxes;
     for (int b = 0x80; b < 0x100; ++b) {
@@ -340,7 +348,15 @@ FontTrust trustFont(const IssueGlyphs& glyphs, const CodePageTable& anyCandidate
         const double mean = count > 0 ? sum / count : 0;
         return mean >= 0.5 ? mean : 0.0;
     };
-    return {trust(letters), trust(boxes)};
+    FontTrust judged{trust(letters), trust(boxes)};
+    // A bold font's merged marks fail the count alone: its letters are
+    // judged again by their marks' place, and the font judged so from then on.
+    if (judged.letters == 0 && !letters.empty()) {
+        glyphs.countMarks(false);
+        judged.letters = trust(letters);
+        if (judged.letters == 0) glyphs.countMarks(true);
+    }
+    return judged;
 }
 
 // Each glyph's likeness to each character, judged once per guess: the
@@ -413,6 +429,78 @@ CodePageTable::Redrawn redrawnBytes(const IssueGlyphs& glyphs, Likenesses& liken
     return redrawn;
 }
 
+// Box drawing, blocks and mathematical signs, the Greek letters code page
+// 437 holds for formulas among them: read amid the letters of a word, a byte
+// is surely not one of these.
+bool isSymbol(char32_t c) {
+    switch (c) {
+        case 0xAC:    // not sign
+        case 0xB1:    // plus-minus
+        case 0xB2:    // superscript two
+        case 0xB3:    // superscript three
+        case 0xB5:    // micro
+        case 0xB9:    // superscript one
+        case 0xBC:    // one quarter
+        case 0xBD:    // one half
+        case 0xBE:    // three quarters
+        case 0xD7:    // multiplication
+        case 0xF7:    // division
+        case 0x207F:  // superscript n
+        case 0x2310:  // reversed not sign
+        case 0x2320:  // integral halves
+        case 0x2321:
+            return true;
+        default:
+            break;
+    }
+    return (c >= 0x2500 && c <= 0x259F) ||  // box drawing, blocks
+           (c >= 0x2200 && c <= 0x22FF) ||  // mathematical operators
+           (c >= 0x0391 && c <= 0x03C9);    // Greek
+}
+
+// Each upper byte counted where it stands between two letters: ASCII ones
+// (inWords), and any every candidate reads as a letter (amidLetters).
+struct TextCounts {
+    std::array<double, 128> inWords{};
+    std::array<double, 128> amidLetters{};
+};
+
+TextCounts countUpperBytes(const std::vector<std::span<const uint8_t>>& texts,
+                           const std::array<const CodePageTable*, kCandidates>& tables) {
+    std::array<uint8_t, 256> letterKind{};  // 1 in every candidate, 2 also ASCII
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        const bool everywhere = std::all_of(tables.begin(), tables.end(), [&](const auto* t) {
+            return isLatinLetter(t->toUnicode(byte));
+        });
+        letterKind[byte] = everywhere ? (b < 0x80 ? 2 : 1) : 0;
+    }
+    TextCounts counts;
+    for (const std::span<const uint8_t> text : texts) {
+        const size_t end = text.size() > 0 ? text.size() - 1 : 0;
+        const auto count = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                if (text[i] < 0x80) continue;
+                const uint8_t before = letterKind[text[i - 1]], after = letterKind[text[i + 1]];
+                if (before == 0 || after == 0) continue;
+                ++counts.amidLetters[text[i] - 0x80];
+                if (before == 2 && after == 2) ++counts.inWords[text[i] - 0x80];
+            }
+        };
+        // Most text is ASCII: a block of it is passed over once no byte in it
+        // is an upper one (a loop the compiler turns into vector steps).
+        constexpr size_t kBlock = 64;
+        size_t i = 1;
+        for (; i + kBlock <= end; i += kBlock) {
+            uint8_t any = 0;
+            for (size_t k = 0; k < kBlock; ++k) any |= text[i + k];
+            if (any >= 0x80) count(i, i + kBlock);
+        }
+        count(i, end);
+    }
+    return counts;
+}
+
 }  // namespace
 
 CodePageTable CodePageGuess::table() const {
@@ -436,7 +524,7 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
             return t->toUnicode(byte) == tables[0]->toUnicode(byte);
         });
     }
-    const IssueGlyphs glyphs(font);
+    IssueGlyphs glyphs(font);
     const FontTrust trust = trustFont(glyphs, *tables[0], agreed);
     Likenesses likenessOf(glyphs);
     for (int b = 0x80; b < 0x100; ++b) {
@@ -462,14 +550,8 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
 
     // The texts: an upper byte between two letters is a letter itself. (Only
     // between two: at a word's edge stand quotes, dashes and frames too.)
-    std::array<double, 128> inWords{};
-    for (const std::span<const uint8_t> text : texts) {
-        for (size_t i = 1; i + 1 < text.size(); ++i) {
-            if (text[i] >= 0x80 && isAsciiLetter(text[i - 1]) && isAsciiLetter(text[i + 1])) {
-                ++inWords[text[i] - 0x80];
-            }
-        }
-    }
+    const TextCounts counts = countUpperBytes(texts, tables);
+    const std::array<double, 128>& inWords = counts.inWords;
     for (int b = 0x80; b < 0x100; ++b) {
         // A letter of the language comes again and again; a byte seen once or
         // twice may be a slip or noise. However often it comes, one byte
@@ -483,10 +565,33 @@ CodePageGuess CodePageGuess::of(std::span<const uint8_t> font,
     }
 
     size_t best = 0;
-    for (size_t c = 1; c < kCandidates; ++c) {
-        if (evidence[c] > evidence[best]) best = c;
+    if (trust.letters == 0) {
+        // The font tells nothing of the letters: the candidate that reads the
+        // fewest symbols amid letters wins, the evidence deciding between
+        // equals. Each such symbol counts against its candidate's odds too.
+        // As above, a byte seen there once or twice may be noise.
+        std::array<double, kCandidates> symbols{};
+        for (int b = 0x80; b < 0x100; ++b) {
+            const double seen = counts.amidLetters[b - 0x80];
+            if (seen < 3) continue;
+            for (size_t c = 0; c < kCandidates; ++c) {
+                if (isSymbol(tables[c]->toUnicode(static_cast<uint8_t>(b)))) symbols[c] += seen;
+            }
+        }
+        for (size_t c = 1; c < kCandidates; ++c) {
+            if (symbols[c] < symbols[best] ||
+                (symbols[c] == symbols[best] && evidence[c] > evidence[best])) {
+                best = c;
+            }
+        }
+        if (symbols[best] == symbols[0] && evidence[best] - evidence[0] < kLeadOverCp437) best = 0;
+        for (size_t c = 0; c < kCandidates; ++c) evidence[c] -= symbols[c];
+    } else {
+        for (size_t c = 1; c < kCandidates; ++c) {
+            if (evidence[c] > evidence[best]) best = c;
+        }
+        if (evidence[best] - evidence[0] < kLeadOverCp437) best = 0;
     }
-    if (evidence[best] - evidence[0] < kLeadOverCp437) best = 0;
     size_t second = best == 0 ? 1 : 0;
     for (size_t c = 0; c < kCandidates; ++c) {
         if (c != best && evidence[c] > evidence[second]) second = c;

@@ -11,9 +11,11 @@
 // Which of the code pages of CodePageTable::kNames an issue was written in,
 // judged from its own bytes: its font (does the glyph at each byte where the
 // code pages differ look like the character each one says?) and its texts
-// (does each one read letters inside words, or lines and symbols?).
+// (does each one read letters inside words, or lines and symbols?). Where the
+// font's letters cannot be judged, the texts decide: the code page that reads
+// the fewest box lines, blocks and mathematical signs amid letters.
 struct CodePageGuess {
-    std::string name;      // the choice; cp437 when the evidence is weak
+    std::string name;      // the choice; cp437 when no other reads better
     double score = 0;      // 0 to 1: how much the evidence favours the choice
     std::string runnerUp;  // the next best code page
     // Bytes whose glyph clearly shows a letter another candidate names there

@@ -110,11 +110,46 @@ std::optional<PsfFont> consoleFont(const std::string& family) {
 
 using Glyph = std::array<uint8_t, 16>;
 
+// How an issue's maker may have drawn a console font over: heavier by a
+// column to the right (1) or to the left (-1), each glyph a row lower (1) or
+// higher (-1) in its cell (the row pushed out is lost).
+struct FontDrawing {
+    const char* name;
+    int bold;
+    int rowsDown;
+};
+
+const FontDrawing kDrawings[] = {
+    {"", 0, 0},
+    {"bold", 1, 0},
+    {"bold to the left", -1, 0},
+    {"a row lower", 0, 1},
+    {"a row higher", 0, -1},
+    {"bold, a row lower", 1, 1},
+    {"bold, a row higher", 1, -1},
+    {"bold to the left, a row lower", -1, 1},
+};
+
+Bytes drawnAs(const Bytes& font, const FontDrawing& drawing) {
+    Bytes drawn(font.size(), 0);
+    for (size_t glyph = 0; glyph + 16 <= font.size(); glyph += 16) {
+        for (int row = 0; row < 16; ++row) {
+            const int from = row - drawing.rowsDown;
+            if (from < 0 || from >= 16) continue;
+            const uint8_t bits = font[glyph + static_cast<size_t>(from)];
+            const int heavier = drawing.bold > 0 ? bits >> 1 : drawing.bold < 0 ? bits << 1 : 0;
+            drawn[glyph + static_cast<size_t>(row)] = static_cast<uint8_t>(bits | heavier);
+        }
+    }
+    return drawn;
+}
+
 // An issue in Hungarian whose font and texts are in `page`: one article,
 // item 6, and its contents line.
-std::optional<Bytes> hungarianIssue(const PsfFont& psf, const CodePageTable& page) {
+std::optional<Bytes> hungarianIssue(const PsfFont& psf, const CodePageTable& page,
+                                    const FontDrawing& drawing = kDrawings[0]) {
     fixtures::Issue issue;
-    issue.fontBytes = psf.issueFont(&page);
+    issue.fontBytes = drawnAs(psf.issueFont(&page), drawing);
     const auto line = [&page](const char* utf8) {
         const Bytes bytes = encodeIn(utf32(utf8), page);
         return std::string(bytes.begin(), bytes.end());
@@ -172,8 +207,9 @@ TEST(CodePageGuess, Cwi2IsCp437WithEightHungarianLetters) {
     EXPECT_EQ(CodePageTable::known("cp850")->toUnicode(0xE0), U'\u00D3');
 }
 
-// Every console font family laid out as each code page, with each text stored
-// in that code page: the guess reads every letter as it was written.
+// Every console font family laid out as each code page, as drawn and drawn
+// over, with each text stored in that code page: the guess names that code
+// page and reads every letter as it was written.
 TEST(CodePageGuess, ConsoleFontsInEveryCodePage) {
     int cases = 0;
     for (const char* family : kFontFamilies) {
@@ -182,14 +218,18 @@ TEST(CodePageGuess, ConsoleFontsInEveryCodePage) {
         for (const std::string_view page : CodePageTable::kNames) {
             const CodePageTable& table = *CodePageTable::known(page);
             int missing = 0;
-            const Bytes font = psf->issueFont(&table, &missing);
-            for (const SampleText& sample : kSampleTexts) {
-                checkCase({std::string(family) + " as " + std::string(page) + ", " +
-                               sample.language + " (" + std::to_string(missing) +
-                               " glyphs missing)",
-                           font, encodeIn(utf32(sample.utf8), table), std::string(page),
-                           std::string(page)});
-                ++cases;
+            const Bytes plain = psf->issueFont(&table, &missing);
+            for (const FontDrawing& drawing : kDrawings) {
+                const Bytes font = drawnAs(plain, drawing);
+                const bool asDrawn = drawing.name[0] == 0;
+                for (const SampleText& sample : kSampleTexts) {
+                    checkCase({std::string(family) + (asDrawn ? "" : " ") + drawing.name + " as " +
+                                   std::string(page) + ", " + sample.language + " (" +
+                                   std::to_string(missing) + " glyphs missing)",
+                               font, encodeIn(utf32(sample.utf8), table), std::string(page),
+                               std::string(page)});
+                    ++cases;
+                }
             }
         }
     }
@@ -255,6 +295,72 @@ TEST(CodePageGuess, WeakEvidenceKeepsCp437) {
         }
     }
     checkCase({"font cut to 128 glyphs, cp852 articles", asciiOnly, articles, "cp852", "cp852"});
+}
+
+// Where the font tells nothing of its letters (glyphs of noise, the upper half
+// cut off), the text does: the code page that reads the fewest lines, blocks
+// and mathematical signs amid letters wins. Code page 852 read as 437 turns ű
+// into a root sign and Á into a box line. Where no code page reads fewer, as
+// for English, cp437 stays.
+TEST(CodePageGuess, SymbolsAmidLettersDecideWhereTheFontTellsNothing) {
+    Bytes cut = fixtures::font();
+    if (const std::optional<PsfFont> psf = consoleFont("Uni2-Terminus16")) {
+        cut = psf->issueFont(CodePageTable::known("cp852"));
+    }
+    cut.resize(2048);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } fonts[] = {{"glyphs of noise", fixtures::font()}, {"font cut to 128 glyphs", cut}};
+    // (The mixed text's one ű, and the ÚJSÁG of the Hungarian one in 850, come
+    // too seldom to tell from noise: cp437 stays for them.)
+    const struct {
+        size_t sample;
+        const char* writtenIn;
+        const char* expected;
+    } texts[] = {
+        {0, "cp852", "cp852"}, {1, "cp852", "cp437"}, {1, "cp850", "cp437"},
+        {0, "cp437", "cp437"}, {1, "cp437", "cp437"}, {2, "cp437", "cp437"},
+    };
+    for (const auto& font : fonts) {
+        for (const auto& t : texts) {
+            const SampleText& sample = kSampleTexts[t.sample];
+            checkCase({std::string(font.name) + ", " + sample.language + " in " + t.writtenIn,
+                       font.bytes, encodeIn(utf32(sample.utf8), *CodePageTable::known(t.writtenIn)),
+                       t.writtenIn, t.expected});
+        }
+    }
+    // One paragraph of 852 is enough: its ű comes three times amid letters.
+    const CodePageGuess guess = CodePageGuess::of(
+        fixtures::font(),
+        {std::span<const uint8_t>(
+            encodeIn(U"Szőlő és gyűjtő, fűszer és fűzfa, ÚJSÁG", *CodePageTable::known("cp852")))});
+    EXPECT_EQ(guess.name, "cp852");
+    // Twice is a slip: a 437 text with ╛ (ż in 852) twice amid letters stays.
+    const Bytes slips = fixtures::text(
+        "Ab\xBE"
+        "cd and ef\xBEgh, the issue.");
+    EXPECT_EQ(CodePageGuess::of(fixtures::font(), {std::span<const uint8_t>(slips)}).name, "cp437");
+}
+
+// A bold font drawn a row lower, whose ö has one wide mark for two dots, with
+// Hungarian text in 852: read as 437 before, ő was ï and ű a root sign.
+TEST(CodePageAuto, BoldFontDrawnARowLowerReadsItsCodePage) {
+    const std::optional<PsfFont> psf = consoleFont("Uni2-VGA16");
+    if (!psf) GTEST_SKIP() << "no console fonts in " << kConsoleFonts;
+    fixtures::TempDir dir;
+    const FontDrawing boldLower = {"bold, a row lower", 1, 1};
+    const std::string issue =
+        fixtures::write(dir / "zp1.exe",
+                        *hungarianIssue(*psf, *CodePageTable::known("cp852"), boldLower))
+            .string();
+    const ToolRun info = zptool({"info", issue});
+    EXPECT_NE(info.out.find("\nCode page       cp852 "), std::string::npos) << info.out;
+    const ToolRun cat = zptool({"cat", issue, "6"});
+    EXPECT_NE(cat.out.find("\u00C1LL\u00D3 \u00DAJS\u00C1G, \u00CDR\u00D3, \u0170RHAJ\u00D3"),
+              std::string::npos)
+        << cat.out;
+    EXPECT_NE(cat.out.find("K\u0151m\u0171ves"), std::string::npos) << cat.out;
 }
 
 // The commands decide per issue: cat, grep, extract and info on an issue in
