@@ -131,7 +131,6 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
         session_.reset();
         return 1;
     }
-    frame_ = {visibleMode(session_->navigation.state), true};
     showIssueCaption();
     const std::vector<std::string> modules =
         folder.empty() ? host_.findFiles("zp*.xm") : host_.findFilesIn(folder, "zp*.xm");
@@ -157,12 +156,19 @@ void Reader::setKey(int32_t key, bool down) {
     if (key > 0 && key < 256) keys_[static_cast<size_t>(key)] = down ? 1 : 0;
 }
 
+FrameState& Reader::frameState() { return session_ ? session_->frame : shelf_->frame; }
+
+VisibleMode Reader::mode() const {
+    if (session_) return session_->frame.mode;
+    return shelf_ ? shelf_->frame.mode : VisibleMode::Title;
+}
+
 void Reader::drawShown() {
-    if (frame_.mode != VisibleMode::Shelf) {
+    if (mode() != VisibleMode::Shelf) {
         drawScreen(*session_);
-    } else if (frame_.redraw) {
+    } else if (shelf_->frame.redraw) {
         shelf_->shelf.draw(shelf_->screen.framebuffer.get());
-        frame_.redraw = false;
+        shelf_->frame.redraw = false;
     }
 }
 
@@ -173,12 +179,12 @@ bool Reader::handleInput(const InputEvent& input) {
         setKey(input.key, false);
         return false;
     }
-    if (frame_.mode == VisibleMode::Help) {
+    if (mode() == VisibleMode::Help) {
         // Any key closes the reference and does nothing else (entry 255 is
         // no key; clearKeys leaves it alone too).
         if (input.key <= 0 || input.key >= 255) return false;
         clearKeys(keys_);
-        frame_.mode = screenMode();
+        frameState().mode = screenMode();
         return true;
     }
     switch (input.action) {
@@ -197,7 +203,7 @@ bool Reader::handleInput(const InputEvent& input) {
             return true;
         case Action::Copy:
             // The shelf has no text of its own to copy.
-            if (frame_.mode != VisibleMode::Shelf) {
+            if (mode() != VisibleMode::Shelf) {
                 const ScreenText copied =
                     ScreenText::of(session_->magazine, session_->navigation, *codePage_);
                 host_.showNotice(
@@ -212,7 +218,7 @@ bool Reader::handleInput(const InputEvent& input) {
             break;
     }
     // The shelf reads its keys from the table, the pointer's with their point.
-    if (frame_.mode == VisibleMode::Shelf) {
+    if (mode() == VisibleMode::Shelf) {
         setKey(input.key, true);
         return false;
     }
@@ -226,10 +232,12 @@ bool Reader::handleInput(const InputEvent& input) {
     const Action meaning = desktopMeaning(navigation.state, input.action);
     switch (meaning) {
         case Action::FirstPage:
-            showArticlePage(session_->magazine, navigation, ArticleEnd::First);
-            break;
         case Action::LastPage:
-            showArticlePage(session_->magazine, navigation, ArticleEnd::Last);
+            if (showArticlePage(
+                    session_->magazine, navigation,
+                    meaning == Action::LastPage ? ArticleEnd::Last : ArticleEnd::First)) {
+                session_->frame.redraw = true;
+            }
             break;
         case Action::None:
             // The navigation's own keys, and keys without a meaning here,
@@ -251,18 +259,17 @@ void Reader::showHelp() {
     drawShown();
     const std::span<const uint32_t> pixels = screen().pixels();
     helpFrame_.assign(pixels.begin(), pixels.end());
-    if (frame_.mode == VisibleMode::Shelf) {
+    if (mode() == VisibleMode::Shelf) {
         drawHelpOverlay(shelf_->shelf.font(), shelfHelpLines(), helpFrame_);
     } else {
         drawHelpOverlay(*session_->magazine.font, helpLines(shelf_ != nullptr), helpFrame_);
     }
-    frame_.mode = VisibleMode::Help;
+    frameState().mode = VisibleMode::Help;
 }
 
 void Reader::present() {
-    const std::span<const uint32_t> shown = frame_.mode == VisibleMode::Help
-                                                ? std::span<const uint32_t>(helpFrame_)
-                                                : screen().pixels();
+    const std::span<const uint32_t> shown =
+        mode() == VisibleMode::Help ? std::span<const uint32_t>(helpFrame_) : screen().pixels();
     if (const std::optional<FrameTarget> target = host_.beginFrame()) {
         convertFrame(shown, kScreenWidth, kScreenHeight, target->pixels, target->pitch,
                      target->layout);
@@ -278,12 +285,11 @@ void Reader::frame() {
     bool shown = handleInput(host_.pumpEvents(quit_));
     // From a shelf, Escape on the contents leads back to it, not out.
     int32_t backToShelf = 0;
-    if (frame_.mode != VisibleMode::Help) {
-        // The pass draws exactly when the navigation is dirty as it begins.
-        shown = shown || session_->navigation.dirty != 0;
+    if (mode() != VisibleMode::Help) {
+        // The pass draws exactly when the frame must be drawn again as it begins.
+        shown = shown || session_->frame.redraw;
         PassReport report;
         readerPass(*session_, keys_, shelf_ ? backToShelf : quit_, &report);
-        frame_.mode = visibleMode(session_->navigation.state);
         if (report.save) {
             host_.showNotice(saveNotice(host_.saveFile(report.save->name, report.save->bytes),
                                         report.save->name));
@@ -300,8 +306,8 @@ void Reader::frame() {
         this->backToShelf();
         return;
     }
-    // A key the pass acted on leaves the navigation dirty: the next pass draws it.
-    if (!quit_ && (frame_.mode == VisibleMode::Help || !session_->navigation.dirty)) {
+    // A key the pass acted on leaves the frame to be drawn: the next pass draws it.
+    if (!quit_ && (mode() == VisibleMode::Help || !session_->frame.redraw)) {
         host_.waitForEvents();
     }
 }
@@ -318,7 +324,6 @@ std::optional<int> Reader::startShelf(std::span<const std::string> paths) {
         shelf_.reset();
         return 1;
     }
-    frame_ = {VisibleMode::Shelf, true};
     host_.setCaption(shelf_->shelf.caption().c_str());
     return std::nullopt;
 }
@@ -333,14 +338,14 @@ void Reader::shelfFrame() {
     const InputEvent input = host_.pumpEvents(quit_);
     bool shown = handleInput(input);
     Shelf::Step step = Shelf::Step::None;
-    if (frame_.mode != VisibleMode::Help) {
-        shown = shown || frame_.redraw;
+    if (mode() != VisibleMode::Help) {
+        shown = shown || shelf_->frame.redraw;
         drawShown();
         step = shelf_->shelf.navigate(keys_, input.point);
         // A click selects the entry it opens: shown, should the issue not open.
         if (step == Shelf::Step::Moved ||
             (step == Shelf::Step::Open && input.action == Action::Click)) {
-            frame_.redraw = true;
+            shelf_->frame.redraw = true;
         }
     }
     if (shown || host_.needsRepaint()) present();
@@ -349,14 +354,13 @@ void Reader::shelfFrame() {
         openFromShelf();
         return;
     }
-    if (!quit_ && (frame_.mode == VisibleMode::Help || !frame_.redraw)) host_.waitForEvents();
+    if (!quit_ && (mode() == VisibleMode::Help || !shelf_->frame.redraw)) host_.waitForEvents();
 }
 
 void Reader::openFromShelf() {
     session_ = shelf_->openSelected();
     // A file that stopped being an issue since the shelf was made stays shut.
     if (!session_) return;
-    frame_.mode = visibleMode(session_->navigation.state);
     showIssueCaption();
     if (const std::optional<std::vector<uint8_t>> module =
             shelf_->moduleFor(shelf_->shelf.entries[shelf_->shelf.selected].path)) {
@@ -375,7 +379,7 @@ void Reader::backToShelf() {
     host_.stopMusic(music_);
     music_ = 0;
     session_.reset();
-    frame_ = {VisibleMode::Shelf, true};
+    shelf_->frame = {VisibleMode::Shelf, true};
     host_.setCaption(shelf_->shelf.caption().c_str());
 }
 
@@ -388,7 +392,6 @@ int Reader::stop() {
     session_.reset();
     codePage_.reset();
     shelf_.reset();
-    frame_ = {};
     helpFrame_.clear();
     return 0;
 }

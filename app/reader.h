@@ -69,9 +69,9 @@ class Reader {
     int runShelf(std::span<const std::string> paths);
 
     // What is shown.
-    VisibleMode mode() const { return frame_.mode; }
+    VisibleMode mode() const;
     // Whether the key reference is shown over the screen.
-    bool helpShown() const { return frame_.mode == VisibleMode::Help; }
+    bool helpShown() const { return mode() == VisibleMode::Help; }
 
     // The open issue, null before start and after stop (and on the shelf).
     ReaderSession* session() const { return session_.get(); }
@@ -91,8 +91,6 @@ class Reader {
     std::unique_ptr<ShelfRun> shelf_;
     uint32_t music_ = 0;
     bool muted_ = false;
-    // What is shown; on the shelf, whether it must be drawn again.
-    FrameState frame_;
     // The frame under the key reference: a copy, so the framebuffer stays the screen's.
     std::vector<uint32_t> helpFrame_;
 
@@ -108,6 +106,8 @@ class Reader {
     bool handleInput(const InputEvent& input);
     // The one place where an input's key reaches the key table.
     void setKey(int32_t key, bool down);
+    // The frame shown: the open issue's, or the shelf's.
+    FrameState& frameState();
     // The issue's screen, or the shelf, as the navigation or the shelf stands.
     VisibleMode screenMode() const;
     // The framebuffer of what is shown under the key reference.

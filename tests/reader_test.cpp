@@ -258,9 +258,9 @@ TEST(Reader, FrameDrivenFromOutsideDrawsEachKeyInTheNextPass) {
     run.host.keyPresses = {kVkReturn};
     reader.frame();
     EXPECT_EQ(reader.session()->navigation.state, ReaderState::Contents);
-    EXPECT_EQ(reader.session()->navigation.dirty, 1);  // drawn in the next pass
+    EXPECT_TRUE(reader.session()->frame.redraw);  // drawn in the next pass
     reader.frame();
-    EXPECT_EQ(reader.session()->navigation.dirty, 0);
+    EXPECT_FALSE(reader.session()->frame.redraw);
     EXPECT_TRUE(reader.running());
     EXPECT_EQ(reader.stop(), 0);
     EXPECT_FALSE(reader.running());
