@@ -23,14 +23,14 @@ void open(Magazine& magazine, Navigation& nav, PassReport* report) {
     if (report && picture) report->picture = std::move(picture);
 }
 
-void actOnKey(Magazine& magazine, Navigation& nav, int key, int& direction, int32_t& quit,
+// Acts on `key`; true when the screen must be drawn again.
+bool actOnKey(Magazine& magazine, Navigation& nav, int key, int& direction, int32_t& quit,
               PassReport* report) {
     const int32_t perColumn = magazine.linesPerColumn;
     switch (nav.state) {
         case ReaderState::Title:
             if (key == kVkEscape || key == kVkReturn) nav.state = ReaderState::Contents;
-            if (key != kVkUp && key != kVkDown && key != kVkS) nav.dirty = 1;
-            break;
+            return key != kVkUp && key != kVkDown && key != kVkS;
         case ReaderState::Contents:
             if (key == kVkLeft) nav.selectedLine -= perColumn, direction = -1;
             if (key == kVkRight) nav.selectedLine += perColumn, direction = +1;
@@ -38,8 +38,7 @@ void actOnKey(Magazine& magazine, Navigation& nav, int key, int& direction, int3
             if (key == kVkDown) nav.selectedLine += 1, direction = +1;
             if (key == kVkReturn) open(magazine, nav, report);
             if (key == kVkEscape) quit = 1;
-            if (key != kVkS) nav.dirty = 1;
-            break;
+            return key != kVkS;
         case ReaderState::Article: {
             const int32_t lastPage =
                 nav.article ? page_layout::lastArticlePage(nav.article->countLines(), perColumn)
@@ -49,52 +48,29 @@ void actOnKey(Magazine& magazine, Navigation& nav, int key, int& direction, int3
             if (key == kVkReturn) open(magazine, nav, report);
             if (key == kVkEscape) nav.state = ReaderState::Contents;
             if (key == kVkS && report) report->save = articleFile(nav);
-            if (key != kVkUp && key != kVkDown && key != kVkS) nav.dirty = 1;
-            break;
+            return key != kVkUp && key != kVkDown && key != kVkS;
         }
         case ReaderState::Picture:
             if (key == kVkReturn) open(magazine, nav, report);
             if (key == kVkEscape) nav.state = ReaderState::Contents;
-            if (key != kVkUp && key != kVkDown && key != kVkS) nav.dirty = 1;
-            break;
+            return key != kVkUp && key != kVkDown && key != kVkS;
     }
+    return false;
 }
 
 }  // namespace
 
 Navigation::Navigation(const Magazine& magazine) : selectedLine(magazine.firstItemLine) {}
 
-void drawScreen(ReaderSession& session) {
-    Navigation& navigation = session.navigation;
-    if (!navigation.dirty) return;
-    Magazine& magazine = session.magazine;
-    Screen& screen = session.screen;
-    switch (navigation.state) {
-        case ReaderState::Title:
-            screen.drawTitleScreen(magazine);
-            break;
-        case ReaderState::Contents:
-            screen.drawContentsScreen(magazine, navigation.contentsPage, navigation.selectedLine);
-            break;
-        case ReaderState::Article:
-            screen.drawArticleScreen(magazine, navigation.article.get(), navigation.currentItem,
-                                     navigation.articlePage);
-            break;
-        case ReaderState::Picture:
-            screen.drawPictureScreen(navigation.picture, navigation.palette);
-            break;
-    }
-    navigation.dirty = 0;
-}
-
-void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
+bool navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
               PassReport* report) {
     int direction = +1;
     const int32_t before = navigation.selectedLine;
     bool acted = false;
+    bool redraw = false;
     for (const int key : navigationKeyOrder()) {
         if (!keys[key]) continue;
-        actOnKey(magazine, navigation, key, direction, quit, report);
+        redraw = actOnKey(magazine, navigation, key, direction, quit, report);
         clearKeys(keys);
         acted = true;
         break;
@@ -111,23 +87,23 @@ void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t
     if (magazine.linesPerColumn > 0) {
         navigation.contentsPage = navigation.selectedLine / (2 * magazine.linesPerColumn);
     }
+    return redraw;
 }
 
-void navigate(Magazine& magazine, Navigation& navigation) {
-    navigate(magazine, navigation, g_keyDown, g_quit);
+bool navigate(Magazine& magazine, Navigation& navigation) {
+    return navigate(magazine, navigation, g_keyDown, g_quit);
 }
 
-void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end) {
-    if (navigation.state != ReaderState::Article) return;
+bool showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end) {
+    if (navigation.state != ReaderState::Article) return false;
     const int32_t lastPage = navigation.article
                                  ? page_layout::lastArticlePage(navigation.article->countLines(),
                                                                 magazine.linesPerColumn)
                                  : 0;
     const int32_t page = end == ArticleEnd::Last ? lastPage : 0;
-    if (page != navigation.articlePage) {
-        navigation.articlePage = page;
-        navigation.dirty = 1;
-    }
+    if (page == navigation.articlePage) return false;
+    navigation.articlePage = page;
+    return true;
 }
 
 std::optional<GifDecoding> openSelectedItem(Magazine& magazine, Navigation& navigation) {
@@ -200,7 +176,10 @@ void seekItemLine(Magazine& magazine, Navigation& navigation, int direction) {
 
 void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit, PassReport* report) {
     drawScreen(session);
-    navigate(session.magazine, session.navigation, keys, quit, report);
+    if (navigate(session.magazine, session.navigation, keys, quit, report)) {
+        session.frame.redraw = true;
+    }
+    session.frame.mode = visibleMode(session.navigation.state);
 }
 
 void readerPass(ReaderSession& session) { readerPass(session, g_keyDown, g_quit); }

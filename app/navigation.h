@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "app/frame_state.h"
 #include "app/reader_state.h"
 #include "common/keys.h"
 #include "common/screen_size.h"
@@ -16,19 +17,19 @@ class Magazine;
 struct ReaderSession;
 
 // Where the reader stands in the open issue: the screen shown, the contents
-// selection and pages, the open article and the decoded picture. Large (a
-// picture and a palette live inside it): keep it on the heap.
+// selection and pages, the open article and the decoded picture. It moves
+// only: whether the screen must be drawn again, and the drawing, are the
+// frame's (app/frame_state.h). Large (a picture and a palette live inside
+// it): keep it on the heap.
 class Navigation {
   public:
-    // At the title, dirty, the selection on the issue's first item line.
+    // At the title, the selection on the issue's first item line.
     explicit Navigation(const Magazine& magazine);
 
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
 
     ReaderState state = ReaderState::Title;
-    // The current screen must be drawn again.
-    int32_t dirty = 1;
     // The item opened last.
     int32_t currentItem = 0;
     // The open article, over its slot in the issue image; none before the first.
@@ -54,20 +55,20 @@ struct PassReport {
     std::optional<GifDecoding> picture;
 };
 
-// Draws the current state's screen when the navigation is dirty, then clears the mark.
-void drawScreen(ReaderSession& session);
 // Acts on at most one key of `keys` (clearing the table after it), keeps the
 // contents selection on an item line and recomputes the contents page. Escape on
 // the contents sets `quit`. What the front end is to do goes to `report`, when given.
-void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
+// True when the screen shown must be drawn again (a key other than Up, Down and
+// S on the title, an article or a picture; any key but S on the contents).
+bool navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
               PassReport* report = nullptr);
 // The same on g_keyDown and g_quit.
-void navigate(Magazine& magazine, Navigation& navigation);
+bool navigate(Magazine& magazine, Navigation& navigation);
 
-// Turns the article shown to its first or last page, marking the navigation
-// dirty when that is another page; nothing on other screens.
+// Turns the article shown to its first or last page; true when that is
+// another page. Nothing on other screens.
 enum class ArticleEnd { First, Last };
-void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end);
+bool showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end);
 
 // Opens the selected line's item; a picture's decode comes back, nothing for an article.
 std::optional<GifDecoding> openSelectedItem(Magazine& magazine, Navigation& navigation);
@@ -79,8 +80,9 @@ std::optional<GifDecoding> openItem(Magazine& magazine, Navigation& navigation, 
 std::optional<ArticleFile> articleFile(const Navigation& navigation);
 void seekItemLine(Magazine& magazine, Navigation& navigation, int direction);
 
-// One pass of the reader: drawScreen, then navigate. The main loop, the offline
-// renderer and the fuzzers all run exactly this.
+// One pass of the reader: drawScreen, then navigate, whose word on drawing
+// again goes to the session's frame. The main loop, the offline renderer and
+// the fuzzers all run exactly this.
 void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit, PassReport* report = nullptr);
 // The same on g_keyDown and g_quit.
 void readerPass(ReaderSession& session);

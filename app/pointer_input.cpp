@@ -15,26 +15,19 @@ Action pointerMeaning(ReaderState state, const ActionEvent& input) {
     return input.point->x >= kScreenWidth / 2 ? Action::MoveRight : Action::MoveLeft;
 }
 
-void mapPointer(Magazine& magazine, Navigation& navigation, KeyTable keys,
-                std::optional<ScreenPoint> point) {
-    for (const ActionKey& key : actionKeys()) {
-        if (!key.pointerButton()) continue;
-        if (!keys[key.virtualKey]) continue;
-        keys[key.virtualKey] = 0;
-        const Action meaning = pointerMeaning(navigation.state, {key.action, point});
-        if (meaning == Action::None) continue;
-        if (navigation.state == ReaderState::Contents && meaning == Action::Open) {
-            const ContentsColumns columns{
-                .textLeft = magazine.textLeft,
-                .textTop = magazine.textTop,
-                .perColumn = magazine.linesPerColumn,
-                .page = navigation.contentsPage,
-                .lineCount = magazine.contents->textBlock->countLines(),
-            };
-            const std::optional<int32_t> line = contentsLineAt(columns, *point);
-            if (!line || magazine.contents->itemNumber(*line) == 0) continue;
-            navigation.selectedLine = *line;
-        }
-        keys[actionVirtualKey(meaning)] = 1;
+Action mapPointer(Magazine& magazine, Navigation& navigation, const ActionEvent& input) {
+    const Action meaning = pointerMeaning(navigation.state, input);
+    if (navigation.state == ReaderState::Contents && meaning == Action::Open) {
+        const ContentsColumns columns{
+            .textLeft = magazine.textLeft,
+            .textTop = magazine.textTop,
+            .perColumn = magazine.linesPerColumn,
+            .page = navigation.contentsPage,
+            .lineCount = magazine.contents->textBlock->countLines(),
+        };
+        const std::optional<int32_t> line = contentsLineAt(columns, *input.point);
+        if (!line || magazine.contents->itemNumber(*line) == 0) return Action::None;
+        navigation.selectedLine = *line;
     }
+    return meaning;
 }

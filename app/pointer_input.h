@@ -4,7 +4,6 @@
 
 #include "app/reader_state.h"
 #include "common/actions.h"
-#include "common/keys.h"
 
 class Magazine;
 class Navigation;
@@ -18,11 +17,10 @@ class Navigation;
 // and does nothing on the title or the contents, so that no click ever quits.
 Action pointerMeaning(ReaderState state, const ActionEvent& input);
 
-// Run before the reader's pass, as mapDesktopKeys is: takes the pointer's
-// presses from `keys` (clearing them on every screen) and puts in the key of
-// what each stands for here, so that the pass acts on it as on that key. A
+// What a pointer input does on the screen shown, as the navigation action
+// whose key the reader then puts in the table for the pass (None: nothing). A
 // click on a contents line that carries an item selects that line first; on
 // any other place of the contents it does nothing, and the pointer's moves
-// never change the selection. `point` is where the press landed on the frame.
-void mapPointer(Magazine& magazine, Navigation& navigation, KeyTable keys,
-                std::optional<ScreenPoint> point);
+// never change the selection. `input.point` is where the press landed on the
+// frame.
+Action mapPointer(Magazine& magazine, Navigation& navigation, const ActionEvent& input);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/desktop_keys.h"
+#include "app/frame_state.h"
 #include "app/help_overlay.h"
 #include "app/issue_discovery.h"
 #include "app/keywords.h"
@@ -146,78 +147,130 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
 
 bool Reader::running() const { return (session_ || shelf_) && !quit_; }
 
-bool Reader::handleOwnKeys() {
-    if (helpShown_) {
-        // Entry 255 is no key (clearKeys leaves it alone too).
-        const auto keys = keys_.first<255>();
-        if (std::none_of(keys.begin(), keys.end(), [](uint8_t down) { return down != 0; })) {
+VisibleMode Reader::screenMode() const {
+    return session_ ? visibleMode(session_->navigation.state) : VisibleMode::Shelf;
+}
+
+const Screen& Reader::screen() const { return session_ ? session_->screen : shelf_->screen; }
+
+void Reader::setKey(int32_t key, bool down) {
+    if (key > 0 && key < 256) keys_[static_cast<size_t>(key)] = down ? 1 : 0;
+}
+
+FrameState& Reader::frameState() { return session_ ? session_->frame : shelf_->frame; }
+
+VisibleMode Reader::mode() const {
+    if (session_) return session_->frame.mode;
+    return shelf_ ? shelf_->frame.mode : VisibleMode::Title;
+}
+
+void Reader::drawShown() {
+    if (mode() != VisibleMode::Shelf) {
+        drawScreen(*session_);
+    } else if (shelf_->frame.redraw) {
+        shelf_->shelf.draw(shelf_->screen.framebuffer.get());
+        shelf_->frame.redraw = false;
+    }
+}
+
+bool Reader::handleInput(const InputEvent& input) {
+    using Kind = InputEvent::Kind;
+    if (input.kind == Kind::None) return false;
+    if (input.kind == Kind::Release) {
+        setKey(input.key, false);
+        return false;
+    }
+    if (mode() == VisibleMode::Help) {
+        // Any key closes the reference and does nothing else (entry 255 is
+        // no key; clearKeys leaves it alone too).
+        if (input.key <= 0 || input.key >= 255) return false;
+        clearKeys(keys_);
+        frameState().mode = screenMode();
+        return true;
+    }
+    switch (input.action) {
+        case Action::Mute:
+            muted_ = !muted_;
+            host_.muteMusic(music_, muted_);
             return false;
-        }
-        // Any key closes the reference and does nothing else.
-        clearKeys(keys_);
-        helpShown_ = false;
-        return true;
+        case Action::Screenshot:
+            drawShown();
+            if (const std::optional<std::string> name = freeScreenshotName(host_)) {
+                const std::vector<uint8_t> png = screenshotPng(screen());
+                host_.showNotice(saveNotice(!png.empty() && host_.saveFile(*name, png), *name));
+            } else {
+                host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
+            }
+            return true;
+        case Action::Copy:
+            // The shelf has no text of its own to copy.
+            if (mode() != VisibleMode::Shelf) {
+                const ScreenText copied =
+                    ScreenText::of(session_->magazine, session_->navigation, *codePage_);
+                host_.showNotice(
+                    (host_.setClipboardText(copied.text) ? "Copied " : "Could not copy ") +
+                    copied.name);
+            }
+            return false;
+        case Action::Help:
+            showHelp();
+            return true;
+        default:
+            break;
     }
-    // The screen as it is about to be shown: the open issue's, or the shelf's.
-    const Screen& screen = session_ ? session_->screen : shelf_->screen;
-    const auto drawNow = [&] {
-        if (session_) {
-            drawScreen(*session_);
-        } else if (shelf_->shelf.dirty) {
-            shelf_->shelf.draw(shelf_->screen.framebuffer.get());
-        }
-    };
-    bool changed = false;
-    if (keys_[kVkM]) {
-        keys_[kVkM] = 0;
-        muted_ = !muted_;
-        host_.muteMusic(music_, muted_);
+    // The shelf reads its keys from the table, the pointer's with their point.
+    if (mode() == VisibleMode::Shelf) {
+        setKey(input.key, true);
+        return false;
     }
-    if (keys_[kVkF12]) {
-        keys_[kVkF12] = 0;
-        drawNow();
-        changed = true;
-        if (const std::optional<std::string> name = freeScreenshotName(host_)) {
-            const std::vector<uint8_t> png = screenshotPng(screen);
-            host_.showNotice(saveNotice(!png.empty() && host_.saveFile(*name, png), *name));
-        } else {
-            host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
-        }
+    Navigation& navigation = session_->navigation;
+    if (input.action == Action::Click || input.action == Action::ClickBack) {
+        const Action meaning =
+            mapPointer(session_->magazine, navigation, {input.action, input.point});
+        if (meaning != Action::None) setKey(actionVirtualKey(meaning), true);
+        return false;
     }
-    if (keys_[kVkCopy]) {
-        keys_[kVkCopy] = 0;
-        // The shelf has no text of its own to copy.
-        if (session_) {
-            const ScreenText copied =
-                ScreenText::of(session_->magazine, session_->navigation, *codePage_);
-            host_.showNotice((host_.setClipboardText(copied.text) ? "Copied " : "Could not copy ") +
-                             copied.name);
-        }
+    const Action meaning = desktopMeaning(navigation.state, input.action);
+    switch (meaning) {
+        case Action::FirstPage:
+        case Action::LastPage:
+            if (showArticlePage(
+                    session_->magazine, navigation,
+                    meaning == Action::LastPage ? ArticleEnd::Last : ArticleEnd::First)) {
+                session_->frame.redraw = true;
+            }
+            break;
+        case Action::None:
+            // The navigation's own keys, and keys without a meaning here,
+            // which stay in the table; a notch never does, since nothing
+            // would release it.
+            if (!actionIsNotch(input.action)) setKey(input.key, true);
+            break;
+        default:
+            // What an extra key stands for becomes that key, so that the pass
+            // acts on it as on the key itself.
+            setKey(actionVirtualKey(meaning), true);
+            break;
     }
-    if (keys_[kVkF1]) {
-        clearKeys(keys_);
-        drawNow();
-        const std::span<const uint32_t> pixels = screen.pixels();
-        helpFrame_.assign(pixels.begin(), pixels.end());
-        if (session_) {
-            drawHelpOverlay(*session_->magazine.font, helpLines(shelf_ != nullptr), helpFrame_);
-        } else {
-            drawHelpOverlay(shelf_->shelf.font(), shelfHelpLines(), helpFrame_);
-        }
-        helpShown_ = true;
-        return true;
+    return false;
+}
+
+void Reader::showHelp() {
+    clearKeys(keys_);
+    drawShown();
+    const std::span<const uint32_t> pixels = screen().pixels();
+    helpFrame_.assign(pixels.begin(), pixels.end());
+    if (mode() == VisibleMode::Shelf) {
+        drawHelpOverlay(shelf_->shelf.font(), shelfHelpLines(), helpFrame_);
+    } else {
+        drawHelpOverlay(*session_->magazine.font, helpLines(shelf_ != nullptr), helpFrame_);
     }
-    if (session_) {
-        mapPointer(session_->magazine, session_->navigation, keys_, host_.pointerPoint());
-        mapDesktopKeys(session_->magazine, session_->navigation, keys_);
-    }
-    return changed;
+    frameState().mode = VisibleMode::Help;
 }
 
 void Reader::present() {
     const std::span<const uint32_t> shown =
-        helpShown_ ? std::span<const uint32_t>(helpFrame_)
-                   : (session_ ? session_->screen : shelf_->screen).pixels();
+        mode() == VisibleMode::Help ? std::span<const uint32_t>(helpFrame_) : screen().pixels();
     if (const std::optional<FrameTarget> target = host_.beginFrame()) {
         convertFrame(shown, kScreenWidth, kScreenHeight, target->pixels, target->pitch,
                      target->layout);
@@ -230,13 +283,12 @@ void Reader::frame() {
         if (shelf_) shelfFrame();
         return;
     }
-    host_.pumpEvents(keys_, quit_);
-    bool changed = handleOwnKeys();
+    bool shown = handleInput(host_.pumpEvents(quit_));
     // From a shelf, Escape on the contents leads back to it, not out.
     int32_t backToShelf = 0;
-    if (!helpShown_) {
-        // The pass draws exactly when the navigation is dirty as it begins.
-        changed = changed || session_->navigation.dirty != 0;
+    if (mode() != VisibleMode::Help) {
+        // The pass draws exactly when the frame must be drawn again as it begins.
+        shown = shown || session_->frame.redraw;
         PassReport report;
         readerPass(*session_, keys_, shelf_ ? backToShelf : quit_, &report);
         if (report.save) {
@@ -250,13 +302,15 @@ void Reader::frame() {
         }
         if (shelf_) shelf_->record(*session_, false);
     }
-    if (changed || host_.needsRepaint()) present();
+    if (shown || host_.needsRepaint()) present();
     if (backToShelf) {
         this->backToShelf();
         return;
     }
-    // A key the pass acted on leaves the navigation dirty: the next pass draws it.
-    if (!quit_ && (helpShown_ || !session_->navigation.dirty)) host_.waitForEvents();
+    // A key the pass acted on leaves the frame to be drawn: the next pass draws it.
+    if (!quit_ && (mode() == VisibleMode::Help || !session_->frame.redraw)) {
+        host_.waitForEvents();
+    }
 }
 
 std::optional<int> Reader::startShelf(std::span<const std::string> paths) {
@@ -282,22 +336,26 @@ int Reader::runShelf(std::span<const std::string> paths) {
 }
 
 void Reader::shelfFrame() {
-    host_.pumpEvents(keys_, quit_);
-    bool changed = handleOwnKeys();
-    Shelf& shelf = shelf_->shelf;
+    const InputEvent input = host_.pumpEvents(quit_);
+    bool shown = handleInput(input);
     Shelf::Step step = Shelf::Step::None;
-    if (!helpShown_) {
-        changed = changed || shelf.dirty;
-        if (shelf.dirty) shelf.draw(shelf_->screen.framebuffer.get());
-        step = shelf.navigate(keys_, host_.pointerPoint());
+    if (mode() != VisibleMode::Help) {
+        shown = shown || shelf_->frame.redraw;
+        drawShown();
+        step = shelf_->shelf.navigate(keys_, input.point);
+        // A click selects the entry it opens: shown, should the issue not open.
+        if (step == Shelf::Step::Moved ||
+            (step == Shelf::Step::Open && input.action == Action::Click)) {
+            shelf_->frame.redraw = true;
+        }
     }
-    if (changed || host_.needsRepaint()) present();
+    if (shown || host_.needsRepaint()) present();
     if (step == Shelf::Step::Quit) quit_ = 1;
     if (step == Shelf::Step::Open) {
         openFromShelf();
         return;
     }
-    if (!quit_ && (helpShown_ || !shelf.dirty)) host_.waitForEvents();
+    if (!quit_ && (mode() == VisibleMode::Help || !shelf_->frame.redraw)) host_.waitForEvents();
 }
 
 void Reader::openFromShelf() {
@@ -322,7 +380,7 @@ void Reader::backToShelf() {
     host_.stopMusic(music_);
     music_ = 0;
     session_.reset();
-    shelf_->shelf.dirty = true;
+    shelf_->frame = {VisibleMode::Shelf, true};
     host_.setCaption(shelf_->shelf.caption().c_str());
 }
 
@@ -335,7 +393,6 @@ int Reader::stop() {
     session_.reset();
     codePage_.reset();
     shelf_.reset();
-    helpShown_ = false;
     helpFrame_.clear();
     return 0;
 }

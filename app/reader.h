@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame_state.h"
 #include "common/code_page_table.h"
 #include "common/host.h"
+#include "common/input_event.h"
 #include "common/keys.h"
 
 class Archive;
+class Screen;
 struct ReaderSession;
 class ShelfRun;
 
@@ -42,8 +45,9 @@ class Reader {
     std::optional<int> start(std::string_view arguments, const std::string& path = {});
     // False once the quit flag is set (or before a successful start).
     bool running() const;
-    // One pass: pump one event; the reader's own keys (F1 help, F12 screenshot,
-    // Ctrl+C copy, M mute, the pointer's clicks, the extra page keys); draw
+    // One pass: pump one input and act on it (F1 help, F12 screenshot, Ctrl+C
+    // copy, M mute, the pointer's clicks, the extra page keys, the rest into
+    // the key table); draw
     // when dirty and navigate; present the framebuffer (or the help over a copy
     // of it) converted into the host's frame, only when it changed or the host
     // must repaint; then, when nothing is left to draw, let the host wait for
@@ -64,8 +68,10 @@ class Reader {
     // startShelf, frame while running, stop.
     int runShelf(std::span<const std::string> paths);
 
+    // What is shown.
+    VisibleMode mode() const;
     // Whether the key reference is shown over the screen.
-    bool helpShown() const { return helpShown_; }
+    bool helpShown() const { return mode() == VisibleMode::Help; }
 
     // The open issue, null before start and after stop (and on the shelf).
     ReaderSession* session() const { return session_.get(); }
@@ -85,7 +91,6 @@ class Reader {
     std::unique_ptr<ShelfRun> shelf_;
     uint32_t music_ = 0;
     bool muted_ = false;
-    bool helpShown_ = false;
     // The frame under the key reference: a copy, so the framebuffer stays the screen's.
     std::vector<uint32_t> helpFrame_;
 
@@ -94,8 +99,22 @@ class Reader {
     // file `path`, and in `opened` its path through the archive; null when
     // the host reads no archive there or none of its members is an issue.
     std::unique_ptr<Archive> openFromArchive(const std::string& path, std::string& opened);
-    // The reader's own keys; true when what is shown changed.
-    bool handleOwnKeys();
+    // Acts on one input: the reader's own actions (mute, screenshot, copy,
+    // help) by their action, a click and the desktop's extra keys by what they
+    // stand for on the screen shown, and every key into the key table for the
+    // pass, through setKey. True when what is shown changed.
+    bool handleInput(const InputEvent& input);
+    // The one place where an input's key reaches the key table.
+    void setKey(int32_t key, bool down);
+    // The frame shown: the open issue's, or the shelf's.
+    FrameState& frameState();
+    // The issue's screen, or the shelf, as the navigation or the shelf stands.
+    VisibleMode screenMode() const;
+    // The framebuffer of what is shown under the key reference.
+    const Screen& screen() const;
+    // Draws what is shown when it must be drawn again.
+    void drawShown();
+    void showHelp();
     void present();
     // One pass on the shelf, and the steps between it and an issue.
     void shelfFrame();

@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "app/frame_state.h"
 #include "app/navigation.h"
 #include "magazine/archive.h"
 #include "magazine/magazine.h"
 #include "screens/screen.h"
 
 // One open issue as the reader runs it: the issue, the screen it is drawn on
-// and where the reader stands in it, built in that order. readerPass runs on
-// this; the Reader, zptool render, the fuzzers and the benchmarks hold one.
+// and its frame (what it shows, whether it must be drawn again), and where the
+// reader stands in it, built in that order. readerPass runs on this; the
+// Reader, zptool render, the fuzzers and the benchmarks hold one.
 // Large (the navigation holds a picture): keep it on the heap.
 struct ReaderSession {
     explicit ReaderSession(const std::string& fileName);
@@ -25,5 +27,6 @@ struct ReaderSession {
 
     Magazine magazine;
     Screen screen;
+    FrameState frame;
     Navigation navigation;
 };

@@ -335,7 +335,8 @@ bool openPosition(ReaderSession& session, const ReadingPosition& position) {
     navigation.selectedLine = position.line;
     const int32_t perColumn = session.magazine.linesPerColumn;
     if (perColumn > 0) navigation.contentsPage = position.line / (2 * perColumn);
-    navigation.dirty = 1;
+    session.frame.redraw = true;
+    if (session.frame.mode != VisibleMode::Help) session.frame.mode = visibleMode(navigation.state);
     return true;
 }
 

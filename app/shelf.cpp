@@ -88,6 +88,7 @@ Shelf::Step Shelf::navigate(KeyTable keys, std::optional<ScreenPoint> point) {
         if (key == actionVirtualKey(Action::Back)) return Step::Quit;
         if (count == 0) return Step::None;
         const size_t columns = kShelfColumns;
+        const size_t before = selected;
         if (key == actionVirtualKey(Action::MoveRight) && selected + 1 < count)
             select(selected + 1);
         if (key == actionVirtualKey(Action::MoveLeft) && selected > 0) select(selected - 1);
@@ -97,7 +98,7 @@ Shelf::Step Shelf::navigate(KeyTable keys, std::optional<ScreenPoint> point) {
             selected / columns < (count - 1) / columns) {
             select(std::min(selected + columns, count - 1));
         }
-        return Step::None;
+        return selected != before ? Step::Moved : Step::None;
     }
     return Step::None;
 }
@@ -107,15 +108,13 @@ void Shelf::select(size_t entry) {
     const auto row = static_cast<int32_t>(entry / kShelfColumns);
     if (row < firstRow) firstRow = row;
     if (row >= firstRow + kShelfRows) firstRow = row - kShelfRows + 1;
-    dirty = true;
 }
 
-void Shelf::draw(uint32_t* framebuffer) {
+void Shelf::draw(uint32_t* framebuffer) const {
     drawShelfScreen(
         framebuffer,
         ShelfView{
             .cards = cards_, .selected = selected, .firstRow = firstRow, .footer = &footerMask_});
-    dirty = false;
 }
 
 std::string Shelf::caption() const {

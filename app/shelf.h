@@ -35,11 +35,10 @@ class Shelf {
     int32_t notIssues = 0;
     size_t selected = 0;
     int32_t firstRow = 0;
-    // The screen must be drawn again.
-    bool dirty = true;
 
-    // What a key on the shelf asks of the reader.
-    enum class Step { None, Open, Quit };
+    // What a key on the shelf asks of the reader: nothing, to show the
+    // selection it moved, to open the selected issue, to quit.
+    enum class Step { None, Moved, Open, Quit };
     // Acts on at most one key, in the navigation's key order: Left and Right
     // the previous and next entry, Up and Down a row (to the last entry when the
     // row below is shorter), Enter opens, Escape quits; the wheel moves by rows.
@@ -49,8 +48,8 @@ class Shelf {
     // presses are cleared always, so none is left for the issue opened.
     Step navigate(KeyTable keys, std::optional<ScreenPoint> point = std::nullopt);
 
-    // The shelf screen into the 640x480 framebuffer; clears `dirty`.
-    void draw(uint32_t* framebuffer);
+    // The shelf screen into the 640x480 framebuffer.
+    void draw(uint32_t* framebuffer) const;
 
     // "Zephyrine shelf: 12 issues".
     std::string caption() const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_state.h"
 #include "app/reading_positions.h"
 #include "app/shelf.h"
 #include "screens/screen.h"
@@ -18,7 +19,7 @@ struct ReaderSession;
 inline constexpr char kPositionsFileName[] = "positions.json";
 
 // What the reader keeps while it shows a shelf: the shelf, the screen it is
-// drawn on, the reading positions, and which issue is open from it.
+// drawn on and its frame, the reading positions, and which issue is open from it.
 class ShelfRun {
   public:
     // Gathers and loads the shelf for `paths` and reads the positions file: a
@@ -29,6 +30,7 @@ class ShelfRun {
 
     Shelf shelf;
     Screen screen;
+    FrameState frame{VisibleMode::Shelf, true};
 
     // The selected issue, read again from its file, at the position kept for
     // it (when that fits the issue; another reader's on this shelf when it

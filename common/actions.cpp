@@ -140,6 +140,11 @@ int actionVirtualKey(Action action) { return firstVirtualKey(action); }
 
 std::span<const int> navigationKeyOrder() { return kNavigationKeyOrder; }
 
+bool actionIsNotch(Action action) {
+    return std::ranges::any_of(
+        kKeys, [action](const ActionKey& key) { return key.notch && key.action == action; });
+}
+
 std::optional<int> renderKeyCode(std::string_view name) {
     const auto first = name.find_first_not_of(" \t");
     name = first == std::string_view::npos

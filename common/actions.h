@@ -130,6 +130,8 @@ const ActionRow& actionRow(Action action);
 int actionVirtualKey(Action action);
 // The navigation's own keys in the order it looks at them.
 std::span<const int> navigationKeyOrder();
+// Whether `action` comes in notches (the wheel), which nothing releases.
+bool actionIsNotch(Action action);
 
 // The key-table entry that `zptool render --keys` presses for `name`: a
 // renderName, in any letter case, blanks and tabs around it ignored.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/input_event.h"
 #include "common/keys.h"
 #include "common/pixel_layout.h"
 #include "common/screen_size.h"
@@ -51,9 +52,12 @@ class Host {
     // else set up counts as shown, and presenting then shows what it can.
     virtual bool openDisplay(KeyTable keys) = 0;
     virtual void setCaption(const char* title) = 0;
-    // Handles at most one waiting event: key presses into `keys` (1 down, 0 up,
-    // by Windows virtual-key code), a close request sets `quit`. Never waits.
-    virtual void pumpEvents(KeyTable keys, int32_t& quit) = 0;
+    // Takes at most one waiting event and gives it as the reader's input,
+    // turned into it here, once: a key pressed or let go, a wheel's notch, a
+    // pointer button let go with where on the 640x480 frame. A close request
+    // sets `quit` and gives none; so does an event the reader has no use for.
+    // Never waits.
+    virtual InputEvent pumpEvents(int32_t& quit) = 0;
     // Where the next 640x480 frame goes: the display's pixel buffer, its row
     // pitch in bytes and its layout; nothing when there is nowhere to write
     // (the frame is then shown as it stands). endFrame shows it; every
@@ -120,11 +124,6 @@ class Host {
     // Puts `utf8` on the system's clipboard (Ctrl+C); whether it is there. A
     // host without a clipboard says no.
     virtual bool setClipboardText(const std::string& /*utf8*/) { return false; }
-
-    // Where on the 640x480 frame the pointer button of the last press that
-    // pumpEvents put in the key table (kVkPointerPrimary, ...) was let go;
-    // none when that was outside the frame. A host without a pointer has none.
-    virtual std::optional<ScreenPoint> pointerPoint() { return std::nullopt; }
 
     // The reader's own state between runs (the shelf's reading positions): small
     // files by name in a folder of the user's that the host chooses, never

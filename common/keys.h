@@ -40,7 +40,7 @@ inline constexpr int kVkWheelUp = 0x0E;
 inline constexpr int kVkWheelDown = 0x0F;
 // The pointer's buttons, with Windows' codes (VK_LBUTTON, VK_RBUTTON,
 // VK_XBUTTON1): a click or a tap is one press, set as the button is let go
-// (where it was let go is the host's pointerPoint). As with the wheel, nothing
+// (where it was let go comes with the host's input). As with the wheel, nothing
 // releases them: whoever reads them clears them.
 inline constexpr int kVkPointerPrimary = 0x01;
 inline constexpr int kVkPointerSecondary = 0x02;

@@ -49,11 +49,6 @@ std::string windowFailureReason() {
     return SDL_GetError();
 }
 
-bool isFullscreenKey(const SDL_KeyboardEvent& key) {
-    const ActionKey* known = actionKeyOf(key);
-    return known && known->action == Action::Fullscreen;
-}
-
 bool mustRepaint(const SDL_WindowEvent& window) {
     switch (window.event) {
         case SDL_WINDOWEVENT_SHOWN:
@@ -103,52 +98,41 @@ void SdlHost::setCaption(const char* title) {
     if (noticeUntil_ == 0) setWindowCaption(display_.hWnd.get(), title);
 }
 
-void SdlHost::pumpEvents(KeyTable keys, int32_t& quit) {
+InputEvent SdlHost::pumpEvents(int32_t& quit) {
     expireNotice();
     SDL_Event event;
-    if (!SDL_PollEvent(&event)) return;
+    if (!SDL_PollEvent(&event)) return {};
     switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (isFullscreenKey(event.key)) {
-                if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-                    display_.ToggleFullscreen();
-                    repaint_ = true;
-                }
-                return;
-            }
-            if (isRepeatOfOneShotKey(event.key)) return;
-            // Ctrl+C and the like: a press in the action's own code; the
-            // release goes on as the plain key's, which the press never set.
-            if (const ActionKey* known = actionKeyOf(event.key);
-                known && known->withCtrl && event.type == SDL_KEYDOWN) {
-                keys[known->virtualKey] = 1;
-                return;
-            }
-            break;
         case SDL_MOUSEWHEEL: {
             const int32_t notches =
                 event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-            if (notches > 0) keys[actionVirtualKey(Action::ScrollUp)] = 1;
-            if (notches < 0) keys[actionVirtualKey(Action::ScrollDown)] = 1;
-            return;
+            if (notches == 0) return {};
+            const Action notch = notches > 0 ? Action::ScrollUp : Action::ScrollDown;
+            return {InputEvent::Kind::Press, notch, actionVirtualKey(notch)};
         }
         case SDL_MOUSEBUTTONUP:
             // A click acts as the button is let go, where it is let go. Taps
             // come as the left button too (SDL's mouse events for touches);
             // the finger events themselves pass unused.
             if (const ActionKey* button = findSdlButton(event.button.button)) {
-                pointer_ = display_.FramePoint(event.button.x, event.button.y);
-                keys[button->virtualKey] = 1;
+                return {InputEvent::Kind::Press, button->action, button->virtualKey,
+                        display_.FramePoint(event.button.x, event.button.y)};
             }
-            return;
+            return {};
         case SDL_WINDOWEVENT:
             if (mustRepaint(event.window)) repaint_ = true;
             break;
         default:
             break;
     }
-    WndProc(event, keys, quit);
+    const InputEvent input = WndProc(event, quit);
+    // Fullscreen is the host's own: it never reaches the reader.
+    if (input.action == Action::Fullscreen) {
+        display_.ToggleFullscreen();
+        repaint_ = true;
+        return {};
+    }
+    return input;
 }
 
 std::optional<FrameTarget> SdlHost::beginFrame() { return display_.LockFrame(); }

@@ -13,10 +13,10 @@
 // The desktop front end: SDL2 for the window, keys, presentation and message
 // boxes, a MusicOutput for the music, the file system for the search.
 // Constructing it readies SDL; destroying it shuts SDL down. Alt+Enter and F11
-// (fullscreen) are its own: they never reach the key table. The mouse wheel
-// arrives as kVkWheelUp and kVkWheelDown; a mouse button as it is let go, as
-// the action table's key for it (kVkPointerPrimary, ...) with the frame point
-// under it. A tap is a click: SDL turns a finger into the left button.
+// (fullscreen) are its own: they never reach the reader. The mouse wheel
+// arrives as ScrollUp and ScrollDown; a mouse button as it is let go, as the
+// action table's row for it (Click, ClickBack) with the frame point under it.
+// A tap is a click: SDL turns a finger into the left button.
 class SdlHost final : public Host {
   public:
     explicit SdlHost(const DisplayOptions& options = {});
@@ -27,7 +27,7 @@ class SdlHost final : public Host {
     // Prints "zp_w32: cannot open a window: REASON" on stderr when no window shows.
     bool openDisplay(KeyTable keys) override;
     void setCaption(const char* title) override;
-    void pumpEvents(KeyTable keys, int32_t& quit) override;
+    InputEvent pumpEvents(int32_t& quit) override;
     std::optional<FrameTarget> beginFrame() override;
     void endFrame() override;
     void closeDisplay() override;
@@ -61,7 +61,6 @@ class SdlHost final : public Host {
     void writeDiagnostic(std::string_view text) override;
     // SDL's clipboard: the X11 selection, which stays while the window lives.
     bool setClipboardText(const std::string& utf8) override;
-    std::optional<ScreenPoint> pointerPoint() override { return pointer_; }
     // In stateFolder(), through a StateFolder (platform/state_folder.h).
     StateFile readStateFile(std::string_view name, int64_t maxBytes) override;
     StateUpdate updateStateFile(std::string_view name, int64_t maxBytes,
@@ -83,9 +82,8 @@ class SdlHost final : public Host {
     MusicOutput music_;
     DisplayOptions options_;
     bool repaint_ = true;
-    std::string title_;                   // the caption in UTF-8, for after a note
-    uint64_t noticeUntil_ = 0;            // SDL ticks; 0 when no note is shown
-    std::optional<ScreenPoint> pointer_;  // where the last button was let go
+    std::string title_;         // the caption in UTF-8, for after a note
+    uint64_t noticeUntil_ = 0;  // SDL ticks; 0 when no note is shown
     std::optional<StateFolder> state_;
     bool stateLooked_ = false;  // whether stateFolder() was asked
 };

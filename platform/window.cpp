@@ -1,11 +1,64 @@
 #include "platform/window.h"
 
+#include <array>
+#include <unordered_map>
+
 #include "common/actions.h"
 #include "common/keys.h"
 #include "platform/frame_scale.h"
 
-int32_t virtualKeyCode(SDL_Keycode key) {
-    if (const ActionKey* known = findSdlKey(SDL_GetKeyName(key), false)) return known->virtualKey;
+namespace {
+
+// The action table's rows for one SDL key: as pressed alone, with Alt, with
+// Ctrl, and with both (findSdlKey's answers for its name).
+struct SdlKeyRows {
+    std::array<const ActionKey*, 4> rows{};
+    const ActionKey* as(bool alt, bool ctrl) const { return rows[(alt ? 1 : 0) + (ctrl ? 2 : 0)]; }
+};
+
+uint64_t g_keyNameLookups = 0;
+
+// Every key the action table names, by keycode: made once, on the first key
+// event, from SDL's name of every keycode that can carry one of those names
+// (the characters below 128 and one keycode per scancode); other keycodes
+// name characters beyond ASCII, which no row names.
+class SdlKeyMap {
+  public:
+    SdlKeyMap() {
+        for (SDL_Keycode key = 1; key < 128; ++key) add(key);
+        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+            add(SDL_SCANCODE_TO_KEYCODE(scancode));
+        }
+    }
+    const SdlKeyRows* find(SDL_Keycode key) const {
+        const auto found = rows_.find(key);
+        return found == rows_.end() ? nullptr : &found->second;
+    }
+
+  private:
+    std::unordered_map<SDL_Keycode, SdlKeyRows> rows_;
+
+    void add(SDL_Keycode key) {
+        const char* name = SDL_GetKeyName(key);
+        ++g_keyNameLookups;
+        // With both Alt and Ctrl any row of that name answers.
+        if (!findSdlKey(name, true, true)) return;
+        SdlKeyRows& rows = rows_[key];
+        for (const bool ctrl : {false, true}) {
+            for (const bool alt : {false, true}) {
+                rows.rows[(alt ? 1 : 0) + (ctrl ? 2 : 0)] = findSdlKey(name, alt, ctrl);
+            }
+        }
+    }
+};
+
+const SdlKeyMap& keyMap() {
+    static const SdlKeyMap map;
+    return map;
+}
+
+// The code of a key that no action uses.
+int32_t unnamedKeyCode(SDL_Keycode key) {
     // Keys that no action uses only close the key reference, as any key does.
     // Letters, digits and function keys keep their Windows codes.
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -24,29 +77,64 @@ int32_t virtualKeyCode(SDL_Keycode key) {
     return 0;
 }
 
+bool isRepeatOfOneShot(const SDL_KeyboardEvent& key, const ActionKey* known) {
+    if (key.type != SDL_KEYDOWN || key.repeat == 0) return false;
+    return known && actionRow(known->action).handler == ActionHandler::Reader;
+}
+
+}  // namespace
+
+int32_t virtualKeyCode(SDL_Keycode key) {
+    const SdlKeyRows* rows = keyMap().find(key);
+    if (const ActionKey* known = rows ? rows->as(false, false) : nullptr) return known->virtualKey;
+    return unnamedKeyCode(key);
+}
+
 bool isSystemKey(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     return (key.keysym.mod & KMOD_ALT) != 0 || sym == SDLK_LALT || sym == SDLK_RALT ||
            sym == SDLK_F10;
 }
 
-const ActionKey* actionKeyOf(const SDL_KeyboardEvent& key) {
-    return findSdlKey(SDL_GetKeyName(key.keysym.sym), (key.keysym.mod & KMOD_ALT) != 0,
-                      (key.keysym.mod & KMOD_CTRL) != 0);
+bool isRepeatOfOneShotKey(const SDL_KeyboardEvent& key) {
+    const SdlKeyRows* rows = keyMap().find(key.keysym.sym);
+    return isRepeatOfOneShot(
+        key, rows ? rows->as((key.keysym.mod & KMOD_ALT) != 0, (key.keysym.mod & KMOD_CTRL) != 0)
+                  : nullptr);
 }
 
-bool isRepeatOfOneShotKey(const SDL_KeyboardEvent& key) {
-    if (key.type != SDL_KEYDOWN || key.repeat == 0) return false;
-    const ActionKey* known = actionKeyOf(key);
-    return known && actionRow(known->action).handler == ActionHandler::Reader;
+InputEvent keyInput(const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    const SdlKeyRows* rows = keyMap().find(key.keysym.sym);
+    const ActionKey* known =
+        rows ? rows->as((key.keysym.mod & KMOD_ALT) != 0, (key.keysym.mod & KMOD_CTRL) != 0)
+             : nullptr;
+    if (known && known->action == Action::Fullscreen) {
+        if (!down || key.repeat) return {};
+        return {.kind = InputEvent::Kind::Press, .action = Action::Fullscreen};
+    }
+    if (isRepeatOfOneShot(key, known)) return {};
+    // Ctrl+C and the like: a press in the action's own code; the release goes
+    // on as the plain key's, which the press never set.
+    if (known && known->withCtrl && down) {
+        return {InputEvent::Kind::Press, known->action, known->virtualKey};
+    }
+    if (isSystemKey(key)) return {};
+    const ActionKey* plain = rows ? rows->as(false, false) : nullptr;
+    const int32_t vk = plain ? plain->virtualKey : unnamedKeyCode(key.keysym.sym);
+    if (vk <= 0 || vk >= 256) return {};
+    return {down ? InputEvent::Kind::Press : InputEvent::Kind::Release,
+            plain ? plain->action : Action::None, vk};
 }
+
+uint64_t keyNameLookups() { return g_keyNameLookups; }
 
 SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight, int32_t clientWidth,
                                 int32_t clientHeight) {
     return {(screenWidth - clientWidth) / 2, (screenHeight - clientHeight) / 2};
 }
 
-void WndProc(const SDL_Event& event, KeyTable keys, int32_t& quit) {
+InputEvent WndProc(const SDL_Event& event, int32_t& quit) {
     switch (event.type) {
         case SDL_QUIT:
             quit = 1;
@@ -55,18 +143,15 @@ void WndProc(const SDL_Event& event, KeyTable keys, int32_t& quit) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = 1;
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (isSystemKey(event.key)) break;
-            const int32_t vk = virtualKeyCode(event.key.keysym.sym);
-            if (vk > 0 && vk < 256) keys[vk] = event.type == SDL_KEYDOWN ? 1 : 0;
-            break;
-        }
+        case SDL_KEYUP:
+            return keyInput(event.key);
         default:
             break;
     }
+    return {};
 }
 
-void WndProc(const SDL_Event& event) { WndProc(event, g_keyDown, g_quit); }
+InputEvent WndProc(const SDL_Event& event) { return WndProc(event, g_quit); }
 
 SDL_Window* createReaderWindow(int32_t scale, bool fullscreen) {
     SDL_DisplayMode desktop{};

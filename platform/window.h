@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
+#include "common/input_event.h"
 #include "common/keys.h"
 #include "common/screen_size.h"
 
 // The window's client area is the framebuffer's size.
 inline constexpr int32_t kClientWidth = kScreenWidth;
 inline constexpr int32_t kClientHeight = kScreenHeight;
-
-struct ActionKey;
 
 // The Windows virtual-key code of a key: the action table's for the keys it
 // names (arrows 37 to 40, Enter 13, Escape 27, ...), Windows' own for letters
@@ -20,8 +19,17 @@ struct ActionKey;
 // ...); 0 for a key without a code (media keys and the like).
 int32_t virtualKeyCode(SDL_Keycode key);
 
-// The action table's row for a key as pressed (with Alt or without), or null.
-const ActionKey* actionKeyOf(const SDL_KeyboardEvent& key);
+// A key event as the reader's input, with the action table's row for the key
+// as pressed (alone, with Alt or with Ctrl) found by its SDL keycode in a map
+// made once from the table's SDL names. Fullscreen (F11, Alt+Enter) comes as
+// its action without a key-table entry, pressed only (the host acts on it);
+// Ctrl+C as Copy in its own entry (kVkCopy), pressed only, its release as the
+// plain key's. System keys and the repeats of one-shot keys give no input.
+InputEvent keyInput(const SDL_KeyboardEvent& key);
+
+// How many times a key's SDL name was looked up: the map is made from the
+// names once, and no key event looks one up after that.
+uint64_t keyNameLookups();
 
 // Keys that Windows delivers as system keys (anything pressed or released with
 // Alt held, Alt itself, and F10); they never reach the key table.
@@ -40,11 +48,12 @@ SDL_Point centredWindowPosition(int32_t screenWidth, int32_t screenHeight,
                                 int32_t clientWidth = kClientWidth,
                                 int32_t clientHeight = kClientHeight);
 
-// The window procedure: key-down sets keys[vk] to 1 (auto-repeat included),
-// key-up sets it to 0, a close request sets quit. Everything else is ignored.
-void WndProc(const SDL_Event& event, KeyTable keys, int32_t& quit);
-// The same on g_keyDown and g_quit.
-void WndProc(const SDL_Event& event);
+// The window procedure: a key going down (auto-repeat included) or up as the
+// reader's input (keyInput), whose key-table entry the reader sets to 1 or 0;
+// a close request sets quit. Everything else gives no input.
+InputEvent WndProc(const SDL_Event& event, int32_t& quit);
+// The same on g_quit.
+InputEvent WndProc(const SDL_Event& event);
 
 // Creates and shows the reader's window: caption "qxEngine", resizable, with a
 // client area of `scale` times 640x480 (0: the largest multiple that fits the

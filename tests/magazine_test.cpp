@@ -144,7 +144,7 @@ TEST(Magazine, ConstructionFromAFile) {
     EXPECT_NE(session.screen.framebuffer, nullptr);
     EXPECT_EQ(session.navigation.article, nullptr);
     EXPECT_EQ(session.navigation.state, ReaderState::Title);
-    EXPECT_EQ(session.navigation.dirty, 1);
+    EXPECT_TRUE(session.frame.redraw);
     EXPECT_EQ(session.navigation.contentsPage, 0);
     EXPECT_EQ(session.navigation.articlePage, 0);
 }
@@ -164,7 +164,7 @@ TEST(Magazine, FileThatCannotBeOpened) {
     EXPECT_EQ(magazine.textTop, 82);
     EXPECT_NE(session.screen.framebuffer, nullptr);
     EXPECT_EQ(session.navigation.state, ReaderState::Title);
-    EXPECT_EQ(session.navigation.dirty, 1);
+    EXPECT_TRUE(session.frame.redraw);
 }
 
 // The search for the first item line reads every contents line, which blanks

@@ -64,13 +64,17 @@ class NavigationTest : public ::testing::Test {
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
 
-    // One navigate per key, each key down alone; dirty is cleared before each,
-    // as the drawing of the pass would.
+    // Whether the last key pressed asks for the screen to be drawn again (with
+    // none, whether the session's frame must be).
+    bool redraw = false;
+
+    // One navigate per key, each key down alone, as a pass runs it after
+    // drawing.
     void press(ReaderSession& s, const std::vector<Key>& keys) {
+        redraw = s.frame.redraw;
         for (const Key key : keys) {
-            s.navigation.dirty = 0;
             keyDown[key] = 1;
-            navigate(s.magazine, s.navigation, keyDown, quit);
+            redraw = navigate(s.magazine, s.navigation, keyDown, quit);
         }
     }
 };
@@ -124,7 +128,7 @@ TEST_F(NavigationTest, KeySequences) {
         EXPECT_EQ(s->navigation.selectedLine, c.selected);
         EXPECT_EQ(s->navigation.contentsPage, c.contentsPage);
         EXPECT_EQ(s->navigation.articlePage, c.articlePage);
-        EXPECT_EQ(s->navigation.dirty, c.dirty);
+        EXPECT_EQ(redraw, c.dirty != 0);
         EXPECT_EQ(quit, c.quit);
     }
 }
@@ -220,17 +224,15 @@ TEST_F(NavigationTest, SHandsOverTheArticleBytesAsTheyStand) {
     char line[200];
     s->navigation.article->getLine(0, line,
                                    sizeof line);  // as drawing does: the NUL becomes a space
-    s->navigation.dirty = 0;
     keyDown[kVkS] = 1;
     PassReport report;
-    navigate(s->magazine, s->navigation, keyDown, quit, &report);
+    EXPECT_FALSE(navigate(s->magazine, s->navigation, keyDown, quit, &report));
 
     ASSERT_TRUE(report.save.has_value());
     EXPECT_EQ(report.save->name, "cikk_006.txt");
     EXPECT_EQ(std::string(report.save->bytes.begin(), report.save->bytes.end()),
               std::string("ab c\r\nxy\0z", 10));
     EXPECT_FALSE(report.picture.has_value());
-    EXPECT_EQ(s->navigation.dirty, 0);
     EXPECT_EQ(s->navigation.state, ReaderState::Article);
     EXPECT_EQ(articleFile(s->navigation)->name, "cikk_006.txt");
 

@@ -80,7 +80,7 @@ class PictureItem : public ::testing::Test {
         EXPECT_EQ(n.state, ReaderState::Picture);
         EXPECT_EQ(Bytes(n.picture, n.picture + kPictureBytes), shown.picture);
         EXPECT_EQ(Bytes(n.palette, n.palette + kPaletteBytes), shown.palette);
-        s.navigation.dirty = 1;
+        s.frame.redraw = true;
         drawScreen(s);
         for (int i = 0; i < kPictureBytes; ++i) {
             ASSERT_EQ(s.screen.framebuffer[i], shown.pixel(i))

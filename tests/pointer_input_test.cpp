@@ -140,9 +140,8 @@ TEST(PointerInput, AClickOnTheContentsOpensTheItemUnderItAndNothingElse) {
         ASSERT_EQ(navigation.selectedLine, 1);
         std::array<uint8_t, 256> keys{};
         int32_t quit = 0;
-        keys[kVkPointerPrimary] = 1;
-        mapPointer(session->magazine, navigation, keys, c.point);
-        EXPECT_EQ(keys[kVkPointerPrimary], 0);
+        const Action meaning = mapPointer(session->magazine, navigation, {Action::Click, c.point});
+        if (meaning != Action::None) keys[actionVirtualKey(meaning)] = 1;
         navigate(session->magazine, navigation, keys, quit);
         EXPECT_EQ(navigation.state, c.state);
         EXPECT_EQ(navigation.selectedLine, c.selectedLine);
@@ -151,18 +150,20 @@ TEST(PointerInput, AClickOnTheContentsOpensTheItemUnderItAndNothingElse) {
     }
 }
 
-TEST(PointerInput, EveryPointerButtonIsTakenFromTheTableOnEveryScreen) {
+// Whatever a button means, it is one of the navigation's own keys or nothing,
+// so that no pointer press is left for a later key to meet.
+TEST(PointerInput, EveryPointerButtonMeansANavigationKeyOrNothingOnEveryScreen) {
     for (const ReaderState state :
          {ReaderState::Title, ReaderState::Contents, ReaderState::Article, ReaderState::Picture}) {
-        std::unique_ptr<ReaderSession> session = pointerFixture();
-        session->navigation.state = state;
-        std::array<uint8_t, 256> keys{};
-        for (const int button : {kVkPointerPrimary, kVkPointerSecondary, kVkPointerBack}) {
-            keys[button] = 1;
+        for (const ActionKey& button : actionKeys()) {
+            if (!button.pointerButton()) continue;
+            std::unique_ptr<ReaderSession> session = pointerFixture();
+            session->navigation.state = state;
+            const Action meaning = mapPointer(session->magazine, session->navigation,
+                                              {button.action, ScreenPoint{10, 10}});
+            EXPECT_TRUE(meaning == Action::None || actionRow(meaning).rank != 0)
+                << static_cast<int>(state) << " " << button.virtualKey;
         }
-        mapPointer(session->magazine, session->navigation, keys, ScreenPoint{10, 10});
-        EXPECT_EQ(keys[kVkPointerPrimary] + keys[kVkPointerSecondary] + keys[kVkPointerBack], 0)
-            << static_cast<int>(state);
     }
 }
 

@@ -18,10 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_state.h"
 #include "app/help_overlay.h"
 #include "app/navigation.h"
 #include "app/reader_session.h"
+#include "common/actions.h"
 #include "common/code_page_table.h"
+#include "common/input_event.h"
 #include "common/keys.h"
 #include "common/screen_size.h"
 #include "magazine/archive.h"
@@ -76,10 +79,18 @@ class RecordingHost final : public Host {
         noteIssue("caption");
         caption = title;
     }
-    void pumpEvents(KeyTable keys, int32_t&) override {
-        if (keyPresses.empty()) return;
-        keys[keyPresses.front()] = 1;
+    std::deque<InputEvent> inputs;  // given as they are, before any key press
+    InputEvent pumpEvents(int32_t&) override {
+        if (!inputs.empty()) {
+            const InputEvent input = inputs.front();
+            inputs.pop_front();
+            return input;
+        }
+        if (keyPresses.empty()) return {};
+        InputEvent input = InputEvent::ofKey(keyPresses.front(), true);
+        input.point = point;
         keyPresses.pop_front();
+        return input;
     }
     std::optional<FrameTarget> beginFrame() override {
         return FrameTarget{frame, 4 * 640, PixelLayout::Rgba32};
@@ -141,7 +152,6 @@ class RecordingHost final : public Host {
         if (!in) return std::vector<uint8_t>(path.begin(), path.end());
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
-    std::optional<ScreenPoint> pointerPoint() override { return point; }
     bool needsRepaint() override { return repaintAlways; }
     void waitForEvents() override { ++waits; }
     void showNotice(const std::string& text) override { notices.push_back(text); }
@@ -248,9 +258,9 @@ TEST(Reader, FrameDrivenFromOutsideDrawsEachKeyInTheNextPass) {
     run.host.keyPresses = {kVkReturn};
     reader.frame();
     EXPECT_EQ(reader.session()->navigation.state, ReaderState::Contents);
-    EXPECT_EQ(reader.session()->navigation.dirty, 1);  // drawn in the next pass
+    EXPECT_TRUE(reader.session()->frame.redraw);  // drawn in the next pass
     reader.frame();
-    EXPECT_EQ(reader.session()->navigation.dirty, 0);
+    EXPECT_FALSE(reader.session()->frame.redraw);
     EXPECT_TRUE(reader.running());
     EXPECT_EQ(reader.stop(), 0);
     EXPECT_FALSE(reader.running());
@@ -610,6 +620,24 @@ TEST(ReaderKeys, PageKeysTurnArticlePagesAsLeftAndRightDo) {
     }
 }
 
+// A press reaches the navigation by its action, converted once at the host:
+// PageDown's NextPage, given without any key-table entry, still turns the
+// article's page, and the entry PageDown has never meets the navigation.
+TEST(ReaderKeys, APageKeyReachesTheNavigationByItsAction) {
+    DesktopRun run;
+    run.press(kVkReturn);
+    run.press(kVkReturn);
+    ASSERT_EQ(run.s().navigation.state, ReaderState::Article);
+    run.host.inputs = {{InputEvent::Kind::Press, ::Action::NextPage, 0}};
+    run.reader->frame();
+    EXPECT_EQ(run.s().navigation.articlePage, 1);
+    run.host.inputs = {{InputEvent::Kind::Press, ::Action::NextPage, kVkPageDown}};
+    run.reader->frame();
+    EXPECT_EQ(run.s().navigation.articlePage, 2);
+    EXPECT_EQ(run.keys[kVkPageDown], 0);
+    EXPECT_EQ(run.reader->mode(), VisibleMode::Article);
+}
+
 TEST(ReaderKeys, TheWheelMovesTheContentsSelectionAndPageKeysDoNothingThere) {
     DesktopRun run;
     run.press(kVkReturn);
@@ -842,7 +870,7 @@ TEST(ReaderCodePage, TheCaptionIsTheTitleInTheIssuesOwnCodePage) {
         ASSERT_FALSE(reader.start("").has_value()) << name;
         EXPECT_EQ(run.host.caption, title) << name;
         // Copied text is decoded the same way.
-        run.keys[kVkCopy] = 1;
+        run.host.keyPresses.push_back(kVkCopy);
         reader.frame();
         EXPECT_EQ(run.host.clipboard, (std::vector<std::string>{title})) << name;
     }
@@ -867,7 +895,7 @@ TEST(ReaderKeys, CtrlCCopiesTheTextOfTheScreenShown) {
         reader.frame();
     };
     const auto copy = [&] {
-        run.keys[kVkCopy] = 1;
+        run.host.keyPresses.push_back(kVkCopy);
         reader.frame();
         EXPECT_EQ(run.keys[kVkCopy], 0);  // once per press
     };

@@ -1,5 +1,5 @@
 // The desktop host's files: what S and F12 write, how a screenshot finds a free
-// name, what the reader reads, and giflib's line on stderr.
+// name, what the reader reads, and giflib's line on stderr; and its input.
 #include "platform/sdl_host.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/actions.h"
+#include "common/keys.h"
+#include "platform/window.h"
 #include "support/fixtures.h"
 
 using namespace fixtures;
@@ -104,6 +107,46 @@ TEST(SdlHostFiles, DiagnosticsGoToStderrByteForByte) {
     host.writeDiagnostic("\nGIF-LIB error: Data is not in GIF format.\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "\nGIF-LIB error: Data is not in GIF format.\n");
+}
+
+// PageDown goes from SDL's event to the reader as one action with its
+// key-table entry: found by its keycode in the map made once, so that no key's
+// name is looked up for it, and the navigation's Right is left to the reader.
+TEST(SdlHostInput, PageDownComesAsNextPageWithoutANameLookUp) {
+    SdlHost host;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    const auto push = [](uint32_t type, SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    int32_t quit = 0;
+    // SDL's own events in between (its poll sentinel) give no input.
+    const auto next = [&] {
+        for (int pumps = 0; pumps < 8; ++pumps) {
+            const InputEvent input = host.pumpEvents(quit);
+            if (input.kind != InputEvent::Kind::None) return input;
+        }
+        return InputEvent{};
+    };
+    push(SDL_KEYDOWN, SDLK_a);  // the first key event makes the map
+    EXPECT_EQ(next().key, 'A');
+    const uint64_t lookups = keyNameLookups();
+    push(SDL_KEYDOWN, SDLK_PAGEDOWN);
+    push(SDL_KEYUP, SDLK_PAGEDOWN);
+    const InputEvent down = next();
+    const InputEvent up = next();
+    EXPECT_EQ(keyNameLookups(), lookups);
+    EXPECT_EQ(down.kind, InputEvent::Kind::Press);
+    EXPECT_EQ(down.action, Action::NextPage);
+    EXPECT_EQ(down.key, kVkPageDown);
+    EXPECT_EQ(up.kind, InputEvent::Kind::Release);
+    EXPECT_EQ(up.key, kVkPageDown);
+    EXPECT_EQ(next().kind, InputEvent::Kind::None);
+    EXPECT_EQ(quit, 0);
 }
 
 }  // namespace

@@ -74,12 +74,13 @@ class ShelfDiskHost final : public Host {
         caption = title;
         calls.push_back("caption " + caption);
     }
-    void pumpEvents(KeyTable keys, int32_t&) override {
-        if (keyPresses.empty()) return;
-        keys[keyPresses.front()] = 1;
+    InputEvent pumpEvents(int32_t&) override {
+        if (keyPresses.empty()) return {};
+        InputEvent input = InputEvent::ofKey(keyPresses.front(), true);
+        input.point = point;
         keyPresses.pop_front();
+        return input;
     }
-    std::optional<ScreenPoint> pointerPoint() override { return point; }
     std::optional<FrameTarget> beginFrame() override { return std::nullopt; }
     void endFrame() override {}
     void closeDisplay() override { calls.push_back("close display"); }
@@ -194,16 +195,16 @@ TEST(Shelf, KeysMoveTheSelectionAndScrollByRows) {
         Shelf::Step last;
     } cases[] = {
         {{}, 0, 0, Shelf::Step::None},
-        {{kVkRight, kVkRight}, 2, 0, Shelf::Step::None},
+        {{kVkRight, kVkRight}, 2, 0, Shelf::Step::Moved},
         {{kVkLeft}, 0, 0, Shelf::Step::None},
-        {{kVkRight, kVkLeft}, 0, 0, Shelf::Step::None},
-        {{kVkDown}, 4, 0, Shelf::Step::None},
-        {{kVkDown, kVkDown, kVkDown}, 12, 1, Shelf::Step::None},
-        {{kVkRight, kVkRight, kVkRight, kVkDown, kVkDown, kVkDown}, 13, 1, Shelf::Step::None},
+        {{kVkRight, kVkLeft}, 0, 0, Shelf::Step::Moved},
+        {{kVkDown}, 4, 0, Shelf::Step::Moved},
+        {{kVkDown, kVkDown, kVkDown}, 12, 1, Shelf::Step::Moved},
+        {{kVkRight, kVkRight, kVkRight, kVkDown, kVkDown, kVkDown}, 13, 1, Shelf::Step::Moved},
         {{kVkDown, kVkDown, kVkDown, kVkDown}, 12, 1, Shelf::Step::None},
-        {{kVkDown, kVkDown, kVkDown, kVkUp, kVkUp, kVkUp}, 0, 0, Shelf::Step::None},
+        {{kVkDown, kVkDown, kVkDown, kVkUp, kVkUp, kVkUp}, 0, 0, Shelf::Step::Moved},
         {{kVkUp}, 0, 0, Shelf::Step::None},
-        {{kVkWheelDown, kVkWheelDown}, 8, 0, Shelf::Step::None},
+        {{kVkWheelDown, kVkWheelDown}, 8, 0, Shelf::Step::Moved},
         {{kVkRight, kVkReturn}, 1, 0, Shelf::Step::Open},
         {{kVkEscape}, 0, 0, Shelf::Step::Quit},
     };

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <ostream>
 
 #include "app/navigation.h"
@@ -58,47 +56,59 @@ SDL_Event keyEvent(uint32_t type, SDL_Keycode key, uint16_t mod = KMOD_NONE, uin
 
 class WindowProcedure : public testing::Test {
   protected:
-    void SetUp() override {
-        std::memset(g_keyDown, 0, sizeof g_keyDown);
-        g_quit = 0;
-    }
+    void SetUp() override { g_quit = 0; }
     void TearDown() override { SetUp(); }
-    static bool tableIsClear() {
-        return std::all_of(std::begin(g_keyDown), std::end(g_keyDown),
-                           [](uint8_t v) { return v == 0; });
-    }
 };
 
-TEST_F(WindowProcedure, KeyDownAndRepeatSetTheEntryAndKeyUpClearsIt) {
-    WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN));
-    EXPECT_EQ(g_keyDown[kVkReturn], 1);
-    g_keyDown[kVkReturn] = 0;  // the navigation consumed it; the key is still held
-    WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, 1));
-    EXPECT_EQ(g_keyDown[kVkReturn], 1);
-    WndProc(keyEvent(SDL_KEYUP, SDLK_RETURN));
-    EXPECT_TRUE(tableIsClear());
+using Kind = InputEvent::Kind;
+
+TEST_F(WindowProcedure, KeyDownAndRepeatPressTheEntryAndKeyUpReleasesIt) {
+    const InputEvent down = WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_EQ(down.kind, Kind::Press);
+    EXPECT_EQ(down.action, Action::Open);
+    EXPECT_EQ(down.key, kVkReturn);
+    // The navigation consumed it; the key is still held and repeats.
+    const InputEvent repeat = WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, 1));
+    EXPECT_EQ(repeat.kind, Kind::Press);
+    EXPECT_EQ(repeat.key, kVkReturn);
+    const InputEvent up = WndProc(keyEvent(SDL_KEYUP, SDLK_RETURN));
+    EXPECT_EQ(up.kind, Kind::Release);
+    EXPECT_EQ(up.key, kVkReturn);
+    // A key no action uses comes with its entry alone.
+    const InputEvent letter = WndProc(keyEvent(SDL_KEYDOWN, SDLK_a));
+    EXPECT_EQ(letter.action, Action::None);
+    EXPECT_EQ(letter.key, 'A');
+    // Ctrl+C presses its own entry and is let go as C.
+    const InputEvent copy = WndProc(keyEvent(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL));
+    EXPECT_EQ(copy.action, Action::Copy);
+    EXPECT_EQ(copy.key, kVkCopy);
+    const InputEvent copyUp = WndProc(keyEvent(SDL_KEYUP, SDLK_c, KMOD_LCTRL));
+    EXPECT_EQ(copyUp.kind, Kind::Release);
+    EXPECT_EQ(copyUp.key, 'C');
     EXPECT_EQ(g_quit, 0);
 }
 
 TEST_F(WindowProcedure, SystemKeysAndKeysWithoutACodeNeverReachTheTable) {
-    WndProc(keyEvent(SDL_KEYDOWN, SDLK_s, KMOD_LALT));
-    WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT));
-    WndProc(keyEvent(SDL_KEYDOWN, SDLK_LALT));
-    WndProc(keyEvent(SDL_KEYDOWN, SDLK_F10));
-    WndProc(keyEvent(SDL_KEYDOWN, SDLK_AUDIOPLAY));
-    EXPECT_TRUE(tableIsClear());
-
-    // A key released with Alt held stays down in the table.
-    WndProc(keyEvent(SDL_KEYDOWN, SDLK_LEFT));
-    WndProc(keyEvent(SDL_KEYUP, SDLK_LEFT, KMOD_LALT));
-    EXPECT_EQ(g_keyDown[kVkLeft], 1);
+    for (const SDL_Event& event :
+         {keyEvent(SDL_KEYDOWN, SDLK_s, KMOD_LALT), keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT),
+          keyEvent(SDL_KEYDOWN, SDLK_LALT), keyEvent(SDL_KEYDOWN, SDLK_F10),
+          keyEvent(SDL_KEYDOWN, SDLK_AUDIOPLAY),
+          // A key released with Alt held stays down in the table.
+          keyEvent(SDL_KEYUP, SDLK_LEFT, KMOD_LALT)}) {
+        EXPECT_EQ(WndProc(event).key, 0) << SDL_GetKeyName(event.key.keysym.sym);
+    }
+    // Alt+Enter and F11 are the host's fullscreen, once per press.
+    EXPECT_EQ(WndProc(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT)).action, Action::Fullscreen);
+    EXPECT_EQ(WndProc(keyEvent(SDL_KEYDOWN, SDLK_F11)).action, Action::Fullscreen);
+    EXPECT_EQ(WndProc(keyEvent(SDL_KEYDOWN, SDLK_F11, KMOD_NONE, 1)).kind, Kind::None);
+    EXPECT_EQ(WndProc(keyEvent(SDL_KEYUP, SDLK_F11)).kind, Kind::None);
 }
 
 TEST_F(WindowProcedure, CloseRequestsSetQuit) {
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
-    WndProc(close);
+    EXPECT_EQ(WndProc(close).kind, Kind::None);
     EXPECT_EQ(g_quit, 1);
     g_quit = 0;
     SDL_Event quit{};

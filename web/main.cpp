@@ -187,8 +187,7 @@ EMSCRIPTEN_KEEPALIVE int zp_pointer(int button, double x, double y, double width
     for (const ActionKey& key : actionKeys()) {
         if (key.domButton < 0 || key.domButton != button) continue;
         if (g_session) {
-            g_session->host().queuePointer(key.virtualKey,
-                                           framePointAt(x, y, {0, 0, width, height}));
+            g_session->host().queuePointer(key, framePointAt(x, y, {0, 0, width, height}));
         }
         return 1;
     }

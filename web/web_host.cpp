@@ -50,12 +50,11 @@ bool WebHost::openDisplay(KeyTable keys) {
 
 void WebHost::setCaption(const char* title) { zpSetCaption(title ? title : ""); }
 
-void WebHost::pumpEvents(KeyTable keys, int32_t& /*quit*/) {
-    if (events_.empty()) return;
-    const KeyEvent event = events_.front();
+InputEvent WebHost::pumpEvents(int32_t& /*quit*/) {
+    if (events_.empty()) return {};
+    const InputEvent event = events_.front();
     events_.pop_front();
-    keys[static_cast<size_t>(event.virtualKey)] = event.down ? 1 : 0;
-    if (event.pointer) pointer_ = event.point;
+    return event;
 }
 
 std::optional<FrameTarget> WebHost::beginFrame() {
@@ -99,11 +98,10 @@ void WebHost::writeDiagnostic(std::string_view text) {
 }
 
 void WebHost::queueKey(int32_t virtualKey, bool down) {
-    if (virtualKey <= 0 || virtualKey >= 255) return;
-    events_.push_back({.virtualKey = virtualKey, .down = down});
+    const InputEvent input = InputEvent::ofKey(virtualKey, down);
+    if (input.kind != InputEvent::Kind::None) events_.push_back(input);
 }
 
-void WebHost::queuePointer(int32_t virtualKey, std::optional<ScreenPoint> point) {
-    if (virtualKey <= 0 || virtualKey >= 255) return;
-    events_.push_back({.virtualKey = virtualKey, .down = true, .pointer = true, .point = point});
+void WebHost::queuePointer(const ActionKey& button, std::optional<ScreenPoint> point) {
+    events_.push_back({InputEvent::Kind::Press, button.action, button.virtualKey, point});
 }

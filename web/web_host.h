@@ -33,7 +33,7 @@ class WebHost : public Host {
     void showMessageBox(const char* text, const char* caption, uint32_t style) override;
     bool openDisplay(KeyTable keys) override;
     void setCaption(const char* title) override;
-    void pumpEvents(KeyTable keys, int32_t& quit) override;
+    InputEvent pumpEvents(int32_t& quit) override;
     std::optional<FrameTarget> beginFrame() override;
     void endFrame() override;
     void closeDisplay() override;
@@ -48,13 +48,13 @@ class WebHost : public Host {
     bool fileExists(const std::string& name) override;
     // The browser's console, as stderr goes there.
     void writeDiagnostic(std::string_view text) override;
-    std::optional<ScreenPoint> pointerPoint() override { return pointer_; }
 
-    // A key pressed (down) or released in the page, by virtual-key code.
+    // A key pressed (down) or released in the page, by virtual-key code (the
+    // page's keys are the action table's entries): queued as its input.
     void queueKey(int32_t virtualKey, bool down);
-    // A pointer button let go in the page (its virtual-key code), at `point` on
-    // the frame (none: outside it).
-    void queuePointer(int32_t virtualKey, std::optional<ScreenPoint> point);
+    // A pointer button let go in the page (its row of the action table), at
+    // `point` on the frame (none: outside it).
+    void queuePointer(const ActionKey& button, std::optional<ScreenPoint> point);
     bool eventsWaiting() const { return !events_.empty(); }
 
     // The last presented frame: 640x480 pixels, bytes R, G, B, 255.
@@ -63,18 +63,10 @@ class WebHost : public Host {
     ModulePlayer* music() { return music_ ? &*music_ : nullptr; }
 
   private:
-    struct KeyEvent {
-        int32_t virtualKey = 0;
-        bool down = false;
-        bool pointer = false;  // a pointer button's press, let go at `point`
-        std::optional<ScreenPoint> point{};
-    };
-
     std::string issuePath_;
     std::string modulePath_;
-    std::deque<KeyEvent> events_;
+    std::deque<InputEvent> events_;
     std::vector<uint8_t> pixels_;
     std::optional<ModulePlayer> music_;
     std::set<std::string> offered_;
-    std::optional<ScreenPoint> pointer_;
 };

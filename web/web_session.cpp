@@ -13,9 +13,10 @@ bool WebSession::start() { return !reader_.start("").has_value(); }
 bool WebSession::step() {
     const ReaderSession* session = reader_.session();
     if (!reader_.running() || !session) return false;
-    // A pass changes the screen only by drawing when the navigation is dirty,
-    // and only a key makes it dirty: with neither, the frame on the canvas stands.
-    if (!host_.eventsWaiting() && !session->navigation.dirty) return false;
+    // A pass changes the screen only by drawing when its frame must be drawn
+    // again, and only an input makes it so: with neither, the frame on the
+    // canvas stands.
+    if (!host_.eventsWaiting() && !session->frame.redraw) return false;
     reader_.frame();
     return true;
 }

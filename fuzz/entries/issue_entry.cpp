@@ -81,10 +81,10 @@ Outcome runIssue(std::span<const uint8_t> input, const std::filesystem::path& sa
     std::vector<Shown> drawn;
     Fnv1a screens;
     const auto drawWhenNew = [&] {
-        if (!navigation.dirty) return;
+        if (!session->frame.redraw) return;
         const Shown now = shownBy(navigation);
         if (std::find(drawn.begin(), drawn.end(), now) != drawn.end()) {
-            navigation.dirty = 0;
+            session->frame.redraw = false;
             return;
         }
         drawn.push_back(now);
@@ -102,7 +102,7 @@ Outcome runIssue(std::span<const uint8_t> input, const std::filesystem::path& sa
         keyDown[kKeys[(key & 0x7F) % kKeyCount]] = 1;
         if (key & 0x80) keyDown[kKeys[(key >> 3) % kKeyCount]] = 1;
         // readerPass's drawing, skipped for a screen already drawn.
-        navigate(session->magazine, navigation, keyDown, quit);
+        if (navigate(session->magazine, navigation, keyDown, quit)) session->frame.redraw = true;
         drawWhenNew();
     }
     if (want == Want::Checks) return {};

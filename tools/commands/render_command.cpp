@@ -40,10 +40,11 @@ class RenderShelfHost final : public DiskHost {
 
     std::deque<int> keys;
 
-    void pumpEvents(KeyTable table, int32_t&) override {
-        if (keys.empty()) return;
-        table[keys.front()] = 1;
+    InputEvent pumpEvents(int32_t&) override {
+        if (keys.empty()) return {};
+        const InputEvent input = InputEvent::ofKey(keys.front(), true);
         keys.pop_front();
+        return input;
     }
 };
 

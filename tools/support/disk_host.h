@@ -31,7 +31,7 @@ class DiskHost : public Host {
     void showMessageBox(const char*, const char*, uint32_t) override {}
     bool openDisplay(KeyTable table) override;
     void setCaption(const char*) override {}
-    void pumpEvents(KeyTable, int32_t&) override {}
+    InputEvent pumpEvents(int32_t&) override { return {}; }
     std::optional<FrameTarget> beginFrame() override { return std::nullopt; }
     void endFrame() override {}
     void closeDisplay() override {}
