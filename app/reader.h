@@ -89,11 +89,11 @@ class Reader {
     // The frame under the key reference: a copy, so the framebuffer stays the screen's.
     std::vector<uint32_t> helpFrame_;
 
+    // Opens the issue `path` names (issue_discovery.h for an archive), or
+    // the first in `folder`; the exit code when none opens.
     std::optional<int> openIssue(const std::string& path, std::string& folder);
-    // The first issue in shelf order among the zp*.exe inside the archive
-    // file `path`, and in `opened` its path through the archive; null when
-    // the host reads no archive there or none of its members is an issue.
-    std::unique_ptr<Archive> openFromArchive(const std::string& path, std::string& opened);
+    // The file name of the issue opened, which chooses its module.
+    std::string openedName_;
     // The reader's own keys; true when what is shown changed.
     bool handleOwnKeys();
     void present();

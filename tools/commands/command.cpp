@@ -27,14 +27,8 @@ void CommandContext::fail(const std::string& message, int code) {
     exitCode = code;
 }
 
-void CommandContext::warnAbout(const OpenIssue& issue) {
-    for (const std::string& line : issue.warnings) err << "zptool: warning: " << line << '\n';
-}
-
 std::optional<OpenIssue> openIssueOrFail(const std::string& path, CommandContext& context) {
-    std::optional<OpenIssue> opened = openedOrFail(openIssue(path), path, context);
-    if (opened) context.warnAbout(*opened);
-    return opened;
+    return openedOrFail(openIssue(context.host, path), path, context);
 }
 
 std::optional<OpenIssue> openIssueFileOrFail(const std::string& path, CommandContext& context) {
@@ -48,7 +42,7 @@ std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandCon
 }
 
 bool isIssueOrFail(const Archive& archive, const std::string& path, CommandContext& context) {
-    const std::optional<std::string> reason = IssueVerdict::of(archive, IssueNeed::Slots).reason();
+    const std::optional<std::string> reason = IssueVerdict::of(archive, kNeedToShow).reason();
     if (reason) context.fail(path + ": not an issue file: " + *reason);
     return !reason;
 }

@@ -80,7 +80,7 @@ void runGrep(GrepOptions& options, CommandContext& context) {
     // With -r, a folder stands for the issues in and below it; a file found
     // there that is no issue is passed over, as the shelf leaves it off.
     std::vector<std::pair<std::string, bool>> issues;  // path, and whether it was named
-    DiskHost host(context.err);
+    DiskHost& host = context.host;
     for (const std::string& issue : options.issues) {
         std::error_code error;
         if (options.recursive && std::filesystem::is_directory(issue, error)) {
@@ -90,16 +90,15 @@ void runGrep(GrepOptions& options, CommandContext& context) {
         }
     }
     for (const auto& [issue, named] : issues) {
-        Result<OpenIssue> opened = openIssue(issue);
+        Result<OpenIssue> opened = openIssue(host, issue);
         if (!opened) {
             context.err << "zptool: " << issue << ": " << opened.error() << '\n';
             anyError = true;
             continue;
         }
-        context.warnAbout(*opened);
         // The same verdict as info's: a file that is no issue is an error, not "no match".
         if (const std::optional<std::string> why =
-                IssueVerdict::of(*opened->archive, IssueNeed::WellFormed).reason()) {
+                IssueVerdict::of(*opened->archive, kNeedToReport).reason()) {
             if (!named) continue;
             context.err << "zptool: " << issue << ": not an issue file: " << *why << '\n';
             anyError = true;
