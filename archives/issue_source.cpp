@@ -52,7 +52,8 @@ int64_t heldBytes(const ArchiveScan& scan) {
 
 }  // namespace
 
-IssueSource::Index* IssueSource::indexOf(const std::string& archive) {
+IssueSource::Index* IssueSource::indexOf(const std::string& archive,
+                                         std::optional<std::string_view> only) {
     const RegularFile file(archive);
     if (!file) return nullptr;
     const auto known = indexes_.find(archive);
@@ -62,12 +63,16 @@ IssueSource::Index* IssueSource::indexOf(const std::string& archive) {
     ++scans_;
     // Of members named alike but for case, only the first is inflated.
     std::set<std::string> inflated;
+    const std::string onlyFolded = only ? foldedName(*only) : std::string();
     Index index;
     index.identity = file.identity();
     index.scan = scanArchive(
         file,
         [&](std::string_view name) {
-            return isInflatedMemberName(name) && inflated.insert(foldedName(name)).second;
+            if (!isInflatedMemberName(name)) return false;
+            const std::string folded = foldedName(name);
+            if (only && folded != onlyFolded && !isModuleName(memberBaseName(name))) return false;
+            return inflated.insert(folded).second;
         },
         limits_);
     index.scannedAt = ++clock_;
@@ -156,7 +161,7 @@ Host::PathKind IssueSource::pathKind(const std::string& path) {
     }
     const std::optional<ArchivePath> through = findArchivePath(path);
     if (!through) return Host::PathKind::Missing;
-    const Index* index = indexOf(through->archive);
+    const Index* index = indexOf(through->archive, through->member);
     if (!index || index->scan.outcome == ArchiveScan::Outcome::NotAnArchive) {
         return Host::PathKind::Missing;
     }
@@ -249,7 +254,7 @@ IssueSource::Read IssueSource::read(const std::string& path, int64_t maxBytes) {
     if (std::filesystem::exists(path, error)) return fromDisk();
     const std::optional<ArchivePath> through = findArchivePath(path);
     if (!through) return fromDisk();
-    Index* index = indexOf(through->archive);
+    Index* index = indexOf(through->archive, through->member);
     // A file that is no archive is one the path cannot run through.
     if (!index || index->scan.outcome == ArchiveScan::Outcome::NotAnArchive) return fromDisk();
     result.throughArchive = true;
@@ -294,12 +299,19 @@ IssueSource::Read IssueSource::read(const std::string& path, int64_t maxBytes) {
     if (member->bytes) {
         if (static_cast<int64_t>(member->bytes->size()) > maxBytes) {
             result.error = "larger than " + std::to_string(maxBytes) + " bytes";
-        } else {
+        } else if (isModuleName(memberBaseName(member->name))) {
+            // A module plays with every issue beside it: it stays.
             result.bytes = *member->bytes;
+        } else {
+            // An issue's bytes are handed over: whoever reads one again (the
+            // shelf opening it later) scans for that member alone.
+            result.bytes = std::move(member->bytes);
+            member->bytes.reset();
         }
         return result;
     }
-    // Let go of to stay within the bound: this member alone, scanned again.
+    // Handed over before, or let go of to stay within the bound: this member
+    // alone, scanned again.
     ArchiveMember again = scanFor(through->archive, member->name);
     if (!again.refusal.empty()) {
         result.error = "refused: " + again.refusal;

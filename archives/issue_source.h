@@ -19,13 +19,15 @@
 //
 // One source lives for a command, or for the reader's run. Each archive is
 // scanned once into an index of its members, kept under the file's device,
-// inode, size and modification time (a changed file is scanned again). That
-// scan inflates every issue and module in it (common/issue_policy.h), which is
-// what a command reads, so that formats that cannot seek to a member are
-// unpacked once; a read hands an issue's bytes over and keeps none, and a
-// later read of the same member scans again for that member alone. The
-// bounds (ArchiveLimits) count per scan, and the bytes kept for all archives
-// together stay within the inflated bound: the oldest are let go first.
+// inode, size and modification time (a changed file is scanned again). The
+// scan reads what the command came for, so that formats that cannot seek to
+// a member (a compressed tar, 7z, RAR) are unpacked once: a listing (the
+// shelf, grep -r, an archive opened alone) inflates every issue and module
+// in it, a path to one member that member and the modules. Reading an issue
+// hands its bytes over and keeps none; a later read of it (the shelf opening
+// it an hour on) scans for that member alone. The bounds (ArchiveLimits)
+// count per scan, and the bytes kept for all archives together stay within
+// the inflated bound: the oldest archive's are let go first.
 //
 // Members whose names differ only in ASCII letter case are one: the first in
 // archive order, with one warning naming the others.
@@ -76,8 +78,10 @@ class IssueSource {
     };
 
     // The index of the archive file `archive`, scanned now when it is new or
-    // changed; null when the file cannot be opened.
-    Index* indexOf(const std::string& archive);
+    // changed; null when the file cannot be opened. The scan inflates its
+    // issues and modules, or with `only` that member and the modules, for a
+    // command that came for one member.
+    Index* indexOf(const std::string& archive, std::optional<std::string_view> only = {});
     // The member's bytes from a scan for it alone.
     ArchiveMember scanFor(const std::string& archive, std::string_view member);
     // Lets go of the oldest archives' bytes while more than the bound are kept.

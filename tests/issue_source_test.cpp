@@ -129,8 +129,9 @@ TEST(ArchiveShapes, AnArchiveWhoseLastBytesReadAsATrailerIsAnArchive) {
     EXPECT_EQ(std::count(grep.out.begin(), grep.out.end(), '\n'), 4) << grep.out;
 }
 
-// A reader's run and a command each scan an archive once, whatever they read
-// from it and however often; a changed file is scanned again.
+// A command or a reader's run scans an archive once, whatever it reads from
+// it; an issue read again later is scanned for alone; a changed file is
+// scanned again.
 TEST(IssueSource, EachArchiveIsScannedOnceForARunOrACommand) {
     const std::pair<ArchiveKind, const char*> kinds[] = {{ArchiveKind::Zip, "run.zip"},
                                                          {ArchiveKind::TarBz2, "run.tar.bz2"},
@@ -149,34 +150,49 @@ TEST(IssueSource, EachArchiveIsScannedOnceForARunOrACommand) {
             writeArchive(archive, kind, entries);
         };
         writeRun(3);
-        std::ostringstream err;
-        IssueSource source;
-        DiskHost host(source, err);
-        // The shelf: the candidates, each read for its card, the module of each.
         const std::string folder = str(dir.path());
-        std::vector<ShelfCandidate> found = gatherShelfCandidates(host, {&folder, 1});
-        const Shelf shelf = Shelf::load(host, found);
-        ASSERT_EQ(shelf.entries.size(), 3u);
-        for (const ShelfEntry& entry : shelf.entries) {
-            const std::optional<std::string> module = moduleBeside(host, entry.path);
-            ASSERT_TRUE(module);
-            EXPECT_EQ(host.readRegularFile(*module, kMaxModuleBytes), text("tune"));
-            // What export site and grep do next: each issue opened again.
-            EXPECT_TRUE(openIssue(host, entry.path));
-        }
-        // The archive named alone opens its first issue.
-        const Result<OpenIssue> first = openIssue(host, str(archive));
-        ASSERT_TRUE(first) << first.error();
-        EXPECT_EQ(first->path, str(archive) + "/zp01.exe");
-        EXPECT_EQ(source.scans(), 1);
+        std::ostringstream err;
+        {
+            // The shelf: the candidates, each read for its card, the module of each.
+            IssueSource source;
+            DiskHost host(source, err);
+            std::vector<ShelfCandidate> found = gatherShelfCandidates(host, {&folder, 1});
+            const Shelf shelf = Shelf::load(host, found);
+            ASSERT_EQ(shelf.entries.size(), 3u);
+            for (const ShelfEntry& entry : shelf.entries) {
+                const std::optional<std::string> module = moduleBeside(host, entry.path);
+                ASSERT_TRUE(module);
+                EXPECT_EQ(host.readRegularFile(*module, kMaxModuleBytes), text("tune"));
+            }
+            EXPECT_EQ(source.scans(), 1);
+            // Opened from the shelf later: that member alone.
+            EXPECT_TRUE(host.readRegularFile(shelf.entries[1].path, kMaxIssueBytes));
+            EXPECT_EQ(source.scans(), 2);
 
-        // A file changed since is scanned again, and its new members count.
-        std::filesystem::last_write_time(
-            archive, std::filesystem::last_write_time(archive) - std::chrono::seconds(5));
-        writeRun(2);
-        found = gatherShelfCandidates(host, {&folder, 1});
-        EXPECT_EQ(Shelf::load(host, found).entries.size(), 2u);
-        EXPECT_EQ(source.scans(), 2);
+            // A file changed since is scanned again, and its new members count.
+            std::filesystem::last_write_time(
+                archive, std::filesystem::last_write_time(archive) - std::chrono::seconds(5));
+            writeRun(2);
+            found = gatherShelfCandidates(host, {&folder, 1});
+            EXPECT_EQ(Shelf::load(host, found).entries.size(), 2u);
+            EXPECT_EQ(source.scans(), 3);
+        }
+        {
+            // grep -r: the candidates, each opened.
+            IssueSource source;
+            DiskHost host(source, err);
+            for (const ShelfCandidate& each : gatherShelfCandidates(host, {&folder, 1})) {
+                EXPECT_TRUE(openIssue(host, each.path));
+            }
+            EXPECT_EQ(source.scans(), 1);
+        }
+        for (const std::string& path : {str(archive), str(archive) + "/zp02.exe"}) {
+            // A command given the archive, or one member of it.
+            IssueSource source;
+            DiskHost host(source, err);
+            EXPECT_TRUE(openIssue(host, path));
+            EXPECT_EQ(source.scans(), 1);
+        }
         EXPECT_EQ(err.str(), "");
     }
     // The desktop reader's run over the same source: the archive, its first
