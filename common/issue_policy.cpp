@@ -6,10 +6,10 @@
 
 namespace {
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return asCapital(x) == asCapital(y); });
 }
 
 }  // namespace
@@ -25,8 +25,7 @@ bool hasArchiveSuffix(std::string_view name) {
 
 bool listingLess(std::string_view a, std::string_view b) {
     const auto folded = [](char x, char y) {
-        return static_cast<unsigned char>(upperAscii(x)) <
-               static_cast<unsigned char>(upperAscii(y));
+        return static_cast<unsigned char>(asCapital(x)) < static_cast<unsigned char>(asCapital(y));
     };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded)) return true;
     if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded)) return false;
@@ -45,7 +44,7 @@ int64_t moduleFor(std::string_view issueName, std::span<const std::string> names
                                                               : issueName.substr(0, dot)) +
         ".xm";
     for (size_t i = 0; i < names.size(); ++i) {
-        if (sameIgnoringCase(names[i], own)) return static_cast<int64_t>(i);
+        if (sameNameIgnoringCase(names[i], own)) return static_cast<int64_t>(i);
     }
     for (size_t i = 0; i < names.size(); ++i) {
         if (isModuleName(names[i])) return static_cast<int64_t>(i);
