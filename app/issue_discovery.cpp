@@ -74,7 +74,14 @@ ArchiveIssue firstIssueInArchive(Host& host, const std::string& archive,
         best.path = bestKey.name;
         return best;
     }
+    // Each member's reason, the first few of many: the line stays a line.
+    constexpr size_t kReasonsShown = 10;
     best.whyNone = "an archive with no zp*.exe issue inside";
-    for (size_t i = 0; i < reasons.size(); ++i) best.whyNone += (i ? "; " : ": ") + reasons[i];
+    for (size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i) {
+        best.whyNone += (i ? "; " : ": ") + reasons[i];
+    }
+    if (reasons.size() > kReasonsShown) {
+        best.whyNone += "; and " + std::to_string(reasons.size() - kReasonsShown) + " more";
+    }
     return best;
 }

@@ -28,8 +28,9 @@ struct ArchiveIssue {
     std::string path;                  // the member opened, as a path through the archive
     std::unique_ptr<Archive> archive;  // null when none is an issue
     // When none is: why, naming each member's reason ("an archive with no
-    // zp*.exe issue inside: zp01.exe: refused: it is encrypted"), or the
-    // archive's own ("refused: more than 100000 entries").
+    // zp*.exe issue inside: zp01.exe: refused: it is encrypted"; the first ten,
+    // then how many more), or the archive's own ("refused: more than 100000
+    // entries").
     std::string whyNone;
 };
 ArchiveIssue firstIssueInArchive(Host& host, const std::string& archive,
