@@ -1,37 +1,18 @@
 #include "app/module_beside.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <string_view>
 #include <vector>
 
 #include "common/host.h"
-
-namespace {
-
-std::string lowerCaseName(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-}  // namespace
+#include "common/issue_policy.h"
 
 std::optional<std::string> moduleBeside(Host& host, const std::string& issuePath) {
     const std::filesystem::path issue(issuePath);
     const std::string folder = issue.parent_path().string();
-    const auto find = [&](std::string_view pattern) {
-        return folder.empty() ? host.findFiles(pattern) : host.findFilesIn(folder, pattern);
-    };
-    const std::string own = lowerCaseName(issue.stem().string() + ".xm");
-    std::vector<std::string> modules = find("*.xm");
-    auto chosen = std::find_if(modules.begin(), modules.end(),
-                               [&](const std::string& name) { return lowerCaseName(name) == own; });
-    if (chosen == modules.end()) {
-        modules = find("zp*.xm");
-        chosen = modules.begin();
-    }
-    if (chosen == modules.end()) return std::nullopt;
-    return folder.empty() ? *chosen : (std::filesystem::path(folder) / *chosen).string();
+    const std::vector<std::string> modules =
+        folder.empty() ? host.findFiles("*.xm") : host.findFilesIn(folder, "*.xm");
+    const int64_t chosen = moduleFor(issue.filename().string(), modules);
+    if (chosen < 0) return std::nullopt;
+    const std::string& name = modules[static_cast<size_t>(chosen)];
+    return folder.empty() ? name : (std::filesystem::path(folder) / name).string();
 }

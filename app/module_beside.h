@@ -5,7 +5,8 @@
 
 class Host;
 
-// The module that plays with the issue at `issuePath`: the .xm of the issue's
-// own file stem beside it (letter case ignored), else the first zp*.xm there.
+// The module that plays with the issue at `issuePath`: of the .xm files beside
+// it, the one common/issue_policy.h's moduleFor chooses (the issue's own
+// stem, else the first zp*.xm).
 // Its name as the host found it, or none.
 std::optional<std::string> moduleBeside(Host& host, const std::string& issuePath);

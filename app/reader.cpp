@@ -1,7 +1,6 @@
 #include "app/reader.h"
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,18 +28,13 @@
 
 namespace {
 
-// An image whose trailer names a directory inside it; anything else (a text,
-// a picture, an empty file) is not an issue.
-bool isIssue(const Archive& archive) {
-    return IssueVerdict::of(archive, IssueNeed::Slots).isIssue();
-}
+// An image whose trailer names a directory of slots inside it; anything else
+// (a text, a picture, an empty file) is not an issue.
+bool isIssue(const Archive& archive) { return IssueVerdict::of(archive, kNeedToShow).isIssue(); }
 
 std::string notAnIssueMessage(const std::string& path) {
     return printableName(path) + ": not a ZP*.exe issue! :(";
 }
-
-// The reader addresses the image with signed 32-bit offsets.
-constexpr int64_t kMaxIssueBytes = INT32_MAX;
 
 std::string saveNotice(bool written, const std::string& name) {
     return (written ? "Saved " : "Could not save ") + name;
@@ -68,18 +62,28 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
         std::string opened = path;
         // A file that is an issue is one, even when it is also an archive (a
         // self-extracting one); any other file read may be an archive of issues.
-        if (archive && !isIssue(*archive)) archive = openFromArchive(path, opened);
-        if (!archive) {
+        if (archive && !IssueVerdict::of(*archive, kNeedToStayAnIssue).isIssue()) {
+            const Host::ArchiveIssues inside = host_.issuesInArchive(path);
+            if (inside.isArchive) {
+                ArchiveIssue first = firstIssueInArchive(host_, path, inside);
+                if (!first.archive)
+                    host_.writeDiagnostic("zp_w32: " + path + ": " + first.whyNone + "\n");
+                archive = std::move(first.archive);
+                opened = first.path;
+            }
+        }
+        if (!archive || !isIssue(*archive)) {
             host_.showMessageBox(notAnIssueMessage(path).c_str(), nullptr, kMbOk | kMbIconError);
             return 1;
         }
         session_ = std::make_unique<ReaderSession>(std::move(archive));
         folder = std::filesystem::path(opened).parent_path().string();
+        openedName_ = std::filesystem::path(opened).filename().string();
         return std::nullopt;
     }
     if (kind == Host::PathKind::Folder) folder = path;
     const std::vector<std::string> entries =
-        folder.empty() ? host_.findFiles("zp*.exe") : host_.findFilesIn(folder, "zp*.exe");
+        folder.empty() ? host_.findFiles(kIssuePattern) : host_.findFilesIn(folder, kIssuePattern);
     // Each file is read once: the one that is an issue is the one opened.
     std::unique_ptr<Archive> archive;
     const std::optional<std::string> issue = pickIssueFile(entries, [&](const std::string& name) {
@@ -95,26 +99,8 @@ std::optional<int> Reader::openIssue(const std::string& path, std::string& folde
         return 1;
     }
     session_ = std::make_unique<ReaderSession>(std::move(archive));
+    openedName_ = *issue;
     return std::nullopt;
-}
-
-std::unique_ptr<Archive> Reader::openFromArchive(const std::string& path, std::string& opened) {
-    // The first issue in shelf order; each member is read once, and only the
-    // best so far is kept.
-    std::unique_ptr<Archive> best;
-    IssueOrderKey bestKey;
-    for (const std::string& member : host_.findFilesInArchive(path, "zp*.exe")) {
-        std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(member, kMaxIssueBytes);
-        if (!bytes) continue;
-        auto archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
-        if (!isIssue(*archive)) continue;
-        IssueOrderKey key{titleNumber(issueTitle(*archive)), member};
-        if (best && !issueBefore(key, bestKey)) continue;
-        best = std::move(archive);
-        bestKey = std::move(key);
-    }
-    if (best) opened = bestKey.name;
-    return best;
 }
 
 std::optional<int> Reader::start(std::string_view arguments, const std::string& path) {
@@ -133,12 +119,13 @@ std::optional<int> Reader::start(std::string_view arguments, const std::string& 
         return 1;
     }
     showIssueCaption();
-    const std::vector<std::string> modules =
-        folder.empty() ? host_.findFiles("zp*.xm") : host_.findFilesIn(folder, "zp*.xm");
-    if (!modules.empty()) {
+    const std::vector<std::string> modules = folder.empty()
+                                                 ? host_.findFiles(kModulePattern)
+                                                 : host_.findFilesIn(folder, kModulePattern);
+    if (const int64_t chosen = moduleFor(openedName_, modules); chosen >= 0) {
+        const std::string& name = modules[static_cast<size_t>(chosen)];
         const std::optional<std::vector<uint8_t>> module = host_.readRegularFile(
-            folder.empty() ? modules.front()
-                           : (std::filesystem::path(folder) / modules.front()).string(),
+            folder.empty() ? name : (std::filesystem::path(folder) / name).string(),
             kMaxModuleBytes);
         if (module) music_ = host_.startMusic(*module);
     }

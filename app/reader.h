@@ -94,11 +94,11 @@ class Reader {
     // The frame under the key reference: a copy, so the framebuffer stays the screen's.
     std::vector<uint32_t> helpFrame_;
 
+    // Opens the issue `path` names (issue_discovery.h for an archive), or
+    // the first in `folder`; the exit code when none opens.
     std::optional<int> openIssue(const std::string& path, std::string& folder);
-    // The first issue in shelf order among the zp*.exe inside the archive
-    // file `path`, and in `opened` its path through the archive; null when
-    // the host reads no archive there or none of its members is an issue.
-    std::unique_ptr<Archive> openFromArchive(const std::string& path, std::string& opened);
+    // The file name of the issue opened, which chooses its module.
+    std::string openedName_;
     // Acts on one input: the reader's own actions (mute, screenshot, copy,
     // help) by their action, a click and the desktop's extra keys by what they
     // stand for on the screen shown, and every key into the key table for the

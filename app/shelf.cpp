@@ -1,7 +1,6 @@
 #include "app/shelf.h"
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +15,6 @@
 
 namespace {
 
-// As the reader opens an issue: the image is addressed with 32-bit offsets.
-constexpr int64_t kMaxShelfIssueBytes = INT32_MAX;
-
 std::string counted(size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -31,12 +27,16 @@ Shelf Shelf::load(Host& host, std::span<const ShelfCandidate> candidates) {
     std::vector<ShelfCard> cards;
     std::vector<IssueOrderKey> keys;
     for (const ShelfCandidate& candidate : candidates) {
+        if (!candidate.notAnIssue.empty()) {
+            ++shelf.notIssues;
+            continue;
+        }
         std::optional<std::vector<uint8_t>> bytes =
-            host.readRegularFile(candidate.path, kMaxShelfIssueBytes);
+            host.readRegularFile(candidate.path, kMaxIssueBytes);
         std::unique_ptr<Archive> archive;
         if (bytes) archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
         bytes.reset();
-        if (!archive || !IssueVerdict::of(*archive, IssueNeed::Slots).isIssue()) {
+        if (!archive || !IssueVerdict::of(*archive, kNeedToShow).isIssue()) {
             ++shelf.notIssues;
             continue;
         }

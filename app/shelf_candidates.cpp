@@ -6,7 +6,7 @@
 
 #include "app/issue_discovery.h"
 #include "common/host.h"
-#include "common/wildcard.h"
+#include "common/issue_policy.h"
 
 namespace {
 
@@ -20,27 +20,24 @@ bool isReaderFile(const std::string& name) {
     });
 }
 
-// The archives a folder may hold issues in, by their usual names.
-constexpr std::string_view kArchivePatterns[] = {"*.zip", "*.lha",   "*.lzh", "*.7z",   "*.rar",
-                                                 "*.tar", "*.tar.*", "*.tgz", "*.tbz2", "*.txz"};
-
-bool looksLikeIssueName(const std::string& name) { return wildcardMatch("zp*.exe", name); }
-
 }  // namespace
 
 std::vector<ShelfCandidate> gatherShelfCandidates(Host& host, std::span<const std::string> paths) {
     std::vector<ShelfCandidate> candidates;
     std::set<std::string> seen;
-    const auto add = [&](std::string path, std::string name) {
-        if (seen.insert(path).second) candidates.push_back({std::move(path), std::move(name)});
-    };
-    // The zp*.exe members anywhere in an archive; whether it is one that holds any.
-    const auto addMembers = [&](const std::string& archive) {
-        const std::vector<std::string> members = host.findFilesInArchive(archive, "zp*.exe");
-        for (const std::string& member : members) {
-            add(member, std::filesystem::path(member).filename().string());
+    const auto add = [&](std::string path, std::string name, std::string notAnIssue = {}) {
+        if (seen.insert(path).second) {
+            candidates.push_back({std::move(path), std::move(name), std::move(notAnIssue)});
         }
-        return !members.empty();
+    };
+    // The zp*.exe members anywhere in a file that is an archive and no issue
+    // (common/issue_policy.h says which is which).
+    const auto addMembers = [&](const std::string& archive) {
+        Host::ArchiveIssues inside = host.issuesInArchive(archive);
+        for (const Host::ArchiveIssues::Member& member : inside.members) {
+            add(member.path, std::filesystem::path(member.path).filename().string());
+        }
+        return inside;
     };
     const auto addFolder = [&](const std::string& folder) {
         const auto inFolder = [&](const std::string& name) {
@@ -49,8 +46,10 @@ std::vector<ShelfCandidate> gatherShelfCandidates(Host& host, std::span<const st
         const auto find = [&](std::string_view pattern) {
             return folder.empty() ? host.findFiles(pattern) : host.findFilesIn(folder, pattern);
         };
-        for (const std::string& name : find("zp*.exe")) {
-            if (!isReaderFile(name)) add(inFolder(name), name);
+        // A zp*.exe that is an archive and no issue stands for its issues.
+        for (const std::string& name : find(kIssuePattern)) {
+            if (isReaderFile(name)) continue;
+            if (!addMembers(inFolder(name)).isArchive) add(inFolder(name), name);
         }
         // An archive in the folder adds its issues; one without any adds nothing.
         for (const std::string_view pattern : kArchivePatterns) {
@@ -63,10 +62,16 @@ std::vector<ShelfCandidate> gatherShelfCandidates(Host& host, std::span<const st
             addFolder(path);
             continue;
         }
-        // A file named zp*.exe is taken as an issue even when it is also an
-        // archive (a self-extracting one); any other file is looked into.
+        // A file that is an issue is one even when it is also an archive (a
+        // self-extracting one); any other archive stands for its issues.
         const std::string name = std::filesystem::path(path).filename().string();
-        if (looksLikeIssueName(name) || !addMembers(path)) add(path, name);
+        const Host::ArchiveIssues inside = addMembers(path);
+        if (inside.members.empty()) {
+            add(path, name,
+                !inside.isArchive        ? ""
+                : inside.refusal.empty() ? "an archive with no zp*.exe issue inside"
+                                         : "refused: " + inside.refusal);
+        }
     }
     return candidates;
 }

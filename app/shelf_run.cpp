@@ -1,6 +1,5 @@
 #include "app/shelf_run.h"
 
-#include <climits>
 #include <span>
 
 #include "app/module_beside.h"
@@ -11,8 +10,6 @@
 #include "magazine/issue_verdict.h"
 
 namespace {
-
-constexpr int64_t kMaxOpenedIssueBytes = INT32_MAX;
 
 ReadingPosition positionOf(const Navigation& navigation) {
     return {navigation.currentItem, navigation.articlePage, navigation.selectedLine};
@@ -40,11 +37,10 @@ ShelfRun::ShelfRun(Host& host, std::span<const std::string> paths)
 std::unique_ptr<ReaderSession> ShelfRun::openSelected() {
     if (shelf.selected >= shelf.entries.size()) return nullptr;
     const std::string& path = shelf.entries[shelf.selected].path;
-    const std::optional<std::vector<uint8_t>> bytes =
-        host_.readRegularFile(path, kMaxOpenedIssueBytes);
+    const std::optional<std::vector<uint8_t>> bytes = host_.readRegularFile(path, kMaxIssueBytes);
     if (!bytes) return nullptr;
     auto archive = std::make_unique<Archive>(std::make_unique<Ripper>(*bytes));
-    if (!IssueVerdict::of(*archive, IssueNeed::Slots).isIssue()) return nullptr;
+    if (!IssueVerdict::of(*archive, kNeedToShow).isIssue()) return nullptr;
     openKey_ = contentKey(*bytes);
     mergeFilePositions();
     auto session = std::make_unique<ReaderSession>(std::move(archive));

@@ -180,12 +180,19 @@ const ArchiveMember* ArchiveScan::find(std::string_view name) const {
 ArchiveScan scanArchive(const std::string& path,
                         const std::function<bool(std::string_view)>& wanted,
                         const ArchiveLimits& limits) {
-    ArchiveScan scan;
     const RegularFile file(path);
     if (!file) {
+        ArchiveScan scan;
         scan.reason = std::strerror(file.error());
         return scan;
     }
+    return scanArchive(file, wanted, limits);
+}
+
+ArchiveScan scanArchive(const RegularFile& file,
+                        const std::function<bool(std::string_view)>& wanted,
+                        const ArchiveLimits& limits) {
+    ArchiveScan scan;
     ReadHandle handle = newReader();
     if (!handle) {
         scan.reason = std::strerror(ENOMEM);

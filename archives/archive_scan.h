@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class RegularFile;
+
 // The bounds every archive is read within. An archive is a file from anywhere:
 // a member may claim any size and inflate to more, and a small file may list
 // any number of members.
@@ -57,5 +59,9 @@ struct ArchiveScan {
 // the bounds hold for the whole archive. Encrypted members and multi-volume
 // archives are refused.
 ArchiveScan scanArchive(const std::string& path,
+                        const std::function<bool(std::string_view)>& wanted = {},
+                        const ArchiveLimits& limits = {});
+// The same for a file already open.
+ArchiveScan scanArchive(const RegularFile& file,
                         const std::function<bool(std::string_view)>& wanted = {},
                         const ArchiveLimits& limits = {});

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/wildcard.h"
+#include "common/issue_policy.h"
 
 std::string tidyMemberName(std::string_view name) {
     std::string tidy;
@@ -45,7 +45,7 @@ std::optional<std::string> unsafeMemberNameReason(std::string_view name) {
 
 bool isInflatedMemberName(std::string_view name) {
     const std::string_view base = memberBaseName(name);
-    return wildcardMatch("zp*.exe", base) || wildcardMatch("zp*.xm", base);
+    return isIssueName(base) || isModuleName(base);
 }
 
 std::string_view memberBaseName(std::string_view name) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "archives/archive_files.h"
+#include "archives/issue_source.h"
 #include "bench/bench_issue.h"
 #include "common/regular_file.h"
 #include "support/archive_writer.h"
@@ -26,9 +26,10 @@ const std::string& zippedIssue() {
 
 void BM_ReadZipMember(benchmark::State& state) {
     const std::string member = zippedIssue() + "/zp05.exe";
-    ArchiveFiles files;
     for (auto _ : state) {
-        const ArchiveFiles::Read read = files.read(member, INT32_MAX);
+        // A run's first read of the member: a source of its own each time.
+        IssueSource files;
+        const IssueSource::Read read = files.read(member, INT32_MAX);
         if (!read.bytes || read.bytes->size() != benchIssue().bytes.size()) {
             state.SkipWithError("the member was not read");
             return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/input_event.h"
+#include "common/issue_policy.h"
 #include "common/keys.h"
 #include "common/pixel_layout.h"
 #include "common/screen_size.h"
@@ -96,13 +97,21 @@ class Host {
                                                  std::string_view /*pattern*/) {
         return {};
     }
-    // The files anywhere inside the archive file at `path` whose names match
-    // `pattern`, as paths through it ("issues.zip/zp05/zp05.exe"), which the
-    // calls above take too; none when `path` is no archive the host reads.
-    virtual std::vector<std::string> findFilesInArchive(const std::string& /*path*/,
-                                                        std::string_view /*pattern*/) {
-        return {};
-    }
+    // The issues inside the file at `path` when it is an archive and no issue
+    // (common/issue_policy.h says which is which): its zp*.exe members anywhere
+    // in it, as paths through it ("issues.zip/zp05/zp05.exe") that the calls
+    // above take too, in archive order, each with the reason it cannot be
+    // read when it cannot. A host without archives finds none.
+    struct ArchiveIssues {
+        bool isArchive = false;
+        std::string refusal;  // why the archive was refused as a whole, if it was
+        struct Member {
+            std::string path;
+            std::string refusal;  // e.g. "refused: it is encrypted"; empty when readable
+        };
+        std::vector<Member> members;
+    };
+    virtual ArchiveIssues issuesInArchive(const std::string& /*path*/) { return {}; }
     // Whether the window must be shown again although the frame is unchanged
     // (exposed, resized, fullscreen toggled). A host that cannot tell says yes.
     virtual bool needsRepaint() { return true; }
@@ -169,7 +178,3 @@ class Host {
     // stamp their entries with; 0 when the host has none.
     virtual int64_t unixTimeMs() { return 0; }
 };
-
-// The largest module file the reader reads for the music: tracker modules are
-// a few MiB at most, and a larger file is refused before any of it is read.
-inline constexpr int64_t kMaxModuleBytes = int64_t{64} << 20;

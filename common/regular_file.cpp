@@ -72,6 +72,18 @@ RegularFile::RegularFile(const std::string& path) {
     }
     file_.reset(file);
     size_ = static_cast<int64_t>(st.st_size);
+    identity_.device = static_cast<uint64_t>(st.st_dev);
+    identity_.inode = static_cast<uint64_t>(st.st_ino);
+    identity_.size = size_;
+#if defined(_WIN32)
+    identity_.modifiedNs = static_cast<int64_t>(st.st_mtime) * 1000000000;
+#elif defined(__APPLE__)
+    identity_.modifiedNs =
+        static_cast<int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+    identity_.modifiedNs =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
 }
 
 bool RegularFile::readAt(int64_t offset, uint8_t* out, int64_t count) const {

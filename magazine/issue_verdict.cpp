@@ -8,19 +8,7 @@ IssueVerdict IssueVerdict::of(const Archive& archive, IssueNeed need) {
     verdict.fileSize_ = size;
     verdict.appendedSize_ = archive.appendedSize;
     verdict.directorySize_ = archive.directorySize;
-    const bool wellFormed = need == IssueNeed::WellFormed;
-    // The order sets which problem a file with several is turned away for.
-    if (size < 8) {
-        verdict.problem_ = Problem::TooShort;
-    } else if (wellFormed && (archive.dataStart < 0 || archive.dataStart > size - 8)) {
-        verdict.problem_ = Problem::DataOutside;
-    } else if (wellFormed && (archive.directorySize < 8 || (archive.directorySize - 8) % 8 != 0)) {
-        verdict.problem_ = Problem::DirectorySize;
-    } else if (archive.directoryStart < 0 || archive.directoryStart > size - 8) {
-        verdict.problem_ = Problem::DirectoryOutside;
-    } else if (need == IssueNeed::Slots && archive.directoryStart == size - 8) {
-        verdict.problem_ = Problem::NoSlots;
-    }
+    verdict.problem_ = trailerProblem(size, archive.appendedSize, archive.directorySize, need);
     return verdict;
 }
 

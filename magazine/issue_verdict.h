@@ -4,30 +4,17 @@
 #include <optional>
 #include <string>
 
-class Archive;
+#include "common/issue_policy.h"
 
-// How much of an issue a caller needs the trailer to promise. Listing the
-// slots needs only a directory inside the file; the reader wants a slot in it
-// to show; check, info and the browser's page hold the trailer to every rule.
-enum class IssueNeed {
-    Directory,   // a directory inside the file, even an empty one
-    Slots,       // a directory inside the file that holds at least one slot
-    WellFormed,  // a directory of whole entries inside the file, and the data block too
-};
+class Archive;
 
 // Whether a file is an issue, as far as its trailer tells, and why not. Every
 // part of the system that turns a file away as no issue asks here.
 class IssueVerdict {
   public:
-    // What is wrong, the first of these that applies to the need asked.
-    enum class Problem {
-        None,
-        TooShort,          // fewer bytes than the trailer takes
-        DataOutside,       // the data block starts before the file or in the trailer
-        DirectorySize,     // a directory size that is not 8 plus a multiple of 8
-        DirectoryOutside,  // the directory starts before the file or in the trailer
-        NoSlots,           // a directory of the end mark alone
-    };
+    // What is wrong, the first problem that applies to the need asked
+    // (common/issue_policy.h, which also says what each use asks).
+    using Problem = TrailerProblem;
 
     static IssueVerdict of(const Archive& archive, IssueNeed need);
 

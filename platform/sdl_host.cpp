@@ -15,14 +15,12 @@
 #include <system_error>
 #include <utility>
 
-#include "archives/archive_path.h"
 #include "common/actions.h"
 #include "common/file_writer.h"
 #include "common/keys.h"
 #include "common/printable_name.h"
 #include "common/regular_file.h"
 #include "music/module_player.h"
-#include "platform/file_search.h"
 #include "platform/message_box.h"
 #include "platform/state_folder.h"
 #include "platform/window.h"
@@ -75,7 +73,7 @@ SdlHost::~SdlHost() {
 }
 
 std::vector<std::string> SdlHost::findFiles(std::string_view pattern) {
-    return ::findFiles(pattern);
+    return findFilesIn(".", pattern);
 }
 
 void SdlHost::showMessageBox(const char* text, const char* caption, uint32_t style) {
@@ -157,50 +155,26 @@ void SdlHost::stopMusic(uint32_t handle) {
 }
 
 Host::PathKind SdlHost::pathKind(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(status)) {
-        return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
-    }
-    const ArchiveFiles::Kind kind = archives_.kindOf(path);
+    const PathKind kind = issues_.pathKind(path);
     reportArchiveWarnings();
-    switch (kind) {
-        case ArchiveFiles::Kind::NotThrough:
-            return PathKind::Missing;
-        case ArchiveFiles::Kind::Folder:
-            return PathKind::Folder;
-        // A member that is not there is a file that cannot be read: the run
-        // ends with the reason, rather than opening another issue.
-        case ArchiveFiles::Kind::Missing:
-        case ArchiveFiles::Kind::File:
-            return PathKind::File;
-    }
-    return PathKind::Missing;
+    return kind;
 }
 
 std::vector<std::string> SdlHost::findFilesIn(const std::string& folder, std::string_view pattern) {
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return ::findFiles(pattern, folder);
-    std::optional<std::vector<std::string>> names = archives_.filesIn(folder, pattern);
+    std::vector<std::string> names = issues_.findFilesIn(folder, pattern);
     reportArchiveWarnings();
-    return names.value_or(std::vector<std::string>{});
+    return names;
 }
 
-std::vector<std::string> SdlHost::findFilesInArchive(const std::string& path,
-                                                     std::string_view pattern) {
-    ArchiveFiles::Found found = archives_.membersMatching(path, pattern);
+Host::ArchiveIssues SdlHost::issuesInArchive(const std::string& path) {
+    ArchiveIssues found = issues_.issuesIn(path);
     reportArchiveWarnings();
-    return std::move(found.paths);
+    return found;
 }
 
 std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& path,
                                                              int64_t maxBytes) {
-    if (std::optional<std::vector<uint8_t>> bytes = ::readRegularFile(path, maxBytes)) {
-        return bytes;
-    }
-    std::error_code error;
-    if (std::filesystem::exists(path, error) || !findArchivePath(path)) return std::nullopt;
-    ArchiveFiles::Read read = archives_.read(path, maxBytes);
+    IssueSource::Read read = issues_.read(path, maxBytes);
     reportArchiveWarnings();
     if (read.throughArchive && !read.bytes) {
         writeDiagnostic("zp_w32: " + printableName(path + ": " + read.error) + "\n");
@@ -209,7 +183,7 @@ std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& 
 }
 
 void SdlHost::reportArchiveWarnings() {
-    for (const std::string& line : archives_.takeWarnings()) {
+    for (const std::string& line : issues_.takeWarnings()) {
         writeDiagnostic("zp_w32: warning: " + printableName(line) + "\n");
     }
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "archives/archive_files.h"
+#include "archives/issue_source.h"
 #include "common/host.h"
 #include "platform/display.h"
 #include "platform/music_output.h"
@@ -34,15 +34,15 @@ class SdlHost final : public Host {
     uint32_t startMusic(std::span<const uint8_t> module) override;
     void stopMusic(uint32_t handle) override;
 
-    // The file operations take paths through archives too ("issues.zip/zp05.exe",
+    // The file operations go through an IssueSource (archives/issue_source.h),
+    // kept for the run, and take paths through archives too ("issues.zip/zp05.exe",
     // "issues.zip/zp05" as a folder); a path through an archive that names
     // none of its members is a file that cannot be read. What the archives
     // refuse or pass over is said on stderr, one line each.
     PathKind pathKind(const std::string& path) override;
     std::vector<std::string> findFilesIn(const std::string& folder,
                                          std::string_view pattern) override;
-    std::vector<std::string> findFilesInArchive(const std::string& path,
-                                                std::string_view pattern) override;
+    ArchiveIssues issuesInArchive(const std::string& path) override;
     std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
                                                         int64_t maxBytes) override;
     // True once after the window was exposed, resized, moved to another display
@@ -77,7 +77,7 @@ class SdlHost final : public Host {
     // The state folder, found at the first use; null when there is none.
     StateFolder* state();
 
-    ArchiveFiles archives_;
+    IssueSource issues_;
     Display display_;
     MusicOutput music_;
     DisplayOptions options_;

@@ -1,7 +1,5 @@
 // Issues inside archives: paths through them, member names, every format read,
 // the bounds and refusals, and the hosts and zptool reading through them.
-#include "archives/archive_files.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 
 #include "archives/archive_path.h"
 #include "archives/archive_scan.h"
+#include "archives/issue_source.h"
 #include "archives/member_name.h"
 #include "platform/sdl_host.h"
 #include "support/archive_writer.h"
@@ -117,21 +116,26 @@ TEST(ArchiveFormats, EachFormatReadsItsMembersIntoMemory) {
                                                      {{folder + "zp05.exe", issue, {}},
                                                       {folder + "ZP05.XM", module, {}},
                                                       {"readme.txt", text("words"), {}}}));
-        ArchiveFiles files;
-        EXPECT_EQ(files.kindOf(archive + "/zp05/zp05.exe"), ArchiveFiles::Kind::File);
-        EXPECT_EQ(files.kindOf(archive + "/zp05"), ArchiveFiles::Kind::Folder);
-        EXPECT_EQ(files.kindOf(archive + "/ZP05"), ArchiveFiles::Kind::Folder);
-        EXPECT_EQ(files.kindOf(archive + "/zp06.exe"), ArchiveFiles::Kind::Missing);
-        EXPECT_EQ(files.kindOf(archive), ArchiveFiles::Kind::NotThrough);  // a file on disk
+        IssueSource files;
+        EXPECT_EQ(files.pathKind(archive + "/zp05/zp05.exe"), Host::PathKind::File);
+        EXPECT_EQ(files.pathKind(archive + "/zp05"), Host::PathKind::Folder);
+        EXPECT_EQ(files.pathKind(archive + "/ZP05"), Host::PathKind::Folder);
+        // A member that is not there is a file that cannot be read.
+        EXPECT_EQ(files.pathKind(archive + "/zp06.exe"), Host::PathKind::File);
+        EXPECT_EQ(files.pathKind(archive), Host::PathKind::File);  // a file on disk
         EXPECT_EQ(files.read(archive + "/zp05/zp05.exe", INT32_MAX).bytes, issue);
         // Names are matched with case ignored, as DOS stored them.
         EXPECT_EQ(files.read(archive + "/zp05/zp05.xm", INT32_MAX).bytes, module);
-        EXPECT_EQ(files.filesIn(archive + "/zp05", "zp*.xm"), std::vector<std::string>{"ZP05.XM"});
-        EXPECT_EQ(files.filesIn(archive + "/Zp05", "zp*.xm"), std::vector<std::string>{"ZP05.XM"});
-        EXPECT_EQ(files.filesIn(archive, "*"), std::vector<std::string>{"readme.txt"});
-        EXPECT_EQ(files.membersMatching(archive, "zp*.exe").paths,
-                  std::vector<std::string>{archive + "/zp05/zp05.exe"});
-        const ArchiveFiles::Read text = files.read(archive + "/readme.txt", INT32_MAX);
+        EXPECT_EQ(files.findFilesIn(archive + "/zp05", "zp*.xm"),
+                  std::vector<std::string>{"ZP05.XM"});
+        EXPECT_EQ(files.findFilesIn(archive + "/Zp05", "zp*.xm"),
+                  std::vector<std::string>{"ZP05.XM"});
+        EXPECT_EQ(files.findFilesIn(archive, "*"), std::vector<std::string>{"readme.txt"});
+        const Host::ArchiveIssues inside = files.issuesIn(archive);
+        EXPECT_TRUE(inside.isArchive);
+        ASSERT_EQ(inside.members.size(), 1u);
+        EXPECT_EQ(inside.members[0].path, archive + "/zp05/zp05.exe");
+        const IssueSource::Read text = files.read(archive + "/readme.txt", INT32_MAX);
         EXPECT_FALSE(text.bytes);
         EXPECT_EQ(text.error, "only zp*.exe and zp*.xm members are read");
         EXPECT_EQ(files.read(archive + "/zp05/zp05.exe", 100).error, "larger than 100 bytes");
@@ -147,12 +151,13 @@ TEST(ArchiveFormats, WhatIsNoArchiveIsLeftAlone) {
     for (const std::string& file : {notes, empty, issue}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(scanArchive(file).outcome, ArchiveScan::Outcome::NotAnArchive);
-        ArchiveFiles files;
-        EXPECT_EQ(files.kindOf(file + "/zp05.exe"), ArchiveFiles::Kind::NotThrough);
-        EXPECT_FALSE(files.membersMatching(file, "zp*.exe").isArchive);
-        EXPECT_EQ(files.read(file + "/zp05.exe", INT32_MAX).error, file + " is no archive");
+        IssueSource files;
+        EXPECT_EQ(files.pathKind(file + "/zp05.exe"), Host::PathKind::Missing);
+        EXPECT_FALSE(files.issuesIn(file).isArchive);
+        // As the system says of a path through a file.
+        EXPECT_EQ(files.read(file + "/zp05.exe", INT32_MAX).error, std::strerror(ENOTDIR));
     }
-    EXPECT_EQ(ArchiveFiles().read(str(dir / "none.zip/zp05.exe"), INT32_MAX).error,
+    EXPECT_EQ(IssueSource().read(str(dir / "none.zip/zp05.exe"), INT32_MAX).error,
               std::strerror(ENOENT));
 }
 
@@ -227,8 +232,8 @@ TEST(ArchiveBounds, MembersAndArchivesBeyondTheBoundsAreRefusedWithTheirReason) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ArchiveFiles files(c.limits);
-        const ArchiveFiles::Read read = files.read(c.path, INT32_MAX);
+        IssueSource files(c.limits);
+        const IssueSource::Read read = files.read(c.path, INT32_MAX);
         EXPECT_EQ(read.error, c.error);
         EXPECT_EQ(read.bytes.has_value(), c.error.empty());
     }
@@ -261,13 +266,13 @@ TEST(ArchiveBounds, WhatAnArchiveUnpacksToPassAMemberIsBounded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string archive = str(writeArchive(dir / c.name, c.kind, entries));
-        ArchiveFiles files(limits);
-        const ArchiveFiles::Read read = files.read(archive + "/zp1.exe", INT32_MAX);
+        IssueSource files(limits);
+        const IssueSource::Read read = files.read(archive + "/zp1.exe", INT32_MAX);
         EXPECT_EQ(read.error,
                   c.refused ? archive + " is refused: more than 1 MiB unpacked from it" : "");
         EXPECT_EQ(read.bytes.has_value(), !c.refused);
         // Under the bound, the same archive reads.
-        EXPECT_TRUE(ArchiveFiles({.maxUnpackedBytes = 4 << 20})
+        EXPECT_TRUE(IssueSource({.maxUnpackedBytes = 4 << 20})
                         .read(archive + "/zp1.exe", INT32_MAX)
                         .bytes.has_value());
     }
@@ -301,11 +306,12 @@ TEST(ArchiveBounds, UnsafeNamesLinksAndDevicesArePassedOverWithAWarningEach) {
                                                   {"zp03.exe", {}, "/etc/passwd"},
                                                   {"zp05.exe", issue, {}}}));
     const std::string lha = str(write(dir / "odd.lzh", storedLha({{"C:zp04.exe", issue, {}}})));
-    ArchiveFiles files;
-    EXPECT_EQ(files.membersMatching(archive, "zp*.exe").paths,
-              std::vector<std::string>{archive + "/zp05.exe"});
+    IssueSource files;
+    const Host::ArchiveIssues inside = files.issuesIn(archive);
+    ASSERT_EQ(inside.members.size(), 1u);
+    EXPECT_EQ(inside.members[0].path, archive + "/zp05.exe");
     EXPECT_EQ(files.read(archive + "/zp03.exe", INT32_MAX).error, "no such member in " + archive);
-    EXPECT_TRUE(files.membersMatching(lha, "*").paths.empty());
+    EXPECT_TRUE(files.findFilesIn(lha, "*").empty());
     // Once for each archive, however often it is read.
     EXPECT_EQ(files.takeWarnings(),
               (std::vector<std::string>{
@@ -337,8 +343,9 @@ TEST(ArchiveHosts, TheDesktopHostReadsPathsThroughArchives) {
     EXPECT_EQ(host.readRegularFile(archive + "/zp05/zp05.exe", INT32_MAX), issue);
     EXPECT_EQ(host.readRegularFile(archive + "/zp06.exe", INT32_MAX), std::nullopt);
     EXPECT_EQ(host.findFilesIn(archive + "/zp05", "zp*.xm"), std::vector<std::string>{"zp05.xm"});
-    EXPECT_EQ(host.findFilesInArchive(archive, "zp*.exe"),
-              std::vector<std::string>{archive + "/zp05/zp05.exe"});
+    const Host::ArchiveIssues inside = host.issuesInArchive(archive);
+    ASSERT_EQ(inside.members.size(), 1u);
+    EXPECT_EQ(inside.members[0].path, archive + "/zp05/zp05.exe");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "zp_w32: warning: " + archive +
                   ": ../zp9.exe: passed over: its name has a '..' part\n" + "zp_w32: " + archive +

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_search.h"
+#include "archives/issue_source.h"
+#include "common/wildcard.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -30,7 +31,8 @@ class IssueDiscovery : public testing::TestWithParam<DiscoveryCase> {};
 TEST_P(IssueDiscovery, PicksTheIssueFromTheDirectory) {
     const fixtures::TempDir dir;
     for (const std::string& name : GetParam().files) fixtures::write(dir / name, {});
-    const std::vector<std::string> entries = findFiles("zp*.exe", dir.path());
+    const std::vector<std::string> entries =
+        IssueSource().findFilesIn(dir.path().string(), "zp*.exe");
     EXPECT_EQ(pickIssueFile(entries, [](const std::string&) { return true; }), GetParam().issue);
 }
 
@@ -94,10 +96,12 @@ TEST(FileSearch, PassesOverEntriesThatAreNotRegularFiles) {
     std::filesystem::create_symlink(dir / "zp00.exe", dir / "zp04.exe");  // to a directory
     std::filesystem::create_symlink(dir / "gone.xm", dir / "zp000.xm");   // dangling
 
-    const std::vector<std::string> issues = findFiles("zp*.exe", dir.path());
+    const std::vector<std::string> issues =
+        IssueSource().findFilesIn(dir.path().string(), "zp*.exe");
     EXPECT_EQ(issues, (std::vector<std::string>{"zp02.exe", "zp03.exe"}));
     EXPECT_EQ(pickIssueFile(issues, [](const std::string&) { return true; }), "zp02.exe");
-    EXPECT_EQ(findFiles("zp*.xm", dir.path()), std::vector<std::string>{"zp02.xm"});
+    EXPECT_EQ(IssueSource().findFilesIn(dir.path().string(), "zp*.xm"),
+              std::vector<std::string>{"zp02.xm"});
 }
 
 TEST(FileSearch, MatchesWildcardsIgnoringCase) {

@@ -137,11 +137,14 @@ class RecordingHost final : public Host {
     std::map<std::string, std::vector<std::string>> archives;
     std::map<std::string, std::vector<uint8_t>> members;
 
-    std::vector<std::string> findFilesInArchive(const std::string& path,
-                                                std::string_view pattern) override {
-        calls.push_back("find in archive " + path + "/" + std::string(pattern));
+    ArchiveIssues issuesInArchive(const std::string& path) override {
+        calls.push_back("find in archive " + path + "/zp*.exe");
         const auto found = archives.find(path);
-        return found == archives.end() ? std::vector<std::string>{} : found->second;
+        ArchiveIssues inside;
+        if (found == archives.end()) return inside;
+        inside.isArchive = true;
+        for (const std::string& member : found->second) inside.members.push_back({member, {}});
+        return inside;
     }
     std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
                                                         int64_t maxBytes) override {

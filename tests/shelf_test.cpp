@@ -19,11 +19,11 @@
 #include "app/reader_session.h"
 #include "app/shelf_candidates.h"
 #include "app/shelf_run.h"
+#include "archives/issue_source.h"
 #include "common/content_key.h"
 #include "common/keys.h"
 #include "common/regular_file.h"
 #include "platform/file_lock.h"
-#include "platform/file_search.h"
 #include "platform/state_folder.h"
 #include "support/fixtures.h"
 #include "support/reader_fixture.h"
@@ -47,20 +47,23 @@ class ShelfDiskHost final : public Host {
     std::optional<StateFolder> stateFolder;  // when set, the state files are there
     int64_t now = 0;                         // the clock
 
+    // The files through the source every host reads issues from.
+    IssueSource source;
+
     std::vector<std::string> findFiles(std::string_view pattern) override {
-        return ::findFiles(pattern);
+        return source.findFilesIn(".", pattern);
     }
     std::vector<std::string> findFilesIn(const std::string& folder,
                                          std::string_view pattern) override {
-        return ::findFiles(pattern, folder);
+        return source.findFilesIn(folder, pattern);
     }
-    PathKind pathKind(const std::string& path) override {
-        if (std::filesystem::is_directory(path)) return PathKind::Folder;
-        return std::filesystem::exists(path) ? PathKind::File : PathKind::Missing;
+    PathKind pathKind(const std::string& path) override { return source.pathKind(path); }
+    ArchiveIssues issuesInArchive(const std::string& path) override {
+        return source.issuesIn(path);
     }
     std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
                                                         int64_t maxBytes) override {
-        return ::readRegularFile(path, maxBytes);
+        return source.read(path, maxBytes).bytes;
     }
     void showMessageBox(const char* text, const char*, uint32_t) override {
         calls.push_back(std::string("box ") + text);

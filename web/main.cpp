@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "common/actions.h"
 #include "common/content_key.h"
 #include "common/frame_point.h"
+#include "common/issue_policy.h"
 #include "common/regular_file.h"
 #include "music/module_player.h"
 #include "web/issue_probe.h"
@@ -130,7 +130,7 @@ EMSCRIPTEN_KEEPALIVE int zp_open(const char* issuePath, const char* modulePath) 
         zpShowProblem(issuePath, problem->c_str());
         return 0;
     }
-    const std::optional<std::vector<uint8_t>> bytes = readRegularFile(issuePath, INT32_MAX);
+    const std::optional<std::vector<uint8_t>> bytes = readRegularFile(issuePath, kMaxIssueBytes);
     g_contentKey = bytes ? contentKey(*bytes) : std::string();
     g_session = std::make_unique<WebSession>(issuePath, modulePath);
     if (!g_session->start()) {

@@ -108,6 +108,43 @@ std::vector<uint8_t> storedRar(const std::vector<ArchiveEntry>& entries, bool vo
     return out;
 }
 
+std::vector<uint8_t> storedRar5(const std::vector<ArchiveEntry>& entries) {
+    std::vector<uint8_t> out = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01, 0x00};
+    const auto number = [](std::vector<uint8_t>& to, uint64_t value) {
+        do {
+            const uint8_t low = value & 0x7F;
+            value >>= 7;
+            to.push_back(static_cast<uint8_t>(low | (value ? 0x80 : 0)));
+        } while (value);
+    };
+    // Each block: the CRC-32 of the rest, the size of what follows the size,
+    // then the type, the flags and the fields of the type.
+    const auto block = [&](const std::vector<uint8_t>& fields) {
+        std::vector<uint8_t> header;
+        number(header, fields.size());
+        header.insert(header.end(), fields.begin(), fields.end());
+        put32(out, crc32Of(header.data(), header.size()));
+        out.insert(out.end(), header.begin(), header.end());
+    };
+    block({1, 0, 0});  // the main header: no flags
+    for (const ArchiveEntry& entry : entries) {
+        std::vector<uint8_t> fields = {2, 0x02};  // a file header, with data after it
+        number(fields, entry.bytes.size());       // the data's size
+        fields.push_back(0x04);                   // the data's CRC-32 follows
+        number(fields, entry.bytes.size());       // unpacked
+        fields.push_back(0x20);                   // archive attribute
+        put32(fields, crc32Of(entry.bytes.data(), entry.bytes.size()));
+        fields.push_back(0);  // stored, version 0
+        fields.push_back(0);  // made on Windows
+        number(fields, entry.name.size());
+        for (char c : entry.name) fields.push_back(static_cast<uint8_t>(c));
+        block(fields);
+        out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
+    }
+    block({5, 0, 0});  // the end of the archive
+    return out;
+}
+
 std::filesystem::path writeArchive(const std::filesystem::path& path, ArchiveKind kind,
                                    const std::vector<ArchiveEntry>& entries,
                                    const std::string& password) {
@@ -118,6 +155,12 @@ std::filesystem::path writeArchive(const std::filesystem::path& path, ArchiveKin
     switch (kind) {
         case ArchiveKind::Zip:
             archive_write_set_format_zip(a);
+            break;
+        case ArchiveKind::ZipStored:
+            archive_write_set_format_zip(a);
+            if (archive_write_set_options(a, "zip:compression=store") != ARCHIVE_OK) {
+                fail("store", a);
+            }
             break;
         case ArchiveKind::SevenZip:
             archive_write_set_format_7zip(a);

@@ -16,7 +16,8 @@ struct ArchiveEntry {
     std::string linkTarget;  // non-empty: a symbolic link to it, no bytes
 };
 
-enum class ArchiveKind { Zip, SevenZip, TarGz, TarBz2, TarXz, Lha, Rar };
+// ZipStored: a zip whose members are stored, not deflated.
+enum class ArchiveKind { Zip, ZipStored, SevenZip, TarGz, TarBz2, TarXz, Lha, Rar };
 
 // Writes the entries as an archive of that kind at `path`; returns the path.
 // With `password`, a zip's members are encrypted (traditional zip crypto).
@@ -28,5 +29,7 @@ std::filesystem::path writeArchive(const std::filesystem::path& path, ArchiveKin
 std::vector<uint8_t> storedLha(const std::vector<ArchiveEntry>& entries);
 // The bytes of a stored RAR 4 archive; `volume` marks it one part of several.
 std::vector<uint8_t> storedRar(const std::vector<ArchiveEntry>& entries, bool volume = false);
+// The bytes of a stored RAR 5 archive, which ends in its end-of-archive block.
+std::vector<uint8_t> storedRar5(const std::vector<ArchiveEntry>& entries);
 
 }  // namespace fixtures

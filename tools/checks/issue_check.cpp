@@ -82,8 +82,7 @@ class Checker {
     bool usable(int32_t slot) const { return !archive_.slot(slot).empty(); }
 
     bool trailerNamesData() {
-        const std::optional<std::string> why =
-            IssueVerdict::of(archive_, IssueNeed::WellFormed).reason();
+        const std::optional<std::string> why = IssueVerdict::of(archive_, kNeedToReport).reason();
         if (!why) return true;
         add(Severity::Error, "not-an-issue", -1, 0, 0, "not an issue file: " + *why);
         return false;

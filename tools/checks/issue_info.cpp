@@ -80,7 +80,7 @@ class Inspector {
 
     void readTrailer() {
         info_.fileSize = archive_.ripper->fileSize;
-        info_.notAnIssue = IssueVerdict::of(archive_, IssueNeed::WellFormed).reason().value_or("");
+        info_.notAnIssue = IssueVerdict::of(archive_, kNeedToReport).reason().value_or("");
         info_.appendedSize = archive_.appendedSize;
         info_.dataStart = archive_.dataStart;
         info_.directorySize = archive_.directorySize;

@@ -36,14 +36,8 @@ void CommandContext::warn(const std::string& message) {
     err << "zptool: warning: " << printableName(message) << '\n';
 }
 
-void CommandContext::warnAbout(const OpenIssue& issue) {
-    for (const std::string& line : issue.warnings) warn(line);
-}
-
 std::optional<OpenIssue> openIssueOrFail(const std::string& path, CommandContext& context) {
-    std::optional<OpenIssue> opened = openedOrFail(openIssue(path), path, context);
-    if (opened) context.warnAbout(*opened);
-    return opened;
+    return openedOrFail(openIssue(context.host, path), path, context);
 }
 
 std::optional<OpenIssue> openIssueFileOrFail(const std::string& path, CommandContext& context) {
@@ -57,7 +51,7 @@ std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandCon
 }
 
 bool isIssueOrFail(const Archive& archive, const std::string& path, CommandContext& context) {
-    const std::optional<std::string> reason = IssueVerdict::of(archive, IssueNeed::Slots).reason();
+    const std::optional<std::string> reason = IssueVerdict::of(archive, kNeedToShow).reason();
     if (reason) context.fail(path + ": not an issue file: " + *reason);
     return !reason;
 }

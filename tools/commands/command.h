@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "archives/issue_source.h"
 #include "tools/issue/issue_file.h"
+#include "tools/support/disk_host.h"
 #include "tools/support/output_folder.h"
 
 class Archive;
@@ -24,6 +26,12 @@ struct CommandContext {
     // Whether `out` is a terminal: grep's --color=auto colours only then.
     bool outIsTerminal = false;
 
+    // Where the command's issues come from: one source for the whole
+    // command, so that each archive is scanned once, and the host over it,
+    // which says what the archives had to say as zptool's warnings.
+    IssueSource issues{};
+    DiskHost host{issues, err};
+
     // One line on stderr, "zptool: MESSAGE", and the exit code. Every line
     // zptool writes on stderr goes through these, made printable
     // (printableName), as most of them name a file.
@@ -32,8 +40,6 @@ struct CommandContext {
     void error(const std::string& message);
     // "zptool: warning: MESSAGE".
     void warn(const std::string& message);
-    // A warning for each line reading the issue's archive had to say.
-    void warnAbout(const OpenIssue& issue);
 };
 
 // Each subcommand's options and callback, which runs the job; zptool.cpp

@@ -30,7 +30,7 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
     if (!opened) return;
     const Archive& archive = *opened->archive;
     const int64_t fileSize = archive.ripper->fileSize;
-    if (!IssueVerdict::of(archive, IssueNeed::Directory).isIssue()) {
+    if (!IssueVerdict::of(archive, kNeedToExtract).isIssue()) {
         context.fail(options.issue +
                      ": not an issue (its trailer names no directory inside the file)");
         return;

@@ -99,7 +99,7 @@ void runGrep(GrepOptions& options, CommandContext& context) {
     // With -r, a folder stands for the issues in and below it; a file found
     // there that is no issue is passed over, as the shelf leaves it off.
     std::vector<GrepTarget> targets;
-    DiskHost host(context.err);
+    DiskHost& host = context.host;
     for (const std::string& issue : options.issues) {
         std::error_code error;
         if (options.recursive && std::filesystem::is_directory(issue, error)) {
@@ -119,15 +119,14 @@ void runGrep(GrepOptions& options, CommandContext& context) {
             cannotRead(issue, target.unreadable);
             continue;
         }
-        Result<OpenIssue> opened = openIssue(issue);
+        Result<OpenIssue> opened = openIssue(host, issue);
         if (!opened) {
             cannotRead(issue, opened.error());
             continue;
         }
-        context.warnAbout(*opened);
         // The same verdict as info's: a file that is no issue is an error, not "no match".
         if (const std::optional<std::string> why =
-                IssueVerdict::of(*opened->archive, IssueNeed::WellFormed).reason()) {
+                IssueVerdict::of(*opened->archive, kNeedToReport).reason()) {
             if (!target.named) continue;
             context.error(issue + ": not an issue file: " + *why);
             anyError = true;

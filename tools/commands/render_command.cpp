@@ -36,7 +36,7 @@ struct RenderOptions {
 // (every issue opens at its title, as on a first run).
 class RenderShelfHost final : public DiskHost {
   public:
-    explicit RenderShelfHost(std::ostream& err) : DiskHost(err) {}
+    RenderShelfHost(IssueSource& source, std::ostream& err) : DiskHost(source, err) {}
 
     std::deque<int> keys;
 
@@ -50,7 +50,7 @@ class RenderShelfHost final : public DiskHost {
 
 void renderShelf(const RenderOptions& options, const std::vector<int>& keys,
                  CommandContext& context) {
-    RenderShelfHost host(context.err);
+    RenderShelfHost host(context.issues, context.err);
     std::array<uint8_t, 256> keyDown{};
     int32_t quit = 0;
     Reader reader(host, keyDown, quit);

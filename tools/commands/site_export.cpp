@@ -42,9 +42,6 @@ struct SiteOptions {
 // The files of a built web/dist that the reader cannot run without.
 constexpr const char* kReaderFiles[] = {"index.html", "reader.js", "zp_web.js", "zp_web.wasm"};
 
-// As the reader opens an issue: the image is addressed with 32-bit offsets.
-constexpr int64_t kMaxSiteIssueBytes = INT32_MAX;
-
 // siteFileName's name for `name`, made free of the names already in `folder`.
 std::string freeSiteFileName(const std::string& name, const fs::path& folder) {
     std::string free = siteFileName(name);
@@ -102,7 +99,7 @@ class SiteWriter {
         std::error_code error;
         fs::create_directory(folder, error);
         if (error) return Error{folder.string() + ": " + error.message()};
-        std::optional<std::vector<uint8_t>> bytes = host.readRegularFile(path, kMaxSiteIssueBytes);
+        std::optional<std::vector<uint8_t>> bytes = host.readRegularFile(path, kMaxIssueBytes);
         if (!bytes) return Error{path + ": cannot be read"};
         const std::vector<uint8_t> issueBytes = *bytes;
         Magazine magazine(std::make_unique<Archive>(std::make_unique<Ripper>(std::move(*bytes))));
@@ -165,7 +162,7 @@ class SiteWriter {
 };
 
 void runExportSite(const SiteOptions& options, CommandContext& context) {
-    DiskHost host(context.err);
+    DiskHost& host = context.host;
     const std::vector<ShelfCandidate> candidates = gatherShelfCandidates(host, options.paths);
     const Shelf shelf = Shelf::load(host, candidates);
     if (shelf.entries.empty()) {

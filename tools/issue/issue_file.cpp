@@ -7,49 +7,10 @@
 #include <new>
 #include <system_error>
 
-#include "archives/archive_files.h"
-#include "magazine/issue_order.h"
-#include "magazine/issue_verdict.h"
+#include "app/issue_discovery.h"
+#include "common/issue_policy.h"
+#include "tools/support/disk_host.h"
 #include "tools/support/file_io.h"
-
-namespace {
-
-// The reader addresses the image with signed 32-bit offsets.
-constexpr int64_t kMaxIssueBytes = std::numeric_limits<int32_t>::max();
-
-std::unique_ptr<Archive> archiveOf(const std::vector<uint8_t>& bytes) {
-    return std::make_unique<Archive>(std::make_unique<Ripper>(bytes));
-}
-
-// The first issue in shelf order inside the archive file `path`; nothing when
-// it is no archive, its reason when it is one without an issue to open.
-std::optional<Result<OpenIssue>> firstIssueIn(const std::string& path) {
-    ArchiveFiles files;
-    const ArchiveFiles::Found found = files.membersMatching(path, "zp*.exe");
-    if (!found.isArchive) return std::nullopt;
-    OpenIssue best;
-    std::string title;
-    for (const std::string& member : found.paths) {
-        const ArchiveFiles::Read read = files.read(member, kMaxIssueBytes);
-        if (!read.bytes) continue;
-        std::unique_ptr<Archive> archive = archiveOf(*read.bytes);
-        if (!IssueVerdict::of(*archive, IssueNeed::Slots).isIssue()) continue;
-        std::string candidateTitle = issueTitle(*archive);
-        if (best.archive &&
-            !issueBefore({titleNumber(candidateTitle), member}, {titleNumber(title), best.path})) {
-            continue;
-        }
-        best.path = member;
-        best.archive = std::move(archive);
-        title = std::move(candidateTitle);
-    }
-    best.warnings = files.takeWarnings();
-    if (!found.refusal.empty()) return Result<OpenIssue>(Error{"refused: " + found.refusal});
-    if (!best.archive) return Result<OpenIssue>(Error{"an archive with no zp*.exe issue inside"});
-    return Result<OpenIssue>(std::move(best));
-}
-
-}  // namespace
 
 Result<OpenIssue> openIssueFile(const std::string& path) {
     Result<InputFile> file = InputFile::open(path);
@@ -69,21 +30,22 @@ Result<OpenIssue> openIssueFile(const std::string& path) {
     if (!read) return Error{read.error()};
     ripper->bytes = std::move(bytes);
     ripper->fileSize = static_cast<int32_t>(size);
-    return OpenIssue{path, std::make_unique<Archive>(std::move(ripper)), {}};
+    return OpenIssue{path, std::make_unique<Archive>(std::move(ripper))};
 }
 
-Result<OpenIssue> openIssue(const std::string& path) {
+Result<OpenIssue> openIssue(DiskHost& host, const std::string& path) {
     std::error_code error;
     // A path that exists is a file or folder on disk, whatever its name.
     if (!std::filesystem::exists(path, error)) {
-        ArchiveFiles files;
-        const ArchiveFiles::Read read = files.read(path, kMaxIssueBytes);
-        if (read.bytes) return OpenIssue{path, archiveOf(*read.bytes), files.takeWarnings()};
-        if (read.throughArchive) return Error{read.error};
+        IssueSource::Read read = host.readFile(path, kMaxIssueBytes);
+        if (!read.bytes) return Error{read.error};
+        return OpenIssue{path, std::make_unique<Archive>(std::make_unique<Ripper>(*read.bytes))};
     }
-    Result<OpenIssue> opened = openIssueFile(path);
-    // An issue is one even when it is also an archive (a self-extracting one).
-    if (!opened || IssueVerdict::of(*opened->archive, IssueNeed::Slots).isIssue()) return opened;
-    if (std::optional<Result<OpenIssue>> inside = firstIssueIn(path)) return std::move(*inside);
-    return opened;
+    // An issue is one even when it is also an archive (a self-extracting
+    // one); any other archive opens the first issue inside.
+    const Host::ArchiveIssues inside = host.issuesInArchive(path);
+    if (!inside.isArchive) return openIssueFile(path);
+    ArchiveIssue first = firstIssueInArchive(host, path, inside);
+    if (!first.archive) return Error{first.whyNone};
+    return OpenIssue{first.path, std::move(first.archive)};
 }

@@ -8,23 +8,22 @@
 #include <string_view>
 #include <vector>
 
-#include "archives/archive_files.h"
+#include "archives/issue_source.h"
 #include "common/host.h"
 
 // The reader's host for zptool's offline runs: files from disk and from inside
-// archives as the desktop finds them (zp*.exe in a folder, letter case
-// ignored, in name order), no window, no keys, no music and no kept state.
-// Saves go to the current folder. What the archives had to say (members
-// passed over, archives refused) goes to `err` as zptool's warnings.
+// archives through the command's IssueSource, as the desktop finds them; no
+// window, no keys, no music and no kept state. Saves go to the current
+// folder. What the archives had to say (members passed over, archives
+// refused) goes to `err` as zptool's warnings.
 class DiskHost : public Host {
   public:
-    explicit DiskHost(std::ostream& err) : err_(err) {}
+    DiskHost(IssueSource& source, std::ostream& err) : source_(source), err_(err) {}
 
     std::vector<std::string> findFiles(std::string_view pattern) override;
     std::vector<std::string> findFilesIn(const std::string& folder,
                                          std::string_view pattern) override;
-    std::vector<std::string> findFilesInArchive(const std::string& path,
-                                                std::string_view pattern) override;
+    ArchiveIssues issuesInArchive(const std::string& path) override;
     PathKind pathKind(const std::string& path) override;
     std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path,
                                                         int64_t maxBytes) override;
@@ -39,9 +38,12 @@ class DiskHost : public Host {
     void stopMusic(uint32_t) override {}
     bool saveFile(const std::string& name, std::span<const uint8_t> bytes) override;
 
+    // readRegularFile with the reason a read failed.
+    IssueSource::Read readFile(const std::string& path, int64_t maxBytes);
+
   private:
+    IssueSource& source_;
     std::ostream& err_;
-    ArchiveFiles archives_;
 
     void tellWarnings();
 };
