@@ -35,7 +35,6 @@
 #include "tools/support/disk_host.h"
 #include "tools/support/file_io.h"
 #include "tools/support/sha_digest.h"
-#include "tools/text/content_language.h"
 
 namespace fs = std::filesystem;
 
@@ -128,76 +127,54 @@ class SiteWriter {
         if (error) return Error{folder.string() + ": " + error.message()};
         std::optional<std::vector<uint8_t>> bytes = host.readRegularFile(path, kMaxSiteIssueBytes);
         if (!bytes) return Error{path + ": cannot be read"};
-        const std::vector<uint8_t> issueBytes = *bytes;
         // The module is recorded whether or not the site carries it: an
         // edition on a site with the reader links it.
         std::optional<std::vector<uint8_t>> music;
         const std::optional<std::string> module = moduleBeside(host, path);
         if (module) music = host.readRegularFile(*module, kMaxModuleBytes);
-        entry.issue = catalogFile(fs::path(path).filename().string(), issueBytes);
+        entry.issue = catalogFile(fs::path(path).filename().string(), *bytes);
         if (music) entry.module = catalogFile(fs::path(*module).filename().string(), *music);
-        const bool withReader = !options_.reader.empty();
         const std::vector<std::string> names = siteFileNamesApart(
             {fs::path(entry.issue.name).stem().string() + ".epub", entry.issue.name,
              entry.module ? entry.module->name : std::string()});
         entry.folder = issue.folder;
         entry.epub = issue.folder + "/" + names[0];
         entry.identifier = uuidV5UrlUrn(entry.issue.sha256);
-
-        Magazine magazine(std::make_unique<Archive>(std::make_unique<Ripper>(std::move(*bytes))));
-        // Before any text is read, which blanks its NULs in the image.
-        const CodePageGuess guess = CodePageGuess::of(*magazine.archive);
-        entry.codePage = guess.name;
-        entry.codePageScore = guess.score;
-        const CodePageTable codePage = guess.table();
-        std::optional<HtmlEdition> edition;
-        bool kept = false;
-        if (previous_ && previous_->unchanged(entry, dependencies_)) {
-            entry.title = titleText(magazine, codePage);
-            entry.lang =
-                options_.lang.empty() ? defaultLanguage(magazine, codePage) : options_.lang;
-            const Result<bool> keep = previous_->keepEdition(entry, folder);
-            if (!keep) return Error{keep.error()};
-            kept = *keep;
-            if (!kept) {  // the texts were read: the edition needs the issue afresh
-                return writeIssueAgain(host, path, card, issue, entry);
-            }
-        } else {
-            htmlOptions_ = {.issue = path,
-                            .folder = folder,
-                            .codepage = "auto",
-                            .lang = options_.lang,
-                            .noSizeLimit = options_.noSizeLimit,
-                            .site = &links_};
-            edition.emplace(htmlOptions_, magazine, context_.err);
-            entry.title = edition->issueTitle();
-            entry.lang = edition->language();
-        }
-        issue.title = entry.title;
-        if (entry.lang == "hu") anyHungarian_ = true;
         issue.thumbnail = issue.folder + "/thumbnail.png";
-        issue.contentKey = contentKey(issueBytes);
-        links_ = {
-            .shelf = "../index.html", .reader = "", .issueTitle = issue.title, .epub = names[0]};
-        if (withReader) {
+        if (!options_.reader.empty()) {
             issue.issueFile = issue.folder + "/" + names[1];
             if (entry.module) issue.moduleFile = issue.folder + "/" + names[2];
-            links_.reader = readerAddress(issue, "../");
+            issue.contentKey = contentKey(*bytes);
         }
-        if (!kept) {
-            if (const Status s = writeEdition(*edition, path, issueBytes, music, names, folder);
-                !s) {
-                return s;
-            }
-            const std::vector<uint8_t> thumbnail =
-                encodeRgbPng(card.thumbnail, kThumbnailWidth, kThumbnailHeight);
-            const fs::path thumbnailPath = top_ / issue.thumbnail;
-            if (thumbnail.empty()) return Error{thumbnailPath.string() + ": cannot write PNG"};
-            if (const Status s = writeFile(thumbnailPath, thumbnail); !s) {
-                return Error{thumbnailPath.string() + ": " + s.error()};
+
+        // What the catalogue said of an edition kept is what this zptool would
+        // say of the same bytes.
+        if (const CatalogIssue* before =
+                previous_ ? previous_->unchanged(entry, dependencies_) : nullptr) {
+            const Result<bool> kept = previous_->keepEdition(*before, folder);
+            if (!kept) return Error{kept.error()};
+            if (*kept) {
+                entry.title = before->title;
+                entry.lang = before->lang;
+                entry.codePage = before->codePage;
+                entry.codePageScore = before->codePageScore;
+                entry.items = before->items;
+                issue.title = entry.title;
+                if (entry.lang == "hu") anyHungarian_ = true;
+                return {};
             }
         }
-        entry.items = catalogItems(magazine, codePage);
+        if (const Status s = writeEdition(path, std::move(*bytes), music, names, issue, entry);
+            !s) {
+            return s;
+        }
+        const std::vector<uint8_t> thumbnail =
+            encodeRgbPng(card.thumbnail, kThumbnailWidth, kThumbnailHeight);
+        const fs::path thumbnailPath = top_ / issue.thumbnail;
+        if (thumbnail.empty()) return Error{thumbnailPath.string() + ": cannot write PNG"};
+        if (const Status s = writeFile(thumbnailPath, thumbnail); !s) {
+            return Error{thumbnailPath.string() + ": " + s.error()};
+        }
         return {};
     }
 
@@ -208,24 +185,15 @@ class SiteWriter {
     }
 
   private:
-    // An edition found unchanged whose old folder could not be kept: written
-    // as a new one, into the folder keepEdition left empty.
-    Status writeIssueAgain(DiskHost& host, const std::string& path, const ShelfCard& card,
-                           SiteIssue& issue, CatalogIssue& entry) {
-        const PreviousSite* previous = std::exchange(previous_, nullptr);
-        const Status s = writeIssue(host, path, card, issue, entry);
-        previous_ = previous;
-        return s;
-    }
-
-    // The files of a changed or new edition: the pages, the EPUB, and with the
-    // reader the issue's file and module.
-    Status writeEdition(HtmlEdition& edition, const std::string& path,
-                        const std::vector<uint8_t>& issueBytes,
+    // The files of a changed or new edition: with the reader the issue's
+    // file and module, the pages and the EPUB.
+    Status writeEdition(const std::string& path, std::vector<uint8_t> bytes,
                         const std::optional<std::vector<uint8_t>>& music,
-                        const std::vector<std::string>& names, const fs::path& folder) {
+                        const std::vector<std::string>& names, SiteIssue& issue,
+                        CatalogIssue& entry) {
+        const fs::path folder = top_ / issue.folder;
         if (!options_.reader.empty()) {
-            if (const Status s = writeFile(folder / names[1], issueBytes); !s) {
+            if (const Status s = writeFile(folder / names[1], bytes); !s) {
                 return Error{(folder / names[1]).string() + ": " + s.error()};
             }
             if (music) {
@@ -234,23 +202,46 @@ class SiteWriter {
                 }
             }
         }
-        if (const Status s = edition.write(); !s) return s;
         // The EPUB reads the issue afresh, as export epub does: the same bytes.
-        Magazine magazine(std::make_unique<Archive>(std::make_unique<Ripper>(issueBytes)));
-        const EpubEditionOptions epubOptions{.issue = path,
-                                             .sourceName = fs::path(path).filename().string(),
-                                             .codepage = "auto",
-                                             .lang = options_.lang,
-                                             .modified = modified_,
-                                             .noSizeLimit = options_.noSizeLimit};
-        // A picture that does not decode was named once, by the pages.
-        std::ostream nowhere(nullptr);
-        EpubEdition epub(epubOptions, magazine, sha256(issueBytes), nowhere);
-        const Result<std::vector<uint8_t>> built = epub.build();
-        if (!built) return Error{built.error()};
-        if (const Status s = writeFile(folder / names[0], *built); !s) {
-            return Error{(folder / names[0]).string() + ": " + s.error()};
+        // A picture that does not decode is named once, by the pages.
+        {
+            Magazine magazine(std::make_unique<Archive>(std::make_unique<Ripper>(bytes)));
+            const EpubEditionOptions epubOptions{.issue = path,
+                                                 .sourceName = fs::path(path).filename().string(),
+                                                 .codepage = "auto",
+                                                 .lang = options_.lang,
+                                                 .modified = modified_,
+                                                 .noSizeLimit = options_.noSizeLimit};
+            std::ostream nowhere(nullptr);
+            EpubEdition epub(epubOptions, magazine, sha256(bytes), nowhere);
+            const Result<std::vector<uint8_t>> built = epub.build();
+            if (!built) return Error{built.error()};
+            if (const Status s = writeFile(folder / names[0], *built); !s) {
+                return Error{(folder / names[0]).string() + ": " + s.error()};
+            }
         }
+        Magazine magazine(std::make_unique<Archive>(std::make_unique<Ripper>(std::move(bytes))));
+        // Before any text is read, which blanks its NULs in the image.
+        const CodePageGuess guess = CodePageGuess::of(*magazine.archive);
+        entry.codePage = guess.name;
+        entry.codePageScore = guess.score;
+        htmlOptions_ = {.issue = path,
+                        .folder = folder,
+                        .codepage = "auto",
+                        .lang = options_.lang,
+                        .noSizeLimit = options_.noSizeLimit,
+                        .site = &links_};
+        HtmlEdition edition(htmlOptions_, magazine, context_.err);
+        entry.title = edition.issueTitle();
+        entry.lang = edition.language();
+        issue.title = entry.title;
+        if (entry.lang == "hu") anyHungarian_ = true;
+        links_ = {.shelf = "../index.html",
+                  .reader = options_.reader.empty() ? "" : readerAddress(issue, "../"),
+                  .issueTitle = issue.title,
+                  .epub = names[0]};
+        if (const Status s = edition.write(); !s) return s;
+        entry.items = catalogItems(magazine, guess.table());
         return {};
     }
 

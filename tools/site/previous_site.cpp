@@ -39,12 +39,15 @@ Result<PreviousSite> PreviousSite::open(const fs::path& folder) {
     return PreviousSite(folder, std::move(*catalog));
 }
 
-bool PreviousSite::unchanged(const CatalogIssue& now, const SiteDependencies& dependencies) const {
-    if (!(catalog_.dependencies == dependencies)) return false;
+const CatalogIssue* PreviousSite::unchanged(const CatalogIssue& now,
+                                            const SiteDependencies& dependencies) const {
+    if (!(catalog_.dependencies == dependencies)) return nullptr;
     const auto found = byFolder_.find(now.folder);
-    if (found == byFolder_.end()) return false;
+    if (found == byFolder_.end()) return nullptr;
     const CatalogIssue& before = catalog_.issues[found->second];
-    return before.issue == now.issue && before.module == now.module && before.epub == now.epub;
+    const bool same =
+        before.issue == now.issue && before.module == now.module && before.epub == now.epub;
+    return same ? &before : nullptr;
 }
 
 Result<bool> PreviousSite::keepEdition(const CatalogIssue& issue, const fs::path& into) const {

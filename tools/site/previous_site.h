@@ -19,10 +19,11 @@ class PreviousSite {
     // Whether `folder` holds catalog.json at all (a file, not a link).
     static bool holdsCatalog(const std::filesystem::path& folder);
 
-    // Whether the edition of `now` can be kept: the same issue and module
-    // (names, sizes and SHA-256), in the same folder, made by the same zptool
-    // with the same options.
-    bool unchanged(const CatalogIssue& now, const SiteDependencies& dependencies) const;
+    // The old catalogue's entry for `now` when its edition can be kept: the
+    // same issue and module (names, sizes and SHA-256), in the same folder,
+    // made by the same zptool with the same options; else null.
+    const CatalogIssue* unchanged(const CatalogIssue& now,
+                                  const SiteDependencies& dependencies) const;
     // Puts the files of the edition in `folder` into `into` (an empty folder),
     // each a hard link where the file system makes one, else a copy; false,
     // with nothing put there, when the old folder is not as the site wrote it
