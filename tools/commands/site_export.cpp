@@ -372,12 +372,15 @@ void setUpExportSiteCommand(CommandOptions& command, CommandContext& context) {
         "and number in the shelf's order, linked to its edition; and NN/, what 'export\n"
         "html' writes (NN the title's number, or the file name where the title has\n"
         "none, a long one cut and given a hash; -2, -3 after a name taken), each page\n"
-        "linking back to the shelf. With --reader, the browser reader in reader/,\n"
-        "each issue's file and module in its folder, shelf.json for the reader's shelf,\n"
-        "and links that open each issue, article and page in the reader. The article\n"
-        "pages are marked up for Pagefind: 'npx pagefind@1.6.0 --site FOLDER' indexes\n"
-        "the site, and the shelf page then shows a search box (served over HTTP, not\n"
-        "from file://).");
+        "linking back to the shelf, with the issue's EPUB as 'export epub' writes it.\n"
+        "catalog.xml lists the run as an OPDS catalogue, which reading apps open by\n"
+        "its address; catalog.json lists it for programs, with each issue's and\n"
+        "module's SHA-256 and size, and what the editions were made with. With\n"
+        "--reader, the browser reader in reader/, each issue's file and module in its\n"
+        "folder, shelf.json for the reader's shelf, and links that open each issue,\n"
+        "article and page in the reader. The article pages are marked up for\n"
+        "Pagefind: 'npx pagefind@1.6.0 --site FOLDER' indexes the site, and the shelf\n"
+        "page then shows a search box (served over HTTP, not from file://).");
     command.arguments("PATH", options->paths,
                       "Issue files, archives, and folders holding zp*.exe files");
     command.required("-o,--output", options->folder,
