@@ -690,6 +690,9 @@ TEST(SiteCatalog, ABadCatalogueMeansAFullExport) {
         {replaced("\"kind\": \"article\"", "\"kind\": \"music\""),
          "issues[0].items[0].kind: neither article nor picture"},
         {replaced("\"dependsOn\"", "\"depends\""), "dependsOn: missing"},
+        {"{\"version\": 1, \"title\": \"\", \"dependsOn\": {\"zptool\": \"\", \"reader\": false, "
+         "\"lang\": \"\", \"modified\": \"\"}, \"issues\": [7]}",
+         "issues[0]: not an object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -149,7 +149,8 @@ bool siteFile(const std::string& name) {
 
 CatalogIssue readIssue(CatalogReader& reader, const CatalogJson& value, const std::string& where) {
     CatalogIssue issue;
-    if (!value.is_object()) return reader.fail(where, "not an object"), issue;
+    if (!value.is_object())
+        return reader.fail(where.substr(0, where.size() - 1), "not an object"), issue;
     issue.issue = reader.file(value, where);
     if (const CatalogJson* module = reader.field(value, where, "module");
         module && !module->is_null()) {
@@ -187,7 +188,9 @@ CatalogIssue readIssue(CatalogReader& reader, const CatalogJson& value, const st
     for (size_t i = 0; i < items->size() && !reader.failed(); ++i) {
         const std::string at = where + "items[" + std::to_string(i) + "].";
         const CatalogJson& entry = (*items)[i];
-        if (!entry.is_object()) return reader.fail(at, "not an object"), issue;
+        if (!entry.is_object()) {
+            return reader.fail(at.substr(0, at.size() - 1), "not an object"), issue;
+        }
         CatalogItem item;
         const std::optional<int64_t> number = reader.number(entry, at, "number");
         if (!reader.failed() && (!number || *number < 1 || *number > INT32_MAX)) {
