@@ -59,20 +59,30 @@ constexpr char kContainer[] =
     "</rootfiles>\n"
     "</container>\n";
 
-// Text for XML. The code pages' tables map every byte to a character XML
-// takes; a control character all the same would make the document unreadable.
+std::string trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    return text;
+}
+
+std::string manifestId(const std::string& href) {
+    std::string id = "f-" + href;
+    for (char& c : id) {
+        if (c == '.') c = '-';
+    }
+    return id;
+}
+
+}  // namespace
+
+// The code pages' tables map every byte to a character XML takes; a
+// control character all the same would make the document unreadable.
 std::string escapeXml(std::string_view text) {
     std::string out = escapeHtml(text);
     for (char& c : out) {
         if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') c = ' ';
     }
     return out;
-}
-
-std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-    return text;
 }
 
 std::string isoTime(int64_t seconds) {
@@ -89,16 +99,6 @@ std::string isoTime(int64_t seconds) {
                   static_cast<int>(clock.seconds().count()));
     return text;
 }
-
-std::string manifestId(const std::string& href) {
-    std::string id = "f-" + href;
-    for (char& c : id) {
-        if (c == '.') c = '-';
-    }
-    return id;
-}
-
-}  // namespace
 
 Result<int64_t> editionTime(const char* sourceDateEpoch) {
     if (!sourceDateEpoch) return kDefaultEditionTime;

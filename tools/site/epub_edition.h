@@ -26,6 +26,13 @@ inline constexpr int64_t kDefaultEditionTime = 946684800;
 // year 9999), kDefaultEditionTime without it; an error for any other value.
 Result<int64_t> editionTime(const char* sourceDateEpoch);
 
+// `seconds` since 1970 as xsd:dateTime in UTC ("2000-01-01T00:00:00Z").
+std::string isoTime(int64_t seconds);
+
+// Text for XML: escapeHtml's references, and a control character other than
+// tab and newline as a space.
+std::string escapeXml(std::string_view text);
+
 // "urn:uuid:" and the UUID of version 5 of `name` in the URL namespace.
 std::string uuidV5UrlUrn(std::string_view name);
 

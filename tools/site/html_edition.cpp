@@ -287,6 +287,10 @@ Status HtmlEdition::writeIndex() {
         body += "<p><a href=\"" + escapeHtml(options_.site->reader) +
                 "\">Read it in the reader</a></p>\n";
     }
+    if (options_.site && !options_.site->epub.empty()) {
+        body += "<p><a href=\"" + escapeHtml(options_.site->epub) +
+                "\" type=\"application/epub+zip\">The EPUB, for reading apps</a></p>\n";
+    }
     body += "<header>\n<img src=\"title.png\" width=\"640\" height=\"480\" alt=\"" +
             escapeHtml("Title picture: " + issueTitle_) + "\">\n<h1>" + escapeHtml(issueTitle_) +
             "</h1>\n</header>\n<main>\n";

@@ -44,6 +44,9 @@ struct SiteLinks {
     std::string reader;
     // The issue's title, as search results name it.
     std::string issueTitle;
+    // The issue's EPUB in the edition's folder, which the contents page
+    // offers; empty for none.
+    std::string epub;
 };
 
 struct HtmlEditionOptions {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/site/html_edition.h"
+#include "tools/site/opds_feed.h"
 
 std::string readerAddress(const SiteIssue& issue, const std::string& fromTop) {
     // The reader fetches the files relative to its own page in reader/.
@@ -18,7 +19,10 @@ std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang
         (lang.empty() ? std::string() : " lang=\"" + escapeHtml(lang) + "\"") +
         ">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<title>Zephyrine shelf</title>\n<style>\n"
+        "<title>" +
+        std::string(kShelfTitle) + "</title>\n<link rel=\"alternate\" type=\"" +
+        kOpdsAcquisitionType + "\" href=\"catalog.xml\" title=\"" + kShelfTitle +
+        "\">\n<style>\n"
         "body { background: #000; color: #ccc; font-family: monospace; margin: 1em; }\n"
         "a { color: #ff5; }\n"
         ".shelf { display: flex; flex-wrap: wrap; gap: 1.5em; list-style: none; "
@@ -28,7 +32,8 @@ std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang
         "image-rendering: pixelated; }\n"
         ".number { color: #888; }\n"
         "#search { margin: 1em 0; max-width: 50em; }\n"
-        "</style>\n</head>\n<body>\n<h1>Zephyrine shelf</h1>\n";
+        "</style>\n</head>\n<body>\n<h1>" +
+        std::string(kShelfTitle) + "</h1>\n";
     if (withReader) {
         page +=
             "<p><a href=\"reader/index.html?shelf=../shelf.json\">Open the shelf in the "
@@ -51,6 +56,9 @@ std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang
         page += "</li>\n";
     }
     page += "</ul>\n</main>\n";
+    page += "<p>For reading apps: <a href=\"catalog.xml\" type=\"" +
+            std::string(kOpdsAcquisitionType) +
+            "\">the catalogue (OPDS)</a>, and each issue as an EPUB in its folder.</p>\n";
     if (notIssues > 0) {
         page += "<p>" +
                 (notIssues == 1 ? std::string("1 file is not an issue")

@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+// The shelf page's title, which the catalogues take as the run's title.
+inline constexpr char kShelfTitle[] = "Zephyrine shelf";
+
 // One issue on a site's shelf. Every path is relative to the site's top.
 struct SiteIssue {
     std::string folder;  // the edition's folder ("07")
@@ -22,7 +25,9 @@ std::string readerAddress(const SiteIssue& issue, const std::string& fromTop);
 
 // The shelf page, index.html at the site's top: each issue's thumbnail, title
 // and number, linked to its edition (and to the reader when the site carries
-// it), and a search box once a Pagefind index stands beside it.
+// it), and a search box once a Pagefind index stands beside it. It links
+// catalog.xml as its alternate, so that a reading app given the site's
+// address finds the catalogue.
 std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang, bool withReader,
                       int32_t notIssues);
 

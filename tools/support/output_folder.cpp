@@ -232,6 +232,12 @@ Result<OutputFolder> OutputFolder::prepare(const fs::path& target, bool force,
     return OutputFolder(std::move(state));
 }
 
+std::optional<fs::path> OutputFolder::previous() const {
+    const State& s = *state_;
+    if (s.way != State::Way::Replace) return std::nullopt;
+    return s.targetFolder.pathThroughDescriptor().value_or(s.target);
+}
+
 Status OutputFolder::commit() {
     State& s = *state_;
     Status done;
@@ -456,6 +462,11 @@ Result<OutputFolder> OutputFolder::prepare(const fs::path& target, bool force,
     state->writeAt = state->stagingPath;
     reachStep("staged");
     return OutputFolder(std::move(state));
+}
+
+std::optional<fs::path> OutputFolder::previous() const {
+    if (!state_->replacing) return std::nullopt;
+    return state_->target;
 }
 
 Status OutputFolder::commit() {

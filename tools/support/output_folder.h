@@ -48,6 +48,11 @@ class OutputFolder {
 
     // Where the command writes its files.
     const std::filesystem::path& path() const;
+    // Where the target's present contents are read while the command runs
+    // (--force, or an update of what a command wrote before), when it held
+    // any: on Linux the folder that was checked, through its descriptor,
+    // whatever has been put on its path since.
+    std::optional<std::filesystem::path> previous() const;
     // A message that names files by where they are written, naming them by
     // where they will be: the target as the command line gave it.
     std::string shown(std::string message) const;
