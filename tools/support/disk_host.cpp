@@ -6,9 +6,9 @@
 #include <ostream>
 #include <system_error>
 
-#include "common/printable_name.h"
 #include "common/regular_file.h"
 #include "tools/support/file_io.h"
+#include "tools/support/zptool_diagnostics.h"
 
 namespace {
 
@@ -93,6 +93,6 @@ bool DiskHost::saveFile(const std::string& name, std::span<const uint8_t> bytes)
 
 void DiskHost::tellWarnings() {
     for (const std::string& line : archives_.takeWarnings()) {
-        err_ << "zptool: warning: " << printableName(line) << '\n';
+        zptoolDiagnostics(err_).warning(line);
     }
 }
