@@ -16,6 +16,8 @@
 #include "app/screen_text.h"
 #include "app/screenshot.h"
 #include "app/shelf_run.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "common/printable_name.h"
 #include "common/screen_size.h"
 #include "magazine/code_page_guess.h"
@@ -35,14 +37,14 @@ bool isIssue(const Archive& archive) {
 }
 
 std::string notAnIssueMessage(const std::string& path) {
-    return printableName(path) + ": not a ZP*.exe issue! :(";
+    return formatMessage(_("{0}: not a ZP*.exe issue! :("), printableName(path));
 }
 
 // The reader addresses the image with signed 32-bit offsets.
 constexpr int64_t kMaxIssueBytes = INT32_MAX;
 
 std::string saveNotice(bool written, const std::string& name) {
-    return (written ? "Saved " : "Could not save ") + name;
+    return formatMessage(written ? _("Saved {0}") : _("Could not save {0}"), name);
 }
 
 // The reader's own messages are code page 437 constants; hosts take UTF-8.
@@ -181,7 +183,7 @@ bool Reader::handleOwnKeys() {
             const std::vector<uint8_t> png = screenshotPng(screen);
             host_.showNotice(saveNotice(!png.empty() && host_.saveFile(*name, png), *name));
         } else {
-            host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
+            host_.showNotice(_("Could not save zp_shot_NNN.png: all numbers taken"));
         }
     }
     if (keys_[kVkCopy]) {
@@ -190,8 +192,8 @@ bool Reader::handleOwnKeys() {
         if (session_) {
             const ScreenText copied =
                 ScreenText::of(session_->magazine, session_->navigation, *codePage_);
-            host_.showNotice((host_.setClipboardText(copied.text) ? "Copied " : "Could not copy ") +
-                             copied.name);
+            host_.showNotice(host_.setClipboardText(copied.text) ? copied.copied
+                                                                 : copied.notCopied);
         }
     }
     if (keys_[kVkF1]) {
