@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "tools/site/html_edition.h"
 
 std::string readerAddress(const SiteIssue& issue, const std::string& fromTop) {
@@ -53,8 +55,9 @@ std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang
     page += "</ul>\n</main>\n";
     if (notIssues > 0) {
         page += "<p>" +
-                (notIssues == 1 ? std::string("1 file is not an issue")
-                                : std::to_string(notIssues) + " files are not issues") +
+                formatMessage(P_("{0} file is not an issue", "{0} files are not issues",
+                                 static_cast<uint64_t>(notIssues)),
+                              notIssues) +
                 ".</p>\n";
     }
     // Search once `npx pagefind --site` has indexed the site; without the
