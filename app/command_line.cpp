@@ -6,6 +6,8 @@
 
 #include "app/key_reference.h"
 #include "app/keywords.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 
 namespace {
 
@@ -58,14 +60,14 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
                 value = arguments[++i];
             } else {
                 line.action = CommandLine::Action::UsageError;
-                line.error = "--scale needs a value (a whole number from 1 to " +
-                             std::to_string(kMaxScale) + ")";
+                line.error = formatMessage(
+                    _("--scale needs a value (a whole number from 1 to {0})"), kMaxScale);
                 return line;
             }
             if (!readScale(value, line.scale)) {
                 line.action = CommandLine::Action::UsageError;
-                line.error = "--scale: '" + std::string(value) +
-                             "' is not a whole number from 1 to " + std::to_string(kMaxScale);
+                line.error = formatMessage(_("--scale: '{0}' is not a whole number from 1 to {1}"),
+                                           value, kMaxScale);
                 return line;
             }
             continue;
@@ -78,7 +80,7 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
 }
 
 std::string usageText() {
-    return R"(usage: zp_w32 [PATH] [--scale N] [--fullscreen]
+    return _(R"(usage: zp_w32 [PATH] [--scale N] [--fullscreen]
        zp_w32 --shelf [PATH...] [--scale N] [--fullscreen]
        zp_w32 --help | --version
 
@@ -104,6 +106,6 @@ Shows an issue of the magazine and plays its music.
   --help        this text
   --version     the version
 
-)" + usageKeyList() +
+)") + usageKeyList() +
            shelfKeyList();
 }

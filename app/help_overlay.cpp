@@ -3,17 +3,18 @@
 #include <utility>
 
 #include "app/key_reference.h"
+#include "common/message_catalogue.h"
 
 std::vector<std::string> helpLines(bool fromShelf) {
-    std::vector<std::string> lines = {"Keys", ""};
+    std::vector<std::string> lines = {_("Keys"), ""};
     for (std::string& line : overlayKeyLines(fromShelf)) lines.push_back(std::move(line));
-    lines.insert(lines.end(), {"", "Any key closes this."});
+    lines.insert(lines.end(), {"", _("Any key closes this.")});
     return lines;
 }
 
 std::vector<std::string> shelfHelpLines() {
-    std::vector<std::string> lines = {"Keys on the shelf", ""};
+    std::vector<std::string> lines = {_("Keys on the shelf"), ""};
     for (std::string& line : shelfKeyLines()) lines.push_back(std::move(line));
-    lines.insert(lines.end(), {"", "Any key closes this."});
+    lines.insert(lines.end(), {"", _("Any key closes this.")});
     return lines;
 }

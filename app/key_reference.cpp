@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/actions.h"
+#include "common/message_catalogue.h"
 
 namespace {
 
@@ -11,15 +12,16 @@ constexpr size_t kUsageKeyColumn = 20;
 constexpr size_t kOverlayKeyColumn = 19;
 
 std::string referenceLine(const HelpLine& line, size_t column) {
-    std::string text = line.keys;
+    std::string text = _(line.keys);
     text.resize(std::max(column, text.size() + 1), ' ');
-    return text + line.text;
+    return text + _(line.text);
 }
 
 }  // namespace
 
 std::string usageKeyList() {
-    std::string list = "Keys:\n";
+    std::string list = _("Keys:");
+    list += '\n';
     for (const ActionRow& row : actionRows()) {
         if (row.usage.keys) list += "  " + referenceLine(row.usage, kUsageKeyColumn) + "\n";
     }
@@ -27,7 +29,9 @@ std::string usageKeyList() {
 }
 
 std::string shelfKeyList() {
-    std::string list = "\nKeys on the shelf (--shelf):\n";
+    std::string list = "\n";
+    list += _("Keys on the shelf (--shelf):");
+    list += '\n';
     for (const ActionRow& row : actionRows()) {
         if (row.shelf.keys) list += "  " + referenceLine(row.shelf, kUsageKeyColumn) + "\n";
     }

@@ -8,7 +8,9 @@
 #include "app/reader.h"
 #include "common/console.h"
 #include "common/last_resort.h"
-#include "common/printable_name.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
+#include "platform/desktop_diagnostics.h"
 #include "platform/sdl_host.h"
 
 namespace {
@@ -24,8 +26,7 @@ int runReader(int argc, char** argv) {
             std::printf("zp_w32 %s\n", ZP_VERSION);
             return 0;
         case CommandLine::Action::UsageError:
-            std::fprintf(stderr, "zp_w32: %s (see 'zp_w32 --help')\n",
-                         printableName(line.error).c_str());
+            desktopDiagnostics().error(formatMessage(_("{0} (see 'zp_w32 --help')"), line.error));
             return 2;
         case CommandLine::Action::Run:
             break;

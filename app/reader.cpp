@@ -16,6 +16,8 @@
 #include "app/screen_text.h"
 #include "app/screenshot.h"
 #include "app/shelf_run.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "common/printable_name.h"
 #include "common/screen_size.h"
 #include "magazine/code_page_guess.h"
@@ -33,11 +35,11 @@ namespace {
 bool isIssue(const Archive& archive) { return IssueVerdict::of(archive, kNeedToShow).isIssue(); }
 
 std::string notAnIssueMessage(const std::string& path) {
-    return printableName(path) + ": not a ZP*.exe issue! :(";
+    return formatMessage(_("{0}: not a ZP*.exe issue! :("), printableName(path));
 }
 
 std::string saveNotice(bool written, const std::string& name) {
-    return (written ? "Saved " : "Could not save ") + name;
+    return formatMessage(written ? _("Saved {0}") : _("Could not save {0}"), name);
 }
 
 // The reader's own messages are code page 437 constants; hosts take UTF-8.
@@ -186,7 +188,7 @@ bool Reader::handleInput(const InputEvent& input) {
                 const std::vector<uint8_t> png = screenshotPng(screen());
                 host_.showNotice(saveNotice(!png.empty() && host_.saveFile(*name, png), *name));
             } else {
-                host_.showNotice("Could not save zp_shot_NNN.png: all numbers taken");
+                host_.showNotice(_("Could not save zp_shot_NNN.png: all numbers taken"));
             }
             return true;
         case Action::Copy:
@@ -194,9 +196,8 @@ bool Reader::handleInput(const InputEvent& input) {
             if (mode() != VisibleMode::Shelf) {
                 const ScreenText copied =
                     ScreenText::of(session_->magazine, session_->navigation, *codePage_);
-                host_.showNotice(
-                    (host_.setClipboardText(copied.text) ? "Copied " : "Could not copy ") +
-                    copied.name);
+                host_.showNotice(host_.setClipboardText(copied.text) ? copied.copied
+                                                                     : copied.notCopied);
             }
             return false;
         case Action::Help:

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/navigation.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "magazine/article_text.h"
 #include "magazine/magazine.h"
 
@@ -12,7 +14,8 @@ ScreenText ScreenText::of(Magazine& magazine, const Navigation& navigation,
     switch (navigation.state) {
         case ReaderState::Article:
             return {plainText(articleText(magazine, item, codePage)),
-                    "article " + std::to_string(item)};
+                    formatMessage(_("Copied article {0}"), item),
+                    formatMessage(_("Could not copy article {0}"), item)};
         case ReaderState::Contents: {
             std::string text;
             for (int32_t line = 0; line < magazine.contents->lineCount; ++line) {
@@ -21,14 +24,16 @@ ScreenText ScreenText::of(Magazine& magazine, const Navigation& navigation,
                 row.erase(row.find_last_not_of(' ') + 1);
                 text += row + '\n';
             }
-            return {text, "the contents"};
+            return {text, _("Copied the contents"), _("Could not copy the contents")};
         }
         case ReaderState::Picture:
             return {itemTitle(magazine, item, codePage),
-                    "the title of picture " + std::to_string(item)};
+                    formatMessage(_("Copied the title of picture {0}"), item),
+                    formatMessage(_("Could not copy the title of picture {0}"), item)};
         case ReaderState::Title:
             break;
     }
     const std::string_view title(magazine.title, strnlen(magazine.title, Magazine::kTitleBytes));
-    return {codePage.toUtf8KeepingControls(title), "the title"};
+    return {codePage.toUtf8KeepingControls(title), _("Copied the title"),
+            _("Could not copy the title")};
 }

@@ -8,6 +8,8 @@
 
 #include "common/actions.h"
 #include "common/host.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "common/slot_map.h"
 #include "magazine/issue_order.h"
 #include "magazine/issue_verdict.h"
@@ -15,9 +17,6 @@
 
 namespace {
 
-std::string counted(size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 }  // namespace
 
@@ -118,11 +117,14 @@ void Shelf::draw(uint32_t* framebuffer) const {
 }
 
 std::string Shelf::caption() const {
-    return "Zephyrine shelf: " + counted(entries.size(), "issue", "issues");
+    return formatMessage(
+        P_("Zephyrine shelf: {0} issue", "Zephyrine shelf: {0} issues", entries.size()),
+        entries.size());
 }
 
 std::string Shelf::footer() const {
     if (notIssues == 0) return {};
-    return notIssues == 1 ? "1 file is not an issue"
-                          : std::to_string(notIssues) + " files are not issues";
+    return formatMessage(P_("{0} file is not an issue", "{0} files are not issues",
+                            static_cast<uint64_t>(notIssues)),
+                         notIssues);
 }

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <string>
+
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
+#include "platform/desktop_diagnostics.h"
 
 uint32_t messageBoxFlags(uint32_t style) {
     switch (style & 0xF0) {
@@ -16,11 +20,12 @@ uint32_t messageBoxFlags(uint32_t style) {
 }
 
 void showMessageBox(const char* text, const char* caption, uint32_t style) {
-    if (!caption) caption = "Error";
+    if (!caption) caption = _("Error");
     if (!text) text = "";
     if (SDL_ShowSimpleMessageBox(messageBoxFlags(style), caption, text, nullptr) != 0) {
         // Say why first: a box that fails for want of fonts must not look like a missing display.
-        std::fprintf(stderr, "zp_w32: cannot show a message box: %s\n", SDL_GetError());
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+        const Diagnostics& diagnostics = desktopDiagnostics();
+        diagnostics.error(formatMessage(_("cannot show a message box: {0}"), SDL_GetError()));
+        diagnostics.verbatim(std::string(caption) + ": " + text + "\n");
     }
 }

@@ -18,9 +18,11 @@
 #include "common/actions.h"
 #include "common/file_writer.h"
 #include "common/keys.h"
-#include "common/printable_name.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "common/regular_file.h"
 #include "music/module_player.h"
+#include "platform/desktop_diagnostics.h"
 #include "platform/message_box.h"
 #include "platform/state_folder.h"
 #include "platform/window.h"
@@ -86,7 +88,8 @@ bool SdlHost::openDisplay(KeyTable keys) {
     display_.Init(keys, options_);
     repaint_ = true;
     if (display_.hWnd) return true;
-    std::fprintf(stderr, "zp_w32: cannot open a window: %s\n", windowFailureReason().c_str());
+    desktopDiagnostics().error(
+        formatMessage(_("cannot open a window: {0}"), windowFailureReason()));
     return false;
 }
 
@@ -177,14 +180,14 @@ std::optional<std::vector<uint8_t>> SdlHost::readRegularFile(const std::string& 
     IssueSource::Read read = issues_.read(path, maxBytes);
     reportArchiveWarnings();
     if (read.throughArchive && !read.bytes) {
-        writeDiagnostic("zp_w32: " + printableName(path + ": " + read.error) + "\n");
+        desktopDiagnostics().error(path + ": " + read.error);
     }
     return std::move(read.bytes);
 }
 
 void SdlHost::reportArchiveWarnings() {
     for (const std::string& line : issues_.takeWarnings()) {
-        writeDiagnostic("zp_w32: warning: " + printableName(line) + "\n");
+        desktopDiagnostics().warning(line);
     }
 }
 
@@ -237,9 +240,7 @@ bool SdlHost::fileExists(const std::string& name) {
            std::filesystem::file_type::not_found;
 }
 
-void SdlHost::writeDiagnostic(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
+void SdlHost::writeDiagnostic(std::string_view text) { desktopDiagnostics().verbatim(text); }
 
 bool SdlHost::setClipboardText(const std::string& utf8) {
     return display_.hWnd && SDL_SetClipboardText(utf8.c_str()) == 0;

@@ -24,7 +24,7 @@ class SdlHost final : public Host {
 
     std::vector<std::string> findFiles(std::string_view pattern) override;
     void showMessageBox(const char* text, const char* caption, uint32_t style) override;
-    // Prints "zp_w32: cannot open a window: REASON" on stderr when no window shows.
+    // Says "cannot open a window: REASON" (desktopDiagnostics) when no window shows.
     bool openDisplay(KeyTable keys) override;
     void setCaption(const char* title) override;
     InputEvent pumpEvents(int32_t& quit) override;

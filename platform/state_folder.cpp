@@ -12,8 +12,11 @@
 #include <utility>
 
 #include "common/file_writer.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "common/printable_name.h"
 #include "common/regular_file.h"
+#include "platform/desktop_diagnostics.h"
 #include "platform/file_lock.h"
 
 namespace {
@@ -108,10 +111,8 @@ Host::StateUpdate StateFolder::update(std::string_view name, int64_t maxBytes,
 void StateFolder::warnOnce(const std::string& problem) {
     if (warned_) return;
     warned_ = true;
-    std::fprintf(stderr,
-                 "zp_w32: warning: %s; positions are tried again at the next change (said "
-                 "once)\n",
-                 problem.c_str());
+    desktopDiagnostics().warning(
+        formatMessage(_("{0}; positions are tried again at the next change (said once)"), problem));
 }
 
 bool StateFolder::setAside(std::string_view name, std::string_view reason) const {
@@ -123,14 +124,11 @@ bool StateFolder::setAside(std::string_view name, std::string_view reason) const
     // The folder comes from the environment.
     const std::string where = printableName(file.string());
     if (error) {
-        std::fprintf(
-            stderr,
-            "zp_w32: warning: %s: %.*s; left as it is, and no positions are kept in this run\n",
-            where.c_str(), static_cast<int>(reason.size()), reason.data());
+        desktopDiagnostics().warning(formatMessage(
+            _("{0}: {1}; left as it is, and no positions are kept in this run"), where, reason));
         return false;
     }
-    std::fprintf(stderr, "zp_w32: warning: %s: %.*s; kept as %s, positions start afresh\n",
-                 where.c_str(), static_cast<int>(reason.size()), reason.data(),
-                 aside.filename().string().c_str());
+    desktopDiagnostics().warning(formatMessage(_("{0}: {1}; kept as {2}, positions start afresh"),
+                                               where, reason, aside.filename().string()));
     return true;
 }

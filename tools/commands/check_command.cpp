@@ -6,6 +6,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "common/message_format.h"
 #include "common/printable_name.h"
 #include "tools/checks/folder_check.h"
 #include "tools/checks/issue_check.h"
@@ -73,22 +74,22 @@ void runCheck(const CheckOptions& options, CommandContext& context) {
 
 void setUpCheckCommand(CommandOptions& check, CommandContext& context) {
     auto options = std::make_shared<CheckOptions>();
-    check.argument("TARGET", options->target, "An issue file (zp*.exe) or a folder to pack");
-    check.flag("--json", options->json, "Print one JSON object instead of the list");
-    check.flag("--strict", options->strict, "Fail (exit 1) on warnings too");
+    check.argument("TARGET", options->target, _("An issue file (zp*.exe) or a folder to pack"));
+    check.flag("--json", options->json, _("Print one JSON object instead of the list"));
+    check.flag("--strict", options->strict, _("Fail (exit 1) on warnings too"));
     check.flag("--translit", options->translit,
-               "For a folder: read its texts as 'pack --translit' does");
-    check.footer(
-        "Errors: the reader would show something broken or nothing (roles in the wrong slots,\n"
-        "an item naming a missing, fixed or non-GIF slot, a GIF that does not decode, a file\n"
-        "that is no issue), or pack could not choose (both files of an extracted text edited).\n"
-        "Warnings: text colours hard to read on the background (WCAG 2 contrast below 3), a\n"
-        "GIF not 640x480, lines past column 80, a blank last page, contents lines ending in a\n"
-        "number without an item, glyphs the font leaves blank, a folder's manifest naming\n"
-        "another code page than its font and texts show (codepage-mismatch). Lines and columns\n"
-        "count from 1 (bytes in an issue's texts, characters in a folder's). Exit 0 without\n"
-        "errors, 1 with.\n"
-        "The format: " +
-        std::string(kGuide) + ".");
+               _("For a folder: read its texts as 'pack --translit' does"));
+    check.footer(formatMessage(
+        _("Errors: the reader would show something broken or nothing (roles in the wrong slots,\n"
+          "an item naming a missing, fixed or non-GIF slot, a GIF that does not decode, a file\n"
+          "that is no issue), or pack could not choose (both files of an extracted text edited).\n"
+          "Warnings: text colours hard to read on the background (WCAG 2 contrast below 3), a\n"
+          "GIF not 640x480, lines past column 80, a blank last page, contents lines ending in a\n"
+          "number without an item, glyphs the font leaves blank, a folder's manifest naming\n"
+          "another code page than its font and texts show (codepage-mismatch). Lines and columns\n"
+          "count from 1 (bytes in an issue's texts, characters in a folder's). Exit 0 without\n"
+          "errors, 1 with.\n"
+          "The format: {0}."),
+        kGuide));
     check.onRun([options, &context] { runCheck(*options, context); });
 }

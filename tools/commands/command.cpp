@@ -3,10 +3,10 @@
 #include <ostream>
 #include <utility>
 
-#include "common/printable_name.h"
 #include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 #include "tools/commands/command_parser.h"
+#include "tools/support/zptool_diagnostics.h"
 #include "tools/text/issue_text.h"
 
 namespace {
@@ -28,13 +28,9 @@ void CommandContext::fail(const std::string& message, int code) {
     exitCode = code;
 }
 
-void CommandContext::error(const std::string& message) {
-    err << "zptool: " << printableName(message) << '\n';
-}
+void CommandContext::error(const std::string& message) { zptoolDiagnostics(err).error(message); }
 
-void CommandContext::warn(const std::string& message) {
-    err << "zptool: warning: " << printableName(message) << '\n';
-}
+void CommandContext::warn(const std::string& message) { zptoolDiagnostics(err).warning(message); }
 
 std::optional<OpenIssue> openIssueOrFail(const std::string& path, CommandContext& context) {
     return openedOrFail(openIssue(context.host, path), path, context);
@@ -76,8 +72,8 @@ bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContex
 
 void addCodepageOption(CommandOptions& command, std::string& codepage) {
     command.choice("--codepage", codepage,
-                   "Code page of the issue's texts; auto (the default): the one the issue's "
-                   "font and texts show (see 'zptool info'). Bytes 1-31 and 127 show as the "
-                   "glyphs the PC font draws for them",
+                   _("Code page of the issue's texts; auto (the default): the one the issue's "
+                     "font and texts show (see 'zptool info'). Bytes 1-31 and 127 show as the "
+                     "glyphs the PC font draws for them"),
                    {"auto", "cp437", "cp850", "cp852", "cwi2"});
 }

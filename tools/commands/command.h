@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archives/issue_source.h"
+#include "common/message_catalogue.h"
 #include "tools/issue/issue_file.h"
 #include "tools/support/disk_host.h"
 #include "tools/support/output_folder.h"
@@ -32,13 +33,13 @@ struct CommandContext {
     IssueSource issues{};
     DiskHost host{issues, err};
 
-    // One line on stderr, "zptool: MESSAGE", and the exit code. Every line
-    // zptool writes on stderr goes through these, made printable
-    // (printableName), as most of them name a file.
+    // An error line on stderr (zptoolDiagnostics) and the exit code. Every
+    // line zptool writes on stderr goes through these or that sink, made
+    // printable, as most of them name a file.
     void fail(const std::string& message, int code = 1);
     // The same line, leaving the exit code as it is.
     void error(const std::string& message);
-    // "zptool: warning: MESSAGE".
+    // A warning line.
     void warn(const std::string& message);
 };
 
@@ -61,39 +62,39 @@ void setUpGrepCommand(CommandOptions& command, CommandContext& context);
 
 // What the ISSUE argument of the commands that read an issue takes.
 inline constexpr char kIssueArgumentHelp[] =
-    "The issue file (zp*.exe); a path through an archive names a member "
-    "(issues.zip/zp05.exe), and an archive (zip, LHA, 7z, RAR, tar) that is no "
-    "issue opens its first issue by number";
+    N_("The issue file (zp*.exe); a path through an archive names a member "
+       "(issues.zip/zp05.exe), and an archive (zip, LHA, 7z, RAR, tar) that is no "
+       "issue opens its first issue by number");
 
 // The steps that several commands begin with. Each one that cannot be done
 // fails the command with one line naming the path and the reason.
 
 // The issue at `path`, opened whole (through an archive, as openIssue does);
-// nothing after "zptool: PATH: REASON".
+// nothing after the error "PATH: REASON".
 std::optional<OpenIssue> openIssueOrFail(const std::string& path, CommandContext& context);
 // The same for a file on disk only, for the commands that read no archives.
 std::optional<OpenIssue> openIssueFileOrFail(const std::string& path, CommandContext& context);
 // The same issue as the reader opens it, for the commands that read its texts
 // and draw its screens; null after the same failure.
 std::unique_ptr<Magazine> openMagazineOrFail(const std::string& path, CommandContext& context);
-// Whether the reader would open the file as an issue; false after "zptool:
-// PATH: not an issue file: REASON", so that no empty edition or screen is
+// Whether the reader would open the file as an issue; false after the error
+// "PATH: not an issue file: REASON", so that no empty edition or screen is
 // written for a file that is none.
 bool isIssueOrFail(const Archive& archive, const std::string& path, CommandContext& context);
 // The folder a command writes whole, by one rule for all (see OutputFolder):
 // new or empty, or replaced with --force, which never takes a folder that is
-// or holds one of `inputs`. Nothing after "zptool: FOLDER: REASON".
+// or holds one of `inputs`. Nothing after the error "FOLDER: REASON".
 std::optional<OutputFolder> prepareOutputFolderOrFail(const std::string& folder, bool force,
                                                       std::string_view command,
                                                       const std::vector<std::string>& inputs,
                                                       CommandContext& context);
-// Puts the written folder in place; false after "zptool: FOLDER: REASON". Old
+// Puts the written folder in place; false after the error "FOLDER: REASON". Old
 // contents that could not be removed are a warning.
 bool commitOrFail(OutputFolder& output, const std::string& folder, CommandContext& context);
 // The help of --force for those commands.
 inline constexpr char kForceFolderHelp[] =
-    "Replace the folder when it holds anything: its old contents are removed, once the new "
-    "ones are complete";
+    N_("Replace the folder when it holds anything: its old contents are removed, once the new "
+       "ones are complete");
 
 // What extract and export html may write: this many times the issue's bytes.
 // A picture or text becomes a file or two, but slots that overlap, or many

@@ -76,25 +76,25 @@ void runExportEpub(const EpubOptions& options, CommandContext& context) {
 void setUpExportEpubCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<EpubOptions>();
     command.footer(
-        "Writes one EPUB 3 file for reading apps on phones and e-readers: the title\n"
-        "picture as its cover, a table of contents that follows the issue's contents\n"
-        "(its lines without an item heading the items after them), each article as\n"
-        "text in the issue's font with its lines as the issue set them, and each GIF\n"
-        "picture as a PNG in the reader's colours. Its identifier is made of the issue\n"
-        "file's SHA-256, its time is SOURCE_DATE_EPOCH or 2000-01-01T00:00:00Z: the same\n"
-        "issue makes the same bytes. No scripts, nothing from elsewhere. Stops with an\n"
-        "error before the file would take more than 16 times the issue's size\n"
-        "(--no-size-limit).");
-    command.argument("ISSUE", options->issue, kIssueArgumentHelp);
+        _("Writes one EPUB 3 file for reading apps on phones and e-readers: the title\n"
+          "picture as its cover, a table of contents that follows the issue's contents\n"
+          "(its lines without an item heading the items after them), each article as\n"
+          "text in the issue's font with its lines as the issue set them, and each GIF\n"
+          "picture as a PNG in the reader's colours. Its identifier is made of the issue\n"
+          "file's SHA-256, its time is SOURCE_DATE_EPOCH or 2000-01-01T00:00:00Z: the same\n"
+          "issue makes the same bytes. No scripts, nothing from elsewhere. Stops with an\n"
+          "error before the file would take more than 16 times the issue's size\n"
+          "(--no-size-limit)."));
+    command.argument("ISSUE", options->issue, _(kIssueArgumentHelp));
     command.option("-o,--output", options->output,
-                   "The EPUB file to write, replaced when it exists; a folder, or none, takes "
-                   "the issue file's name with .epub (zp12.exe: zp12.epub)");
+                   _("The EPUB file to write, replaced when it exists; a folder, or none, takes "
+                     "the issue file's name with .epub (zp12.exe: zp12.epub)"));
     addCodepageOption(command, options->codepage);
     command.option("--lang", options->lang,
-                   "The book's language tag (e.g. hu); by default hu where the articles or "
-                   "contents hold \u0151, \u0171, \u0150 or \u0170, else en");
+                   _("The book's language tag (e.g. hu); by default hu where the articles or "
+                     "contents hold \u0151, \u0171, \u0150 or \u0170, else en"));
     command.flag("--no-size-limit", options->noSizeLimit,
-                 "Write the file even when it would take more than 16 times the issue's size "
-                 "(many items on the same bytes)");
+                 _("Write the file even when it would take more than 16 times the issue's size "
+                   "(many items on the same bytes)"));
     command.onRun([options, &context] { runExportEpub(*options, context); });
 }

@@ -125,24 +125,24 @@ void runExtract(const ExtractOptions& options, CommandContext& context) {
 void setUpExtractCommand(CommandOptions& extract, CommandContext& context) {
     auto options = std::make_shared<ExtractOptions>();
     extract.footer(
-        "Pictures become indexed PNGs (palette components shown times 4) beside their exact\n"
-        "6-bit palettes (.pal); the font its 4096 bytes (.bin) and a 16x16-glyph PNG sheet;\n"
-        "contents, title and articles their stored bytes (.txt) and UTF-8 copies (.utf8.txt);\n"
-        "GIF pictures .gif; other slots .bin; the DOS program stub.exe. 'zptool pack' turns\n"
-        "the folder back into the same issue when its slots lie in order without gaps or\n"
-        "overlaps; extract says so when they do not. Edit either file of a text: pack takes\n"
-        "the one that was edited (the manifest records a CRC-32 of each as written).");
-    extract.argument("ISSUE", options->issue, kIssueArgumentHelp);
+        _("Pictures become indexed PNGs (palette components shown times 4) beside their exact\n"
+          "6-bit palettes (.pal); the font its 4096 bytes (.bin) and a 16x16-glyph PNG sheet;\n"
+          "contents, title and articles their stored bytes (.txt) and UTF-8 copies (.utf8.txt);\n"
+          "GIF pictures .gif; other slots .bin; the DOS program stub.exe. 'zptool pack' turns\n"
+          "the folder back into the same issue when its slots lie in order without gaps or\n"
+          "overlaps; extract says so when they do not. Edit either file of a text: pack takes\n"
+          "the one that was edited (the manifest records a CRC-32 of each as written)."));
+    extract.argument("ISSUE", options->issue, _(kIssueArgumentHelp));
     extract.required("-o,--output", options->folder,
-                     "The folder to write (created if missing; must be empty)");
-    extract.flag("--force", options->force, kForceFolderHelp);
+                     _("The folder to write (created if missing; must be empty)"));
+    extract.flag("--force", options->force, _(kForceFolderHelp));
     extract.flag("--no-size-limit", options->noSizeLimit,
-                 "Write the files even when they would take more than 16 times the "
-                 "issue's size (slots that overlap)");
+                 _("Write the files even when they would take more than 16 times the "
+                   "issue's size (slots that overlap)"));
     extract.choice("--codepage", options->codepage,
-                   "Code page of the texts, for their UTF-8 copies and the manifest; auto (the "
-                   "default): the one the issue's font and texts show (see 'zptool info'); raw: "
-                   "bytes unchanged",
+                   _("Code page of the texts, for their UTF-8 copies and the manifest; auto (the "
+                     "default): the one the issue's font and texts show (see 'zptool info'); raw: "
+                     "bytes unchanged"),
                    {"auto", "cp437", "cp850", "cp852", "cwi2", "raw"});
     extract.onRun([options, &context] { runExtract(*options, context); });
 }

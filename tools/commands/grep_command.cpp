@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shelf_candidates.h"
+#include "common/message_format.h"
 #include "common/printable_name.h"
 #include "magazine/issue_order.h"
 #include "magazine/issue_verdict.h"
@@ -158,56 +159,59 @@ void runGrep(GrepOptions& options, CommandContext& context) {
 
 void setUpGrepCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<GrepOptions>();
-    command.footer(
-        "Prints ISSUE:ITEM:LINE: text for every matching line of every article the contents\n"
-        "name, LINE counted from 1 as in 'zptool cat ISSUE ITEM'; context lines print\n"
-        "ISSUE:ITEM:LINE- text, and '--' parts groups of lines that do not follow each other.\n"
-        "PATTERN is a Perl-compatible regular expression (PCRE2), which reads extended\n"
-        "regular expressions alike. A line is matched alone: nothing past its end (the next\n"
-        "line, its LF) takes part in a match. A match may take " +
-        std::to_string(kMatchLimit) + " steps and a depth of\n" + std::to_string(kDepthLimit) +
-        " backtracking points; a line that needs more is an error naming its article.\n"
-        "With -o, context options are ignored. The colours are GNU grep's defaults.\n"
-        "Exit code 0 when a line was selected, 1 when none was, 2 on an error (also when\n"
-        "other issues matched; their lines are printed first): a file or folder that cannot\n"
-        "be read, a file that is no issue, a bad pattern, a line over the limits. With -q,\n"
-        "0 as soon as a line is selected, even after an error.");
-    command.argument("PATTERN", options->pattern, "What to look for");
+    command.footer(formatMessage(
+        _("Prints ISSUE:ITEM:LINE: text for every matching line of every article the contents\n"
+          "name, LINE counted from 1 as in 'zptool cat ISSUE ITEM'; context lines print\n"
+          "ISSUE:ITEM:LINE- text, and '--' parts groups of lines that do not follow each other.\n"
+          "PATTERN is a Perl-compatible regular expression (PCRE2), which reads extended\n"
+          "regular expressions alike. A line is matched alone: nothing past its end (the next\n"
+          "line, its LF) takes part in a match. A match may take {0} steps and a depth of\n"
+          "{1} backtracking points; a line that needs more is an error naming its article.\n"
+          "With -o, context options are ignored. The colours are GNU grep's defaults.\n"
+          "Exit code 0 when a line was selected, 1 when none was, 2 on an error (also when\n"
+          "other issues matched; their lines are printed first): a file or folder that cannot\n"
+          "be read, a file that is no issue, a bad pattern, a line over the limits. With -q,\n"
+          "0 as soon as a line is selected, even after an error."),
+        kMatchLimit, kDepthLimit));
+    command.argument("PATTERN", options->pattern, _("What to look for"));
     command.arguments(
         "ISSUE", options->issues,
-        "Issue files (zp*.exe); also through archives, as ISSUE is for the other commands; "
-        "with -r, folders too");
+        _("Issue files (zp*.exe); also through archives, as ISSUE is for the other commands; "
+          "with -r, folders too"));
     command.flag("-r,--recursive", options->recursive,
-                 "Search the issues in each folder ISSUE and in the folders below it: the "
-                 "zp*.exe files and the zp*.exe members of archives, as the shelf finds them; "
-                 "files there that are no issue are passed over, folders that cannot be read "
-                 "are named");
+                 _("Search the issues in each folder ISSUE and in the folders below it: the "
+                   "zp*.exe files and the zp*.exe members of archives, as the shelf finds them; "
+                   "files there that are no issue are passed over, folders that cannot be read "
+                   "are named"));
     command.flag("-i,--ignore-case", options->patternOptions.ignoreCase,
-                 "Ignore case distinctions");
-    command.flag("-F,--fixed-strings", options->patternOptions.fixed, "PATTERN is a plain string");
+                 _("Ignore case distinctions"));
+    command.flag("-F,--fixed-strings", options->patternOptions.fixed,
+                 _("PATTERN is a plain string"));
     command.flag("-w,--word-regexp", options->patternOptions.wholeWords,
-                 "Match whole words only: no letter, digit or _ just before or after a match");
-    command.flag("-v,--invert-match", options->output.invert, "Select the lines that do not match");
+                 _("Match whole words only: no letter, digit or _ just before or after a match"));
+    command.flag("-v,--invert-match", options->output.invert,
+                 _("Select the lines that do not match"));
     command.flag("-o,--only-matching", options->output.onlyMatching,
-                 "Print each non-empty match on a line of its own, not the whole line");
+                 _("Print each non-empty match on a line of its own, not the whole line"));
     command.flag("-l,--files-with-matches", options->output.filesWithMatches,
-                 "Print only the names of issues with a selected line");
+                 _("Print only the names of issues with a selected line"));
     command.flag("-c,--count", options->output.count,
-                 "Print only ISSUE:COUNT, the number of selected lines per issue");
+                 _("Print only ISSUE:COUNT, the number of selected lines per issue"));
     command.flag("-q,--quiet,--silent", options->output.quiet,
-                 "Print nothing on stdout; stop at the first selected line");
+                 _("Print nothing on stdout; stop at the first selected line"));
     command.flag("-s,--no-messages", options->noMessages,
-                 "No messages about files and folders that cannot be read (the exit code "
-                 "stays)");
-    command.count("-A,--after-context", options->after, "Print NUM lines after each selected line");
+                 _("No messages about files and folders that cannot be read (the exit code "
+                   "stays)"));
+    command.count("-A,--after-context", options->after,
+                  _("Print NUM lines after each selected line"));
     command.count("-B,--before-context", options->before,
-                  "Print NUM lines before each selected line");
+                  _("Print NUM lines before each selected line"));
     command.count("-C,--context", options->context,
-                  "Print NUM lines before and after (-A and -B override it)");
+                  _("Print NUM lines before and after (-A and -B override it)"));
     command.optionalChoice("--color,--colour", options->colour,
-                           "--color=WHEN: colour matches, names, numbers and separators, "
-                           "never (the default), always, or auto: when stdout is a terminal; "
-                           "--color alone is auto",
+                           _("--color=WHEN: colour matches, names, numbers and separators, "
+                             "never (the default), always, or auto: when stdout is a terminal; "
+                             "--color alone is auto"),
                            {{"never", "never"},
                             {"no", "never"},
                             {"none", "never"},

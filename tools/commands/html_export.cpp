@@ -46,24 +46,24 @@ void runExportHtml(const HtmlOptions& options, CommandContext& context) {
 void setUpExportHtmlCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<HtmlOptions>();
     command.footer(
-        "Writes index.html (the title picture, the title and the contents pages as the\n"
-        "reader lays them out, each item a link), NNN-article.html for every article\n"
-        "(its text in the issue's colours, the reader's page breaks marked),\n"
-        "NNN-picture.html with NNN-picture.png for every GIF item, and font.ttf, the\n"
-        "issue's font as a web font that the pages draw their text with (16 pixels a\n"
-        "line: at 100% zoom, the reader's glyphs). No scripts, no external resources,\n"
-        "relative links only. Stops with an error before the files would take more\n"
-        "than 16 times the issue's size (--no-size-limit).");
-    command.argument("ISSUE", options->issue, kIssueArgumentHelp);
+        _("Writes index.html (the title picture, the title and the contents pages as the\n"
+          "reader lays them out, each item a link), NNN-article.html for every article\n"
+          "(its text in the issue's colours, the reader's page breaks marked),\n"
+          "NNN-picture.html with NNN-picture.png for every GIF item, and font.ttf, the\n"
+          "issue's font as a web font that the pages draw their text with (16 pixels a\n"
+          "line: at 100% zoom, the reader's glyphs). No scripts, no external resources,\n"
+          "relative links only. Stops with an error before the files would take more\n"
+          "than 16 times the issue's size (--no-size-limit)."));
+    command.argument("ISSUE", options->issue, _(kIssueArgumentHelp));
     command.required("-o,--output", options->folder,
-                     "The folder to write (created if missing; must be empty)");
-    command.flag("--force", options->force, kForceFolderHelp);
+                     _("The folder to write (created if missing; must be empty)"));
+    command.flag("--force", options->force, _(kForceFolderHelp));
     addCodepageOption(command, options->codepage);
     command.option("--lang", options->lang,
-                   "The pages' language tag (e.g. hu); by default hu where the articles or "
-                   "contents hold \u0151, \u0171, \u0150 or \u0170, else en");
+                   _("The pages' language tag (e.g. hu); by default hu where the articles or "
+                     "contents hold \u0151, \u0171, \u0150 or \u0170, else en"));
     command.flag("--no-size-limit", options->noSizeLimit,
-                 "Write the files even when they would take more than 16 times the "
-                 "issue's size (many items on the same bytes)");
+                 _("Write the files even when they would take more than 16 times the "
+                   "issue's size (many items on the same bytes)"));
     command.onRun([options, &context] { runExportHtml(*options, context); });
 }

@@ -249,20 +249,20 @@ void setUpInfoCommand(CommandOptions& info, CommandContext& context) {
         bool raw = false;
     };
     auto options = std::make_shared<Options>();
-    info.argument("ISSUE", options->file, kIssueArgumentHelp);
-    info.flag("--json", options->json, "Print one JSON object instead of the report");
+    info.argument("ISSUE", options->file, _(kIssueArgumentHelp));
+    info.flag("--json", options->json, _("Print one JSON object instead of the report"));
     info.flag("--all", options->all,
               "List every slot, contents line and warning (otherwise the first " +
                   std::to_string(kInfoListLimit) + " of each, then how many more)");
     info.flag("--raw", options->raw,
-              "Report what the bytes claim even when the file is no issue (exit 0)");
+              _("Report what the bytes claim even when the file is no issue (exit 0)"));
     info.footer(
-        "A file that is no issue (its trailer does not describe one, as 'zptool check' says)\n"
-        "fails with the reason and exit code 1, unless --raw.\n"
-        "\"Code page\" names the code page the issue's font and texts show, the one the text\n"
-        "commands' --codepage auto takes: its score from 0 to 1 and the runner-up.\n"
-        "\"Redrawn glyphs\" lists the bytes whose glyph the issue redrew as a letter another\n"
-        "code page names there (0x93 \u00F4\u2192\u0151): --codepage auto reads them as drawn.");
+        _("A file that is no issue (its trailer does not describe one, as 'zptool check' says)\n"
+          "fails with the reason and exit code 1, unless --raw.\n"
+          "\"Code page\" names the code page the issue's font and texts show, the one the text\n"
+          "commands' --codepage auto takes: its score from 0 to 1 and the runner-up.\n"
+          "\"Redrawn glyphs\" lists the bytes whose glyph the issue redrew as a letter another\n"
+          "code page names there (0x93 \u00F4\u2192\u0151): --codepage auto reads them as drawn."));
     info.onRun([&context, options] {
         std::optional<OpenIssue> opened = openIssueOrFail(options->file, context);
         if (!opened) return;

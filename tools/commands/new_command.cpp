@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/code_page_table.h"
+#include "common/message_format.h"
 #include "common/printable_name.h"
 #include "common/screen_size.h"
 #include "common/slot_map.h"
@@ -214,16 +215,17 @@ void runNew(const NewOptions& options, CommandContext& context) {
 
 void setUpNewCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<NewOptions>();
-    command.argument("DIR", options->folder, "The folder to create (must not exist, or be empty)");
-    command.flag("--force", options->force, kForceFolderHelp);
+    command.argument("DIR", options->folder,
+                     _("The folder to create (must not exist, or be empty)"));
+    command.flag("--force", options->force, _(kForceFolderHelp));
     command.choice("--codepage", options->codepage,
-                   "Code page of the texts, named in manifest.json; the font is laid out in its "
-                   "order, accented letters the starter font lacks drawn from their base letter",
+                   _("Code page of the texts, named in manifest.json; the font is laid out in its "
+                     "order, accented letters the starter font lacks drawn from their base letter"),
                    {"cp437", "cp850", "cp852", "cwi2"});
-    command.footer(
-        "Writes background.png, title.png (the title screen), font.png (derived from\n"
-        "Terminus Font, SIL Open Font License 1.1, see font-licence.txt), contents, title\n"
-        "and two articles as .utf8.txt, a GIF picture and manifest.json. The format: " +
-        std::string(kGuide) + ".");
+    command.footer(formatMessage(
+        _("Writes background.png, title.png (the title screen), font.png (derived from\n"
+          "Terminus Font, SIL Open Font License 1.1, see font-licence.txt), contents, title\n"
+          "and two articles as .utf8.txt, a GIF picture and manifest.json. The format: {0}."),
+        kGuide));
     command.onRun([options, &context] { runNew(*options, context); });
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/message_format.h"
 #include "common/printable_name.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
@@ -127,20 +128,20 @@ void runPalette(const PaletteOptions& options, CommandContext& context) {
 
 void setUpPaletteCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<PaletteOptions>();
-    command.argument("FOLDER", options->folder, "The folder holding manifest.json");
+    command.argument("FOLDER", options->folder, _("The folder holding manifest.json"));
     command.argument("SLOT", options->slot,
-                     "The palette slot: 1 (the background's), or the title picture's palette");
+                     _("The palette slot: 1 (the background's), or the title picture's palette"));
     command.repeated("--set", options->sets,
-                     "ENTRY=#RRGGBB: give the entry that colour (as near as the reader's 6-bit "
-                     "components come); any number of times");
-    command.footer(
-        "Without --set, lists the 256 entries as the reader shows them. With it, rewrites the\n"
-        "file the manifest names for the slot: a .pal, or a PNG, whose pixels stay and whose\n"
-        "palette gains all 256 entries. Entry 255 is the normal text colour and 254 the\n"
-        "highlight; a picture reduced to fewer colours leaves both black. After reducing\n"
-        "the background:\n"
-        "  zptool palette FOLDER 1 --set 254=#FCDC40 --set 255=#FCFCFC\n"
-        "The format: " +
-        std::string(kGuide) + ".");
+                     _("ENTRY=#RRGGBB: give the entry that colour (as near as the reader's 6-bit "
+                       "components come); any number of times"));
+    command.footer(formatMessage(
+        _("Without --set, lists the 256 entries as the reader shows them. With it, rewrites the\n"
+          "file the manifest names for the slot: a .pal, or a PNG, whose pixels stay and whose\n"
+          "palette gains all 256 entries. Entry 255 is the normal text colour and 254 the\n"
+          "highlight; a picture reduced to fewer colours leaves both black. After reducing\n"
+          "the background:\n"
+          "  zptool palette FOLDER 1 --set 254=#FCDC40 --set 255=#FCFCFC\n"
+          "The format: {0}."),
+        kGuide));
     command.onRun([options, &context] { runPalette(*options, context); });
 }

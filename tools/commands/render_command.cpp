@@ -157,20 +157,20 @@ void render(const RenderOptions& options, CommandContext& context) {
 void setUpRenderCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<RenderOptions>();
     command.arguments("ISSUE", options->issues,
-                      std::string(kIssueArgumentHelp) +
+                      std::string(_(kIssueArgumentHelp)) +
                           "; with --shelf, the issue files and the folders whose zp*.exe files "
                           "make the shelf");
     command.flag("--shelf", options->shelf,
-                 "Draw the shelf of zp_w32 --shelf: Left, Right, Up and Down choose, Enter "
-                 "opens the issue at its title, Escape on its contents comes back");
+                 _("Draw the shelf of zp_w32 --shelf: Left, Right, Up and Down choose, Enter "
+                   "opens the issue at its title, Escape on its contents comes back"));
     command.option(
         "--keys", options->keys,
         "Comma-separated keys pressed one per pass: " + renderKeyNames() + " (any letter case)");
-    command.option("-o,--output", options->output, "The PNG to write", true);
+    command.option("-o,--output", options->output, _("The PNG to write"), true);
     command.footer(
-        "With --shelf no reading positions are read or kept.\n"
-        "S on an article saves cikk_NNN.txt in the current folder, as the reader does; a save\n"
-        "that fails is told and fails the job (exit 1), the screen still written. A file that\n"
-        "is no issue the reader would open is refused, and nothing is written.");
+        _("With --shelf no reading positions are read or kept.\n"
+          "S on an article saves cikk_NNN.txt in the current folder, as the reader does; a save\n"
+          "that fails is told and fails the job (exit 1), the screen still written. A file that\n"
+          "is no issue the reader would open is refused, and nothing is written."));
     command.onRun([&context, options] { render(*options, context); });
 }

@@ -363,38 +363,38 @@ void runExportSite(const SiteOptions& options, CommandContext& context) {
 void setUpExportSiteCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<SiteOptions>();
     command.footer(
-        "Finds the issues as zp_w32 --shelf does (the zp*.exe files in each folder\n"
-        "named and in the archives there, each archive named, each other path as a\n"
-        "file) and writes index.html, the shelf: each issue's title picture, title\n"
-        "and number in the shelf's order, linked to its edition; and NN/, what 'export\n"
-        "html' writes (NN the title's number, or the file name where the title has\n"
-        "none, a long one cut and given a hash; -2, -3 after a name taken), each page\n"
-        "linking back to the shelf, with the issue's EPUB as 'export epub' writes it.\n"
-        "catalog.xml lists the run as an OPDS catalogue, which reading apps open by\n"
-        "its address; catalog.json lists it for programs, with each issue's and\n"
-        "module's SHA-256 and size, and what the editions were made with. With\n"
-        "--reader, the browser reader in reader/, each issue's file and module in its\n"
-        "folder, shelf.json for the reader's shelf, and links that open each issue,\n"
-        "article and page in the reader. The article pages are marked up for\n"
-        "Pagefind: 'npx pagefind@1.6.0 --site FOLDER' indexes the site, and the shelf\n"
-        "page then shows a search box (served over HTTP, not from file://).");
+        _("Finds the issues as zp_w32 --shelf does (the zp*.exe files in each folder\n"
+          "named and in the archives there, each archive named, each other path as a\n"
+          "file) and writes index.html, the shelf: each issue's title picture, title\n"
+          "and number in the shelf's order, linked to its edition; and NN/, what 'export\n"
+          "html' writes (NN the title's number, or the file name where the title has\n"
+          "none, a long one cut and given a hash; -2, -3 after a name taken), each page\n"
+          "linking back to the shelf, with the issue's EPUB as 'export epub' writes it.\n"
+          "catalog.xml lists the run as an OPDS catalogue, which reading apps open by\n"
+          "its address; catalog.json lists it for programs, with each issue's and\n"
+          "module's SHA-256 and size, and what the editions were made with. With\n"
+          "--reader, the browser reader in reader/, each issue's file and module in its\n"
+          "folder, shelf.json for the reader's shelf, and links that open each issue,\n"
+          "article and page in the reader. The article pages are marked up for\n"
+          "Pagefind: 'npx pagefind@1.6.0 --site FOLDER' indexes the site, and the shelf\n"
+          "page then shows a search box (served over HTTP, not from file://)."));
     command.arguments("PATH", options->paths,
-                      "Issue files, archives, and folders holding zp*.exe files");
+                      _("Issue files, archives, and folders holding zp*.exe files"));
     command.required("-o,--output", options->folder,
-                     "The folder to write (created if missing; must be empty)");
-    command.flag("--force", options->force, kForceFolderHelp);
+                     _("The folder to write (created if missing; must be empty)"));
+    command.flag("--force", options->force, _(kForceFolderHelp));
     command.flag("--update", options->update,
-                 "Update the site written in the folder before: editions whose issue, module "
-                 "and options are unchanged are kept, the others written, those of issues no "
-                 "longer given dropped (catalog.json says what each was made of)");
+                 _("Update the site written in the folder before: editions whose issue, module "
+                   "and options are unchanged are kept, the others written, those of issues no "
+                   "longer given dropped (catalog.json says what each was made of)"));
     command.option("--reader", options->reader,
-                   "A built browser reader (web/dist after web/build) to carry in reader/");
+                   _("A built browser reader (web/dist after web/build) to carry in reader/"));
     command.option("--lang", options->lang,
-                   "The pages' language tag (e.g. hu, so search stems its words); by default "
-                   "each edition's is hu where its articles or contents hold \u0151, \u0171, "
-                   "\u0150 or \u0170, else en, and the shelf's hu where any edition's is");
+                   _("The pages' language tag (e.g. hu, so search stems its words); by default "
+                     "each edition's is hu where its articles or contents hold \u0151, \u0171, "
+                     "\u0150 or \u0170, else en, and the shelf's hu where any edition's is"));
     command.flag("--no-size-limit", options->noSizeLimit,
-                 "Write each edition even when it would take more than 16 times its "
-                 "issue's size");
+                 _("Write each edition even when it would take more than 16 times its "
+                   "issue's size"));
     command.onRun([options, &context] { runExportSite(*options, context); });
 }

@@ -85,15 +85,15 @@ void runCat(const TextOptions& options, CommandContext& context) {
 void setUpExportTextCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<TextOptions>();
     command.footer(
-        "Writes NNN-article.txt for every article the contents name: UTF-8, LF line ends,\n"
-        "markup removed, TABs expanded to the columns where the reader draws, every stored\n"
-        "line whole. A lone CR or LF inside a stored line starts a new line.\n"
-        "index.txt lists them in contents order, one line each: item number, title and\n"
-        "file name, separated by TABs.");
-    command.argument("ISSUE", options->issue, kIssueArgumentHelp);
+        _("Writes NNN-article.txt for every article the contents name: UTF-8, LF line ends,\n"
+          "markup removed, TABs expanded to the columns where the reader draws, every stored\n"
+          "line whole. A lone CR or LF inside a stored line starts a new line.\n"
+          "index.txt lists them in contents order, one line each: item number, title and\n"
+          "file name, separated by TABs."));
+    command.argument("ISSUE", options->issue, _(kIssueArgumentHelp));
     command.required("-o,--output", options->folder,
-                     "The folder to write (created if missing; must be empty)");
-    command.flag("--force", options->force, kForceFolderHelp);
+                     _("The folder to write (created if missing; must be empty)"));
+    command.flag("--force", options->force, _(kForceFolderHelp));
     addCodepageOption(command, options->codepage);
     command.onRun([options, &context] { runExportText(*options, context); });
 }
@@ -101,13 +101,14 @@ void setUpExportTextCommand(CommandOptions& command, CommandContext& context) {
 void setUpCatCommand(CommandOptions& command, CommandContext& context) {
     auto options = std::make_shared<TextOptions>();
     command.footer(
-        "Prints the articles one after another, in the order given. An ITEM that the\n"
-        "contents do not name, or a picture, is an error line on stderr and makes the exit\n"
-        "code 1; the other articles are still printed. Without ITEM, lists the contents'\n"
-        "items: one line each, the item number, a TAB and its title as the article's top\n"
-        "line shows it.");
-    command.argument("ISSUE", options->issue, kIssueArgumentHelp);
-    command.optionalArguments("ITEM", options->items, "The articles' item numbers in the contents");
+        _("Prints the articles one after another, in the order given. An ITEM that the\n"
+          "contents do not name, or a picture, is an error line on stderr and makes the exit\n"
+          "code 1; the other articles are still printed. Without ITEM, lists the contents'\n"
+          "items: one line each, the item number, a TAB and its title as the article's top\n"
+          "line shows it."));
+    command.argument("ISSUE", options->issue, _(kIssueArgumentHelp));
+    command.optionalArguments("ITEM", options->items,
+                              _("The articles' item numbers in the contents"));
     addCodepageOption(command, options->codepage);
     command.onRun([options, &context] { runCat(*options, context); });
 }

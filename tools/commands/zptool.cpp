@@ -3,24 +3,26 @@
 #include <ostream>
 #include <string_view>
 
-#include "common/printable_name.h"
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
+#include "tools/support/zptool_diagnostics.h"
 
 namespace {
 
 // The one command with commands of its own.
 void setUpExportCommand(CommandOptions& command, CommandContext& context) {
     CommandOptions html =
-        command.command("html", "A static site: index, article and picture pages");
+        command.command("html", _("A static site: index, article and picture pages"));
     setUpExportHtmlCommand(html, context);
     CommandOptions epub =
-        command.command("epub", "One EPUB 3 file for reading apps on phones and e-readers");
+        command.command("epub", _("One EPUB 3 file for reading apps on phones and e-readers"));
     setUpExportEpubCommand(epub, context);
-    CommandOptions text = command.command("text", "One UTF-8 .txt per article, markup removed");
+    CommandOptions text = command.command("text", _("One UTF-8 .txt per article, markup removed"));
     setUpExportTextCommand(text, context);
     CommandOptions site =
-        command.command("site", "Many issues as one static site: a shelf and their editions");
+        command.command("site", _("Many issues as one static site: a shelf and their editions"));
     setUpExportSiteCommand(site, context);
 }
 
@@ -32,24 +34,25 @@ struct Subcommand {
 
 // In the order that --help lists them.
 constexpr Subcommand kSubcommands[] = {
-    {"info", "Show what an issue holds: slots and their roles, title, layout, contents",
+    {"info", N_("Show what an issue holds: slots and their roles, title, layout, contents"),
      setUpInfoCommand},
-    {"check", "List what the reader would show broken or oddly, in an issue or a folder",
+    {"check", N_("List what the reader would show broken or oddly, in an issue or a folder"),
      setUpCheckCommand},
-    {"render", "Draw the screen the reader shows after a sequence of key presses, as a PNG",
+    {"render", N_("Draw the screen the reader shows after a sequence of key presses, as a PNG"),
      setUpRenderCommand},
-    {"extract", "Unpack an issue into a folder of PNG, text and GIF files with a manifest.json",
+    {"extract", N_("Unpack an issue into a folder of PNG, text and GIF files with a manifest.json"),
      setUpExtractCommand},
-    {"pack", "Build an issue from a folder made by 'zptool extract' or by hand", setUpPackCommand},
-    {"new", "Write a small, complete issue folder to start a new issue from", setUpNewCommand},
-    {"palette", "Show or set palette entries of a folder, such as the text colours 254 and 255",
+    {"pack", N_("Build an issue from a folder made by 'zptool extract' or by hand"),
+     setUpPackCommand},
+    {"new", N_("Write a small, complete issue folder to start a new issue from"), setUpNewCommand},
+    {"palette", N_("Show or set palette entries of a folder, such as the text colours 254 and 255"),
      setUpPaletteCommand},
     {"export",
-     "Write an issue as a static HTML edition, an EPUB or UTF-8 text files, or a site of many",
+     N_("Write an issue as a static HTML edition, an EPUB or UTF-8 text files, or a site of many"),
      setUpExportCommand},
-    {"cat", "Print articles as UTF-8 text, markup removed, or list the items", setUpCatCommand},
-    {"grep", "Search the articles' text of any number of issues", setUpGrepCommand},
-    {"help", "Show the help of zptool or of one command: zptool help [COMMAND]", nullptr},
+    {"cat", N_("Print articles as UTF-8 text, markup removed, or list the items"), setUpCatCommand},
+    {"grep", N_("Search the articles' text of any number of issues"), setUpGrepCommand},
+    {"help", N_("Show the help of zptool or of one command: zptool help [COMMAND]"), nullptr},
 };
 
 const Subcommand* subcommandNamed(std::string_view name) {
@@ -63,14 +66,15 @@ const Subcommand* subcommandNamed(std::string_view name) {
 
 int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               bool outIsTerminal) {
+    const Diagnostics diagnostics = zptoolDiagnostics(err);
     CommandContext context{out, err};
     context.outIsTerminal = outIsTerminal;
     CommandParser parser{
         "zptool",
-        "Inspect, check, render, extract, pack and start issues of the Zephyrine disk "
-        "magazine.",
+        _("Inspect, check, render, extract, pack and start issues of the Zephyrine disk "
+          "magazine."),
         std::string("zptool ") + ZP_VERSION,
-        "Run 'zptool help COMMAND' or 'zptool COMMAND --help' for a command's options."};
+        _("Run 'zptool help COMMAND' or 'zptool COMMAND --help' for a command's options.")};
 
     const std::string first = args.empty() ? "" : args.front();
     // A command is set up only when its name is on the line, the only way
@@ -82,18 +86,20 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
             continue;
         }
         if (subcommand.setUp) {
-            CommandOptions command = parser.command(subcommand.name, subcommand.description);
+            CommandOptions command = parser.command(subcommand.name, _(subcommand.description));
             subcommand.setUp(command, context);
         } else {
-            parser.looseCommand(subcommand.name, subcommand.description);
+            parser.looseCommand(subcommand.name, _(subcommand.description));
         }
     }
 
     // Caught before CLI11, which would answer both with "A subcommand is required".
     if (!first.empty() && first != "--help" && first != "-h" && first != "--version" &&
         !subcommandNamed(first)) {
-        err << "zptool: unknown " << (first.starts_with("-") ? "option" : "command") << " '"
-            << printableName(first) << "'\nRun 'zptool --help' for usage.\n";
+        diagnostics.error(formatMessage(
+            first.starts_with("-") ? _("unknown option '{0}'") : _("unknown command '{0}'"),
+            first));
+        diagnostics.note(_("Run 'zptool --help' for usage."));
         return 2;
     }
     if (first == "help") {
@@ -110,8 +116,8 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (!known) {
             std::string words;
             for (const std::string& word : asked) words += (words.empty() ? "" : " ") + word;
-            err << "zptool: unknown command '" << printableName(words)
-                << "'\nRun 'zptool --help' for usage.\n";
+            diagnostics.error(formatMessage(_("unknown command '{0}'"), words));
+            diagnostics.note(_("Run 'zptool --help' for usage."));
             return 2;
         }
         asked.push_back("--help");
@@ -129,11 +135,11 @@ int runZptool(const std::vector<std::string>& args, std::ostream& out, std::ostr
         case CommandParser::Parsed::Outcome::UsageError:
             break;
     }
-    err << "zptool: " << printableName(parsed.text) << '\n';
+    diagnostics.error(parsed.text);
     if (subcommandNamed(first)) {
-        err << "Run 'zptool " << first << " --help' for usage.\n";
+        diagnostics.note(formatMessage(_("Run 'zptool {0} --help' for usage."), first));
     } else {
-        err << "Run 'zptool --help' for usage.\n";
+        diagnostics.note(_("Run 'zptool --help' for usage."));
     }
     return 2;
 }

@@ -17,6 +17,7 @@
 #include "screens/screen.h"
 #include "tools/commands/command.h"
 #include "tools/site/html_edition.h"
+#include "tools/support/zptool_diagnostics.h"
 #include "tools/text/content_language.h"
 #include "tools/text/issue_text.h"
 
@@ -247,7 +248,7 @@ Status EpubEdition::addPicture(int32_t item, const std::string& title) {
     if (file == pictureFiles_.end()) {
         const std::string png = itemFileStem(item) + ".png";
         const Result<std::vector<uint8_t>> encoded = picturePng(magazine_, item, gifs_, damage);
-        if (!damage.empty()) warnings_ << "zptool: warning: " << damage << '\n';
+        if (!damage.empty()) zptoolDiagnostics(warnings_).warning(damage);
         if (!encoded) return Error{options_.issue + ": " + png + ": " + encoded.error()};
         if (Status s = add(kFolder + png, *encoded, ZipWriter::Method::Stored); !s) return s;
         file = pictureFiles_.emplace(slot, png).first;

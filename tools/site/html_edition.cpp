@@ -22,6 +22,7 @@
 #include "tools/formats/truetype_writer.h"
 #include "tools/issue/background_colour.h"
 #include "tools/support/file_io.h"
+#include "tools/support/zptool_diagnostics.h"
 #include "tools/text/content_language.h"
 #include "tools/text/issue_text.h"
 
@@ -364,7 +365,7 @@ Status HtmlEdition::writePicture(size_t index) {
     const std::string png = itemFileStem(item) + ".png";
     std::string damage;
     const Result<std::vector<uint8_t>> encoded = picturePng(magazine_, item, gifs_, damage);
-    if (!damage.empty()) warnings_ << "zptool: warning: " << damage << '\n';
+    if (!damage.empty()) zptoolDiagnostics(warnings_).warning(damage);
     if (!encoded) return Error{(options_.folder / png).string() + ": " + encoded.error()};
     if (Status s = storePng(png, *encoded); !s) return s;
     const std::string title = itemTitle(magazine_, item, codePage_);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/message_catalogue.h"
+#include "common/message_format.h"
 #include "tools/site/html_edition.h"
 #include "tools/site/opds_feed.h"
 
@@ -61,8 +63,9 @@ std::string shelfPage(std::span<const SiteIssue> issues, const std::string& lang
             "\">the catalogue (OPDS)</a>, and each issue as an EPUB in its folder.</p>\n";
     if (notIssues > 0) {
         page += "<p>" +
-                (notIssues == 1 ? std::string("1 file is not an issue")
-                                : std::to_string(notIssues) + " files are not issues") +
+                formatMessage(P_("{0} file is not an issue", "{0} files are not issues",
+                                 static_cast<uint64_t>(notIssues)),
+                              notIssues) +
                 ".</p>\n";
     }
     // Search once `npx pagefind --site` has indexed the site; without the

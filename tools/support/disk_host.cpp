@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "common/printable_name.h"
 #include "tools/support/file_io.h"
+#include "tools/support/zptool_diagnostics.h"
 
 std::vector<std::string> DiskHost::findFiles(std::string_view pattern) {
     return findFilesIn(".", pattern);
@@ -51,6 +51,6 @@ bool DiskHost::saveFile(const std::string& name, std::span<const uint8_t> bytes)
 
 void DiskHost::tellWarnings() {
     for (const std::string& line : source_.takeWarnings()) {
-        err_ << "zptool: warning: " << printableName(line) << '\n';
+        zptoolDiagnostics(err_).warning(line);
     }
 }
