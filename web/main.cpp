@@ -19,6 +19,7 @@
 #include "common/actions.h"
 #include "common/content_key.h"
 #include "common/frame_point.h"
+#include "common/json_text.h"
 #include "common/regular_file.h"
 #include "music/module_player.h"
 #include "web/issue_probe.h"
@@ -32,23 +33,6 @@ namespace {
 std::unique_ptr<WebSession> g_session;
 // The content key of the open issue's bytes: what its reading position is kept under.
 std::string g_contentKey;
-
-// A JSON string of UTF-8 text.
-std::string jsonString(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            quoted += "\\u00";
-            quoted += kHex[(c >> 4) & 0xF];
-            quoted += kHex[c & 0xF];
-            continue;
-        }
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 // The page's key map from the action table: {"codes": {KeyboardEvent.key:
 // virtual key}, "names": {render name in lower case: virtual key}, "list":

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/code_page_table.h"
+#include "common/json_text.h"
 #include "common/screen_size.h"
 #include "common/slot_map.h"
 #include "tools/commands/command.h"
@@ -194,8 +195,8 @@ void runNew(const NewOptions& options, CommandContext& context) {
         {"picture.gif", writeGif((dir / "picture.gif").string(), gifPixels, kScreenWidth,
                                  kScreenHeight, gifPalette, false)},
         {"manifest.json",
-         writeTextFile(dir / "manifest.json",
-                       "{\n  \"codepage\": \"" + options.codepage + "\"," + kManifestSlots)},
+         writeTextFile(dir / "manifest.json", "{\n  \"codepage\": " + jsonString(options.codepage) +
+                                                  "," + kManifestSlots)},
     };
     for (const auto& [name, status] : written) {
         if (!status) {
