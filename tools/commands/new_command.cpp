@@ -11,6 +11,7 @@
 #include "common/json_text.h"
 #include "common/screen_size.h"
 #include "common/slot_map.h"
+#include "magazine/contents_list.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/formats/font_sheet.h"
@@ -23,10 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A contents line: the label, spaces to column 40, the item number from column 41.
+// A contents line: the label, spaces to the item column, the item number from there.
 std::string contentsLine(const std::string& label, int labelCharacters, int item) {
     std::string line = label;
-    if (item != 0) line += std::string(40 - labelCharacters, ' ') + std::to_string(item);
+    if (item != 0) {
+        line +=
+            std::string(ContentsList::kItemColumn - labelCharacters, ' ') + std::to_string(item);
+    }
     return line + "\n";
 }
 
