@@ -5,18 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "common/host.h"
-
-namespace {
-
-std::string lowerCaseName(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-}  // namespace
 
 std::optional<std::string> moduleBeside(Host& host, const std::string& issuePath) {
     const std::filesystem::path issue(issuePath);
@@ -24,10 +14,10 @@ std::optional<std::string> moduleBeside(Host& host, const std::string& issuePath
     const auto find = [&](std::string_view pattern) {
         return folder.empty() ? host.findFiles(pattern) : host.findFilesIn(folder, pattern);
     };
-    const std::string own = lowerCaseName(issue.stem().string() + ".xm");
+    const std::string own = asciiLowered(issue.stem().string() + ".xm");
     std::vector<std::string> modules = find("*.xm");
     auto chosen = std::find_if(modules.begin(), modules.end(),
-                               [&](const std::string& name) { return lowerCaseName(name) == own; });
+                               [&](const std::string& name) { return asciiLowered(name) == own; });
     if (chosen == modules.end()) {
         modules = find("zp*.xm");
         chosen = modules.begin();

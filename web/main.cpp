@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "app/screen_lines.h"
 #include "common/actions.h"
+#include "common/ascii_case.h"
 #include "common/content_key.h"
 #include "common/frame_point.h"
 #include "common/json_text.h"
@@ -53,8 +53,7 @@ std::string keyMapJson() {
     }
     for (const ActionRow& row : actionRows()) {
         if (!row.renderName) continue;
-        std::string name = row.renderName;
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string name = asciiLowered(row.renderName);
         if (!names.empty()) names += ",";
         names += jsonString(name) + ":" + std::to_string(*renderKeyCode(name));
     }

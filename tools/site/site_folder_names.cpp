@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include "common/ascii_case.h"
+
 namespace {
 
 std::string folderStem(const SiteFolderSource& issue) {
@@ -15,7 +17,7 @@ std::string folderStem(const SiteFolderSource& issue) {
     }
     std::string stem;
     for (char c : std::filesystem::path(issue.fileName).stem().string()) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = asciiLower(c);
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') stem += c;
     }
     return stem.empty() ? "issue" : stem;
