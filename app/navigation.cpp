@@ -113,10 +113,6 @@ void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t
     }
 }
 
-void navigate(Magazine& magazine, Navigation& navigation) {
-    navigate(magazine, navigation, g_keyDown, g_quit);
-}
-
 void showArticlePage(const Magazine& magazine, Navigation& navigation, ArticleEnd end) {
     if (navigation.state != ReaderState::Article) return;
     const int32_t lastPage = navigation.article
@@ -202,5 +198,3 @@ void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit, PassReport
     drawScreen(session);
     navigate(session.magazine, session.navigation, keys, quit, report);
 }
-
-void readerPass(ReaderSession& session) { readerPass(session, g_keyDown, g_quit); }

@@ -61,8 +61,6 @@ void drawScreen(ReaderSession& session);
 // the contents sets `quit`. What the front end is to do goes to `report`, when given.
 void navigate(Magazine& magazine, Navigation& navigation, KeyTable keys, int32_t& quit,
               PassReport* report = nullptr);
-// The same on g_keyDown and g_quit.
-void navigate(Magazine& magazine, Navigation& navigation);
 
 // Turns the article shown to its first or last page, marking the navigation
 // dirty when that is another page; nothing on other screens.
@@ -82,5 +80,3 @@ void seekItemLine(Magazine& magazine, Navigation& navigation, int direction);
 // One pass of the reader: drawScreen, then navigate. The main loop, the offline
 // renderer and the fuzzers all run exactly this.
 void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit, PassReport* report = nullptr);
-// The same on g_keyDown and g_quit.
-void readerPass(ReaderSession& session);

@@ -18,6 +18,7 @@
 #include "common/code_page_table.h"
 #include "support/fixtures.h"
 #include "support/tool_run.h"
+#include "tools/issue/issue_file.h"
 #include "tools/text/issue_text.h"
 
 namespace fs = std::filesystem;
@@ -217,9 +218,10 @@ TEST(ExportHtmlFont, TheEditionsFontDrawsTheIssuesGlyphs) {
     // The demo issue, in code page 437.
     const ToolRun demo = zptool({"export", "html", ZP_DEMO_ISSUE, "-o", (dir / "demo").string()});
     ASSERT_EQ(demo.code, 0) << demo.err;
-    const auto magazine = openMagazine(ZP_DEMO_ISSUE);
-    ASSERT_TRUE(magazine) << magazine.error();
-    const BitmapFont& demoFont = *(*magazine)->font;
+    Result<OpenIssue> opened = openIssue(ZP_DEMO_ISSUE);
+    ASSERT_TRUE(opened) << opened.error();
+    const Magazine magazine(std::move(opened->archive));
+    const BitmapFont& demoFont = *magazine.font;
     ASSERT_EQ(demoFont.glyphBytes, 4096);
     const std::vector<uint8_t> demoGlyphs(demoFont.glyphs, demoFont.glyphs + 4096);
     const std::vector<uint8_t> demoTtf = fixtures::fileBytes(dir / "demo" / "font.ttf");

@@ -1,13 +1,6 @@
 #include "tools/text/issue_text.h"
 
 #include "magazine/code_page_guess.h"
-#include "tools/issue/issue_file.h"
-
-Result<std::unique_ptr<Magazine>> openMagazine(const std::string& path) {
-    Result<OpenIssue> opened = openIssue(path);
-    if (!opened) return Error{opened.error()};
-    return std::make_unique<Magazine>(std::move(opened->archive));
-}
 
 const CodePageTable& codePageNamed(const std::string& name) {
     const CodePageTable* table = CodePageTable::known(name);

@@ -7,10 +7,6 @@
 #include "magazine/magazine.h"
 #include "tools/support/result.h"
 
-// An issue opened as the reader opens it, for the commands that read its
-// texts (export, cat, grep); the reason as openIssue words it.
-Result<std::unique_ptr<Magazine>> openMagazine(const std::string& path);
-
 // The code page named by --codepage (a CodePageTable name); cp437 for anything else.
 const CodePageTable& codePageNamed(const std::string& name);
 
