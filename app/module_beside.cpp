@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "common/host.h"
 #include "common/issue_policy.h"
 

@@ -181,5 +181,3 @@ void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit, PassReport
     }
     session.frame.mode = visibleMode(session.navigation.state);
 }
-
-void readerPass(ReaderSession& session) { readerPass(session, g_keyDown, g_quit); }

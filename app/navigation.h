@@ -84,5 +84,3 @@ void seekItemLine(Magazine& magazine, Navigation& navigation, int direction);
 // again goes to the session's frame. The main loop, the offline renderer and
 // the fuzzers all run exactly this.
 void readerPass(ReaderSession& session, KeyTable keys, int32_t& quit, PassReport* report = nullptr);
-// The same on g_keyDown and g_quit.
-void readerPass(ReaderSession& session);

@@ -6,6 +6,7 @@
 
 #include "app/navigation.h"
 #include "app/reader_session.h"
+#include "common/json_text.h"
 #include "common/slot_map.h"
 #include "magazine/magazine.h"
 #include "magazine/page_layout.h"
@@ -296,8 +297,8 @@ std::string ReadingPositions::serialise() const {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         text += i == 0 ? "\n  " : ",\n  ";
-        text += "{\"issue\": \"" + entry.issue +
-                "\", \"item\": " + std::to_string(entry.position.item) +
+        text += "{\"issue\": " + jsonString(entry.issue) +
+                ", \"item\": " + std::to_string(entry.position.item) +
                 ", \"page\": " + std::to_string(entry.position.page) +
                 ", \"line\": " + std::to_string(entry.position.line);
         if (entry.written > 0) text += ", \"written\": " + std::to_string(entry.written);

@@ -17,6 +17,9 @@ uint32_t sdlFormat(int32_t bpp) {
     return bpp == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_BGR24;
 }
 
+// The layout of the same desktop depth, as the display asks for it.
+PixelLayout layoutOf(int32_t bpp) { return bpp == 16 ? PixelLayout::Rgb565 : PixelLayout::Bgr24; }
+
 // A frame as the reader shows it: the background picture through its palette.
 std::vector<uint32_t> frame() {
     const BenchIssue& issue = benchIssue();
@@ -27,11 +30,11 @@ std::vector<uint32_t> frame() {
 
 void BM_ConvertFrame(benchmark::State& state) {
     const auto bpp = static_cast<int32_t>(state.range(0));
-    const int32_t pitch = kScreenWidth * bytesPerPixel(bpp);
+    const int32_t pitch = kScreenWidth * bytesPerPixel(layoutOf(bpp));
     const std::vector<uint32_t> source = frame();
     std::vector<uint8_t> target(static_cast<size_t>(pitch) * kScreenHeight);
     for (auto _ : state) {
-        convertFrame(source, kScreenWidth, kScreenHeight, target, pitch, bpp);
+        convertFrame(source, kScreenWidth, kScreenHeight, target, pitch, layoutOf(bpp));
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
@@ -40,11 +43,11 @@ BENCHMARK(BM_ConvertFrame)->Arg(16)->Arg(24);
 
 void BM_SdlConvertPixels(benchmark::State& state) {
     const auto bpp = static_cast<int32_t>(state.range(0));
-    const int32_t pitch = kScreenWidth * bytesPerPixel(bpp);
+    const int32_t pitch = kScreenWidth * bytesPerPixel(layoutOf(bpp));
     const std::vector<uint32_t> source = frame();
     std::vector<uint8_t> target(static_cast<size_t>(pitch) * kScreenHeight);
     std::vector<uint8_t> ours(target.size());
-    convertFrame(source, kScreenWidth, kScreenHeight, ours, pitch, bpp);
+    convertFrame(source, kScreenWidth, kScreenHeight, ours, pitch, layoutOf(bpp));
     if (SDL_ConvertPixels(kScreenWidth, kScreenHeight, SDL_PIXELFORMAT_RGB888, source.data(),
                           kSourcePitch, sdlFormat(bpp), target.data(), pitch) != 0) {
         state.SkipWithError(SDL_GetError());

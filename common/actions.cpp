@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "common/keys.h"
 #include "common/message_catalogue.h"
 
@@ -151,14 +151,8 @@ std::optional<int> renderKeyCode(std::string_view name) {
     name = first == std::string_view::npos
                ? std::string_view()
                : name.substr(first, name.find_last_not_of(" \t") - first + 1);
-    const auto sameLetters = [](std::string_view a, std::string_view b) {
-        return std::ranges::equal(a, b, [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) ==
-                   std::tolower(static_cast<unsigned char>(y));
-        });
-    };
     for (const ActionRow& row : kActions) {
-        if (row.renderName && sameLetters(name, row.renderName)) {
+        if (row.renderName && equalsIgnoringAsciiCase(name, row.renderName)) {
             return actionVirtualKey(row.action);
         }
     }

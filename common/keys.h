@@ -55,5 +55,3 @@ inline constexpr int kVkCopy = 0x0A;
 
 // Clears entries 0 to 254 of a key table (entry 255 is left alone).
 void clearKeys(KeyTable keys);
-// The same for g_keyDown.
-void clearKeys();

@@ -1,10 +1,6 @@
 #include "common/wildcard.h"
 
-namespace {
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
+#include "common/ascii_case.h"
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
     // Greedy match with one back-track point: the last '*' seen.
@@ -15,7 +11,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
             starAt = p++;
             resumeAt = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
+                   (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(name[n]))) {
             ++p;
             ++n;
         } else if (starAt != std::string_view::npos) {

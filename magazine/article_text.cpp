@@ -6,14 +6,16 @@
 #include <set>
 
 #include "common/slot_map.h"
+#include "magazine/contents_list.h"
 #include "magazine/page_layout.h"
 #include "magazine/text_layout.h"
 
 namespace {
 
 // What the screens draw from: a line of at most this many bytes (the rest of
-// a 200-byte buffer), of which a title or contents line shows the first 40.
-constexpr size_t kVisibleBytes = 40;
+// a 200-byte buffer), of which a title or contents line shows the part before
+// the item column.
+constexpr size_t kVisibleBytes = ContentsList::kItemColumn;
 constexpr size_t kReaderLineBytes = 199;
 
 void placeGlyph(TextRow& row, const text_layout::PlacedGlyph& g, const CodePageTable& codePage) {

@@ -11,6 +11,10 @@
 // whose item number, if any, stands in decimal from column 40 on.
 class ContentsList {
   public:
+    // Where a line's item number starts (counted from 0), which is also how
+    // many of its characters the contents screen and an article's title show:
+    // the one place that says 40 (screen_layout::kContentsColumns, the text
+    // commands and zptool new all take it from here).
     static constexpr int32_t kItemColumn = 40;
 
     ContentsList(uint8_t* text, int32_t length);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "common/ascii_case.h"
 #include "common/slot_map.h"
 #include "magazine/archive.h"
 #include "magazine/magazine.h"
@@ -11,8 +12,6 @@
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // -1, 0 or 1 as the digit runs `a` and `b` compare by value, then by length.
 int compareDigitRuns(std::string_view a, std::string_view b) {
@@ -41,8 +40,8 @@ int compareNatural(std::string_view a, std::string_view b) {
             i = endA, j = endB;
             continue;
         }
-        const auto x = static_cast<unsigned char>(foldCase(a[i]));
-        const auto y = static_cast<unsigned char>(foldCase(b[j]));
+        const auto x = static_cast<unsigned char>(asciiLower(a[i]));
+        const auto y = static_cast<unsigned char>(asciiLower(b[j]));
         if (x != y) return x < y ? -1 : 1;
         ++i, ++j;
     }

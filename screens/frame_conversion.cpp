@@ -63,22 +63,6 @@ void convertRgbRow(const uint32_t* in, uint8_t* out, int32_t width) {
 }  // namespace
 
 bool convertFrame(std::span<const uint32_t> source, int32_t width, int32_t height,
-                  std::span<uint8_t> destination, int32_t pitch, int32_t bpp) {
-    switch (bpp) {
-        case 15:
-            return convertFrame(source, width, height, destination, pitch, PixelLayout::Rgb555);
-        case 16:
-            return convertFrame(source, width, height, destination, pitch, PixelLayout::Rgb565);
-        case 24:
-            return convertFrame(source, width, height, destination, pitch, PixelLayout::Bgr24);
-        case 32:
-            return convertFrame(source, width, height, destination, pitch, PixelLayout::Xrgb32);
-        default:
-            return false;
-    }
-}
-
-bool convertFrame(std::span<const uint32_t> source, int32_t width, int32_t height,
                   std::span<uint8_t> destination, int32_t pitch, PixelLayout layout) {
     if (width <= 0 || height <= 0) return false;
     const int64_t rowBytes = int64_t{width} * bytesPerPixel(layout);

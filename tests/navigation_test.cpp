@@ -156,17 +156,17 @@ TEST_F(NavigationTest, OnlyTheFirstOfTwoKeysActsAndBothAreCleared) {
     EXPECT_EQ(keyDown[kVkDown], 0);
 }
 
-// The reader's loop runs on the global table and flag through the short forms.
-TEST_F(NavigationTest, ShortFormsUseTheGlobalKeyTableAndQuitFlag) {
+// The desktop reader's loop runs on the global table and flag.
+TEST_F(NavigationTest, TheGlobalKeyTableAndQuitFlagDriveThePass) {
     auto s = openFixture();
-    clearKeys();
+    clearKeys(g_keyDown);
     g_quit = 0;
     g_keyDown[kVkReturn] = 1;
-    readerPass(*s);  // draws the title, then Enter goes to the contents
+    readerPass(*s, g_keyDown, g_quit);  // draws the title, then Enter goes to the contents
     EXPECT_EQ(s->navigation.state, ReaderState::Contents);
     EXPECT_EQ(g_keyDown[kVkReturn], 0);
     g_keyDown[kVkEscape] = 1;
-    navigate(s->magazine, s->navigation);
+    navigate(s->magazine, s->navigation, g_keyDown, g_quit);
     EXPECT_EQ(g_quit, 1);
     g_quit = 0;
 }

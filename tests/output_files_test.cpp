@@ -41,7 +41,7 @@ std::vector<std::string> folderCommandRun(const std::string& command, const fs::
     return args;
 }
 
-std::vector<std::string> entriesOf(const fs::path& folder) {
+std::vector<std::string> sortedEntriesOf(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
@@ -62,7 +62,7 @@ TEST(OutputFolders, NotEmptyIsRefusedWithoutForceAndReplacedWholeWithIt) {
         fs::remove_all(folder);
         fs::create_directory(folder);
         ASSERT_EQ(zptool(folderCommandRun(command, folder, false)).code, 0);
-        const std::vector<std::string> written = entriesOf(folder);
+        const std::vector<std::string> written = sortedEntriesOf(folder);
 
         writeText(folder / "stale.txt", "from before");
         const ToolRun refused = zptool(folderCommandRun(command, folder, false));
@@ -74,9 +74,9 @@ TEST(OutputFolders, NotEmptyIsRefusedWithoutForceAndReplacedWholeWithIt) {
 
         const ToolRun forced = zptool(folderCommandRun(command, folder, true));
         EXPECT_EQ(forced.code, 0) << forced.err;
-        EXPECT_EQ(entriesOf(folder), written);
+        EXPECT_EQ(sortedEntriesOf(folder), written);
         // Nothing of the swap stays beside it.
-        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"out"});
+        EXPECT_EQ(sortedEntriesOf(dir.path()), std::vector<std::string>{"out"});
     }
 }
 
@@ -91,7 +91,7 @@ TEST(OutputFolders, AnEmptyFolderStaysItself) {
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_TRUE(fs::is_regular_file("index.txt"));
     }
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"site"});
+    EXPECT_EQ(sortedEntriesOf(dir.path()), std::vector<std::string>{"site"});
 }
 
 TEST(OutputFolders, ForceRemovesNothingOutsideTheTarget) {
@@ -109,7 +109,7 @@ TEST(OutputFolders, ForceRemovesNothingOutsideTheTarget) {
 
     const ToolRun run = zptool(folderCommandRun("extract", folder, true));
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(entriesOf(outside), std::vector<std::string>{"precious.txt"});
+    EXPECT_EQ(sortedEntriesOf(outside), std::vector<std::string>{"precious.txt"});
     EXPECT_EQ(fileContents(outside / "precious.txt"), "keep me");
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "linked folder")));
     EXPECT_FALSE(fs::exists(folder / "sub"));
@@ -125,7 +125,7 @@ TEST(OutputFolders, ForceRemovesNothingOutsideTheTarget) {
         expectOneLine(zptool(folderCommandRun("export text", dir / "file", force)),
                       (dir / "file").string() + ": cannot create the folder: Not a directory");
     }
-    EXPECT_EQ(entriesOf(outside), std::vector<std::string>{"precious.txt"});
+    EXPECT_EQ(sortedEntriesOf(outside), std::vector<std::string>{"precious.txt"});
     EXPECT_EQ(fileContents(dir / "file"), "a file");
 }
 
@@ -343,5 +343,5 @@ TEST(OutputFiles, NamesOfTheLongestLengthAreWritten) {
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_TRUE(fs::is_regular_file(dir / name));
     }
-    EXPECT_EQ(entriesOf(dir.path()).size(), 2u);
+    EXPECT_EQ(sortedEntriesOf(dir.path()).size(), 2u);
 }

@@ -19,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/open_magazine.h"
 #include "support/tool_run.h"
+#include "tools/issue/issue_file.h"
 #include "tools/text/issue_text.h"
 
 namespace fs = std::filesystem;

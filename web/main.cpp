@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -16,9 +17,11 @@
 
 #include "app/screen_lines.h"
 #include "common/actions.h"
+#include "common/ascii_case.h"
 #include "common/content_key.h"
 #include "common/frame_point.h"
 #include "common/issue_policy.h"
+#include "common/json_text.h"
 #include "common/regular_file.h"
 #include "music/module_player.h"
 #include "web/issue_probe.h"
@@ -32,23 +35,6 @@ namespace {
 std::unique_ptr<WebSession> g_session;
 // The content key of the open issue's bytes: what its reading position is kept under.
 std::string g_contentKey;
-
-// A JSON string of UTF-8 text.
-std::string jsonString(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            quoted += "\\u00";
-            quoted += kHex[(c >> 4) & 0xF];
-            quoted += kHex[c & 0xF];
-            continue;
-        }
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 // The page's key map from the action table: {"codes": {KeyboardEvent.key:
 // virtual key}, "names": {render name in lower case: virtual key}, "list":
@@ -69,8 +55,7 @@ std::string keyMapJson() {
     }
     for (const ActionRow& row : actionRows()) {
         if (!row.renderName) continue;
-        std::string name = row.renderName;
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string name = asciiLowered(row.renderName);
         if (!names.empty()) names += ",";
         names += jsonString(name) + ":" + std::to_string(*renderKeyCode(name));
     }

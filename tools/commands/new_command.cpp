@@ -10,8 +10,10 @@
 #include "common/code_page_table.h"
 #include "common/message_format.h"
 #include "common/printable_name.h"
+#include "common/json_text.h"
 #include "common/screen_size.h"
 #include "common/slot_map.h"
+#include "magazine/contents_list.h"
 #include "tools/commands/command.h"
 #include "tools/commands/command_parser.h"
 #include "tools/formats/font_sheet.h"
@@ -24,10 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A contents line: the label, spaces to column 40, the item number from column 41.
+// A contents line: the label, spaces to the item column, the item number from there.
 std::string contentsLine(const std::string& label, int labelCharacters, int item) {
     std::string line = label;
-    if (item != 0) line += std::string(40 - labelCharacters, ' ') + std::to_string(item);
+    if (item != 0) {
+        line +=
+            std::string(ContentsList::kItemColumn - labelCharacters, ' ') + std::to_string(item);
+    }
     return line + "\n";
 }
 
@@ -196,8 +201,8 @@ void runNew(const NewOptions& options, CommandContext& context) {
         {"picture.gif", writeGif((dir / "picture.gif").string(), gifPixels, kScreenWidth,
                                  kScreenHeight, gifPalette, false)},
         {"manifest.json",
-         writeTextFile(dir / "manifest.json",
-                       "{\n  \"codepage\": \"" + options.codepage + "\"," + kManifestSlots)},
+         writeTextFile(dir / "manifest.json", "{\n  \"codepage\": " + jsonString(options.codepage) +
+                                                  "," + kManifestSlots)},
     };
     for (const auto& [name, status] : written) {
         if (!status) {

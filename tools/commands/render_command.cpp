@@ -1,11 +1,11 @@
 // zptool render: runs the reader's passes offline over a key list and writes
 // the framebuffer the reader would show as a PNG.
 #include <array>
-#include <cctype>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "app/navigation.h"
@@ -13,6 +13,7 @@
 #include "app/reader_session.h"
 #include "app/shelf_run.h"
 #include "common/actions.h"
+#include "common/ascii_case.h"
 #include "common/host.h"
 #include "common/slot_map.h"
 #include "screens/gif_loader.h"
@@ -73,9 +74,7 @@ void renderShelf(const RenderOptions& options, const std::vector<int>& keys,
 
 bool endsInPng(const std::string& name) {
     if (name.size() < 4) return false;
-    std::string ending = name.substr(name.size() - 4);
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ending == ".png";
+    return asciiLowered(std::string_view(name).substr(name.size() - 4)) == ".png";
 }
 
 void render(const RenderOptions& options, CommandContext& context) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "common/code_page_table.h"
 #include "tools/support/file_io.h"
 
@@ -24,7 +25,7 @@ std::optional<std::string> checksumIn(const json& value) {
     if (text.size() != 8) return std::nullopt;
     for (char& c : text) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = asciiLower(c);
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/content_key.h"
+#include "common/ascii_case.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string folderStem(const SiteFolderSource& issue) {
     }
     std::string stem;
     for (char c : std::filesystem::path(issue.fileName).stem().string()) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = asciiLower(c);
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') stem += c;
     }
     return stem.empty() ? "issue" : cutWithHash(stem, "", issue.fileName);

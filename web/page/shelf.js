@@ -4,9 +4,12 @@
 // its contents comes back here. Where each issue was left is kept in the
 // browser's local storage under the issue's content key, as the desktop keeps
 // it, and the issue opens there again.
-"use strict";
 
-const zpShelf = (() => {
+import { kick } from "./reader.js";
+import { fetchFile, openFiles, siteUrl } from "./reader_files.js";
+import { page, setStatus, showMessage } from "./reader_page.js";
+
+export const zpShelf = (() => {
   const COLUMNS = 4;
   const STORE = "zp-reader.positions";
   const MAX_KEPT = 1000;
