@@ -35,7 +35,8 @@ struct EqualCompat {
 };
 inline constexpr EqualCompat equal{};
 
-// ranges::find_if, all_of and stable_sort over a range with a predicate, without projections.
+// ranges::find_if, all_of, any_of, sort and stable_sort over a range with a predicate, without
+// projections.
 struct FindIfCompat {
     template <class R, class Predicate>
     constexpr auto operator()(R&& r, Predicate predicate) const {
@@ -51,6 +52,22 @@ struct AllOfCompat {
     }
 };
 inline constexpr AllOfCompat all_of{};
+
+struct AnyOfCompat {
+    template <class R, class Predicate>
+    constexpr bool operator()(R&& r, Predicate predicate) const {
+        return std::any_of(std::begin(r), std::end(r), predicate);
+    }
+};
+inline constexpr AnyOfCompat any_of{};
+
+struct SortCompat {
+    template <class R, class Compare = std::less<>>
+    void operator()(R&& r, Compare compare = {}) const {
+        std::sort(std::begin(r), std::end(r), compare);
+    }
+};
+inline constexpr SortCompat sort{};
 
 struct StableSortCompat {
     template <class R, class Compare = std::less<>>
