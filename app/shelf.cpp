@@ -15,11 +15,6 @@
 #include "magazine/issue_verdict.h"
 #include "magazine/magazine.h"
 
-namespace {
-
-
-}  // namespace
-
 Shelf Shelf::load(Host& host, std::span<const ShelfCandidate> candidates) {
     Shelf shelf;
     std::vector<ShelfEntry> found;

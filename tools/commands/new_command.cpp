@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/code_page_table.h"
+#include "common/json_text.h"
 #include "common/message_format.h"
 #include "common/printable_name.h"
-#include "common/json_text.h"
 #include "common/screen_size.h"
 #include "common/slot_map.h"
 #include "magazine/contents_list.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <set>
 
-#include "common/content_key.h"
 #include "common/ascii_case.h"
+#include "common/content_key.h"
 
 namespace {
 
