@@ -187,7 +187,7 @@ TEST(OutputFolders, ALinkSwappedInForTheTargetIsNeverFollowed) {
         }
         EXPECT_TRUE(fs::is_empty(elsewhere));
         if (c.before == Before::Full) {
-            EXPECT_EQ(entriesOf(moved), std::vector<std::string>{"stale.txt"});
+            EXPECT_EQ(sortedEntriesOf(moved), std::vector<std::string>{"stale.txt"});
         }
         if (c.before == Before::Empty) {
             EXPECT_EQ(fs::is_regular_file(moved / "index.html"), c.filesInMovedTarget);
@@ -198,7 +198,7 @@ TEST(OutputFolders, ALinkSwappedInForTheTargetIsNeverFollowed) {
             EXPECT_TRUE(fs::is_regular_file(out / "index.html"));
         }
         // Nothing of the writer's own is left beside the target.
-        for (const std::string& name : entriesOf(dir.path())) {
+        for (const std::string& name : sortedEntriesOf(dir.path())) {
             EXPECT_TRUE(name == "out" || name == "moved" || name == "elsewhere") << name;
         }
     }
@@ -218,21 +218,21 @@ TEST(OutputFolders, ATargetOnAnotherFileSystemIsWrittenInsideItself) {
         if (step != "staged") return;
         staged = true;
         // The folder written is a hidden one inside the target.
-        const std::vector<std::string> inside = entriesOf(out);
+        const std::vector<std::string> inside = sortedEntriesOf(out);
         ASSERT_EQ(inside.size(), 1u);
         EXPECT_EQ(inside[0].front(), '.');
     };
     ASSERT_EQ(zptool({"export", "text", ZP_DEMO_ISSUE, "-o", out.string()}).code, 0);
     EXPECT_TRUE(staged);
     hooks->atStep = nullptr;
-    const std::vector<std::string> written = entriesOf(out);
+    const std::vector<std::string> written = sortedEntriesOf(out);
     EXPECT_TRUE(std::find(written.begin(), written.end(), "index.txt") != written.end());
 
     // Replaced whole with --force, the old files gone, nothing hidden left.
     writeText(out / "stale.txt", "from before");
     const ToolRun forced = zptool({"export", "text", ZP_DEMO_ISSUE, "-o", out.string(), "--force"});
     ASSERT_EQ(forced.code, 0) << forced.err;
-    EXPECT_EQ(entriesOf(out), written);
+    EXPECT_EQ(sortedEntriesOf(out), written);
 
     // A job that fails leaves the target as it was, without the hidden folder.
     fs::remove_all(out);
@@ -242,8 +242,8 @@ TEST(OutputFolders, ATargetOnAnotherFileSystemIsWrittenInsideItself) {
     };
     expectOneLine(zptool({"export", "text", ZP_DEMO_ISSUE, "-o", out.string()}),
                   out.string() + ": no longer empty; nothing written");
-    EXPECT_EQ(entriesOf(out), std::vector<std::string>{"theirs.txt"});
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"mount"});
+    EXPECT_EQ(sortedEntriesOf(out), std::vector<std::string>{"theirs.txt"});
+    EXPECT_EQ(sortedEntriesOf(dir.path()), std::vector<std::string>{"mount"});
 }
 
 // The same on a real mount point, where this system lets a user mount a tmpfs
@@ -326,7 +326,7 @@ TEST(OutputFolders, ForceRefusesTheInputsRootAndHome) {
     } else {
         ::unsetenv("HOME");
     }
-    EXPECT_EQ(entriesOf(lib), (std::vector<std::string>{"notes.txt", "zp01.exe", "zp01.xm"}));
+    EXPECT_EQ(sortedEntriesOf(lib), (std::vector<std::string>{"notes.txt", "zp01.exe", "zp01.xm"}));
     EXPECT_EQ(fileContents(home / "mail.txt"), "keep");
 }
 
