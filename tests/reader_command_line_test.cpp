@@ -10,39 +10,39 @@
 
 namespace {
 
-using Action = CommandLine::Action;
+using CliAction = CommandLine::Action;
 
 CommandLine parse(const std::vector<const char*>& words) { return parseCommandLine(words); }
 
 TEST(ReaderCommandLine, KeywordFirstThenAnswersThenOptionsThenPath) {
     struct Case {
         std::vector<const char*> words;
-        Action action;
+        CliAction action;
         std::string path;
         int scale;
         bool fullscreen;
     };
     const std::vector<Case> cases = {
-        {{}, Action::Run, "", 0, false},
-        {{"other/zp07.exe"}, Action::Run, "other/zp07.exe", 0, false},
-        {{"--scale", "3", "issues"}, Action::Run, "issues", 3, false},
-        {{"issues", "--scale=2", "--fullscreen"}, Action::Run, "issues", 2, true},
+        {{}, CliAction::Run, "", 0, false},
+        {{"other/zp07.exe"}, CliAction::Run, "other/zp07.exe", 0, false},
+        {{"--scale", "3", "issues"}, CliAction::Run, "issues", 3, false},
+        {{"issues", "--scale=2", "--fullscreen"}, CliAction::Run, "issues", 2, true},
         // Words with blanks arrive split; the path is them joined again.
-        {{"my", "issues"}, Action::Run, "my issues", 0, false},
+        {{"my", "issues"}, CliAction::Run, "my issues", 0, false},
         // Unknown options keep their meaning: words of the path.
-        {{"--bogus", "x"}, Action::Run, "--bogus x", 0, false},
-        {{"--help"}, Action::Help, "", 0, false},
-        {{"x", "--version"}, Action::Version, "", 0, false},
+        {{"--bogus", "x"}, CliAction::Run, "--bogus x", 0, false},
+        {{"--help"}, CliAction::Help, "", 0, false},
+        {{"x", "--version"}, CliAction::Version, "", 0, false},
         // The keyword check sees the whole text first: its box wins over --help
         // and over a bad --scale.
-        {{"--help", "/help"}, Action::Run, "", 0, false},
-        {{"--scale", "zero", "tulp"}, Action::Run, "", 0, false},
-        {{"--scale"}, Action::UsageError, "", 0, false},
-        {{"--scale", "0"}, Action::UsageError, "", 0, false},
-        {{"--scale", "17"}, Action::UsageError, "", 0, false},
-        {{"--scale", "2x"}, Action::UsageError, "", 0, false},
-        {{"--scale=-1"}, Action::UsageError, "", 0, false},
-        {{"--scale", ""}, Action::UsageError, "", 0, false},
+        {{"--help", "/help"}, CliAction::Run, "", 0, false},
+        {{"--scale", "zero", "tulp"}, CliAction::Run, "", 0, false},
+        {{"--scale"}, CliAction::UsageError, "", 0, false},
+        {{"--scale", "0"}, CliAction::UsageError, "", 0, false},
+        {{"--scale", "17"}, CliAction::UsageError, "", 0, false},
+        {{"--scale", "2x"}, CliAction::UsageError, "", 0, false},
+        {{"--scale=-1"}, CliAction::UsageError, "", 0, false},
+        {{"--scale", ""}, CliAction::UsageError, "", 0, false},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.words);
@@ -53,7 +53,7 @@ TEST(ReaderCommandLine, KeywordFirstThenAnswersThenOptionsThenPath) {
         EXPECT_EQ(line.path, c.path);
         EXPECT_EQ(line.scale, c.scale);
         EXPECT_EQ(line.fullscreen, c.fullscreen);
-        EXPECT_EQ(line.error.empty(), c.action != Action::UsageError);
+        EXPECT_EQ(line.error.empty(), c.action != CliAction::UsageError);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(ReaderCommandLine, ShelfTakesEveryPathAsItsOwnWord) {
         const CommandLine line = parse(c.words);
         EXPECT_EQ(line.shelf, c.shelf) << c.words.size();
         EXPECT_EQ(line.paths, c.paths) << c.words.size();
-        EXPECT_EQ(line.action, Action::Run);
+        EXPECT_EQ(line.action, CliAction::Run);
     }
 }
 
